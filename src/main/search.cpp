@@ -1,0 +1,53 @@
+#include "main/search.h"
+
+#include <algorithm>
+
+#include "main/rendering.h"
+#include "main/scoring.h"
+#include "main/selection.h"
+#include "toolkit/raster/tbitmap.h"
+
+TSearch::TSearch() = default;
+TSearch::~TSearch() = default;
+
+void TSearch::CreateBackBuffer(std::int32_t width, std::int32_t height) {
+  backBuffer_ = ::CreateBackBuffer(width, height);
+}
+
+void TSearch::BlankPicture(TCanvas& picture) { ::BlankPicture(*backBuffer_, picture); }
+
+void TSearch::DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture) {
+  const auto i = static_cast<std::size_t>(index);
+  ::DrawLayout(target, *backBuffer_, population_.Layouts[i], population_.Overlaps[i], picture,
+               series_);
+}
+
+TGenerationRecord TSearch::Evolve(TSearchView& view) {
+  const auto size = static_cast<std::size_t>(population_.PopulationSize);
+  // 1. The arrays keep their storage from step to step; their values are new.
+  totals_.assign(size, 0);
+  indices_.assign(size, 0);
+
+  // 2.–4. Score.
+  population_.ClearOverlaps();
+  FindOverlaps(population_.Layouts, population_.Overlaps);
+  CalcOverlapAreas(population_.Overlaps, totals_);
+
+  // 5. Select.
+  SortAreas(totals_, indices_, 0, population_.PopulationSize - 1);
+  const TGenerationRecord record{indices_[0], totals_[0]};
+
+  // 6.–7. Show.
+  if (TCanvas* picture = view.PictureCanvas()) {
+    DrawLayout(backBuffer_->Canvas(), record.BestIndex, *picture);
+  }
+  view.ShowBestTotal(record.BestTotal);
+
+  // 8. Finish or breed.
+  if (record.Finished()) {
+    view.ShowFinished();
+  } else {
+    Reproduce(population_.Layouts, record.BestIndex, view.ReadOffspringParams(), random_);
+  }
+  return record;
+}

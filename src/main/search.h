@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "main/offspring.h"
+#include "main/population.h"
+#include "main/random.h"
+#include "toolkit/raster/tcanvas.h"
+
+class TBitmap;
+
+// A best total of this many square pixels or fewer ends the search.
+inline constexpr std::int32_t DoneThreshold = 100;
+
+// What one generation step found: the layout drawn and its total.
+struct TGenerationRecord {
+  std::int32_t BestIndex = 0;
+  std::int32_t BestTotal = 0;
+
+  bool Finished() const { return BestTotal <= DoneThreshold; }
+  friend bool operator==(const TGenerationRecord&, const TGenerationRecord&) = default;
+};
+
+// Whoever shows the search: the window, or the headless trace tool.
+class TSearchView {
+ public:
+  virtual ~TSearchView() = default;
+  // The canvas of the picture control's own picture, or nullptr to leave the
+  // drawing out.
+  virtual TCanvas* PictureCanvas() = 0;
+  // The best total of the generation just drawn.
+  virtual void ShowBestTotal(std::int32_t total) = 0;
+  // The search has reached DoneThreshold.
+  virtual void ShowFinished() = 0;
+  // Read when breeding starts.
+  virtual TOffspringParams ReadOffspringParams() = 0;
+};
+
+// The evolution engine: the random source, the population, the off-screen
+// picture, and the generation step that scores, selects, draws and breeds.
+class TSearch {
+ public:
+  TSearch();
+  ~TSearch();
+  TSearch(const TSearch&) = delete;
+  TSearch& operator=(const TSearch&) = delete;
+
+  void CreatePopulation() { population_.CreatePopulation(); }
+  void CreateBackBuffer(std::int32_t width, std::int32_t height);
+
+  void ClearLayouts() { population_.ClearLayouts(); }
+  void ClearOverlaps() { population_.ClearOverlaps(); }
+  void SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height) {
+    population_.SeedLayouts(n, s, width, height, random_);
+  }
+  // Requires CreateBackBuffer.
+  void BlankPicture(TCanvas& picture);
+  void DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture);
+
+  // One generation:
+  //   1. fresh totals and index arrays, all 0;
+  //   2. empty every overlap list;
+  //   3. find the overlaps of every layout;
+  //   4. total them per layout;
+  //   5. select: the least total, the lowest layout index on ties;
+  //   6. draw the best layout (when the view gives a picture);
+  //   7. show its total;
+  //   8. at DoneThreshold or below, show that the search is finished;
+  //      otherwise breed every other layout from the best.
+  TGenerationRecord Evolve(TSearchView& view);
+
+  TPopulation& Population() { return population_; }
+  const TPopulation& Population() const { return population_; }
+  TRandom& Random() { return random_; }
+  TBitmap* BackBuffer() { return backBuffer_.get(); }
+
+ private:
+  TRandom random_;
+  TPopulation population_;
+  std::unique_ptr<TBitmap> backBuffer_;
+  std::vector<std::int32_t> totals_;
+  std::vector<std::int32_t> indices_;
+  std::vector<TFilledRect> series_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "toolkit/raster/tcolor.h"
+#include "toolkit/raster/trect.h"
+
+class TCanvas;
+
+// One axis-aligned rectangle in picture pixels: a square of a layout or the
+// overlap of two squares. It only stores what it is given: no field is derived
+// from another, nothing is checked or clamped. Left and Top are the first
+// column and row covered, Right and Bottom one past the last. The centre is
+// kept for squares only; overlap records leave it 0.
+class TBaseRecht {
+ public:
+  std::int32_t Left() const { return FLeft; }
+  std::int32_t Top() const { return FTop; }
+  std::int32_t Right() const { return FRight; }
+  std::int32_t Bottom() const { return FBottom; }
+  std::int32_t CenterX() const { return FCenterX; }
+  std::int32_t CenterY() const { return FCenterY; }
+  TColor Color() const { return FColor; }
+
+  void SetLeft(std::int32_t value) { FLeft = value; }
+  void SetTop(std::int32_t value) { FTop = value; }
+  void SetRight(std::int32_t value) { FRight = value; }
+  void SetBottom(std::int32_t value) { FBottom = value; }
+  void SetCenterX(std::int32_t value) { FCenterX = value; }
+  void SetCenterY(std::int32_t value) { FCenterY = value; }
+  void SetColor(TColor value) { FColor = value; }
+
+  // The four edges as one rectangle.
+  TRect Bounds() const { return TRect{FLeft, FTop, FRight, FBottom}; }
+
+  // Pen width 1, pen green, brush this record's colour, then the rectangle of
+  // its edges. The canvas keeps that pen and brush afterwards.
+  void Draw(TCanvas& canvas) const;
+
+ private:
+  // Declared in this order on purpose: the four edges form one block laid out
+  // like TRect.
+  std::int32_t FLeft = 0;
+  std::int32_t FTop = 0;
+  std::int32_t FRight = 0;
+  std::int32_t FBottom = 0;
+  std::int32_t FCenterX = 0;
+  std::int32_t FCenterY = 0;
+  TColor FColor = 0;
+
+  friend struct TBaseRechtLayout;
+};
+
+struct TBaseRechtLayout {
+  static_assert(offsetof(TBaseRecht, FTop) == offsetof(TBaseRecht, FLeft) + offsetof(TRect, Top));
+  static_assert(offsetof(TBaseRecht, FRight) ==
+                offsetof(TBaseRecht, FLeft) + offsetof(TRect, Right));
+  static_assert(offsetof(TBaseRecht, FBottom) ==
+                offsetof(TBaseRecht, FLeft) + offsetof(TRect, Bottom));
+};

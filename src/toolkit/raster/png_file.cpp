@@ -1,0 +1,121 @@
+#include "toolkit/raster/png_file.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "toolkit/raster/tbitmap.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+  throw std::runtime_error("cannot write '" + path + "': " + why);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Encodes into an open file; false on any libpng error.
+bool Encode(std::FILE* file, const TBitmap& bitmap) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(bitmap.Width()) * 3);
+  // libpng reports errors by longjmp; nothing with a destructor lives between
+  // here and the calls below except `row`, which is declared before setjmp.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
+               static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
+    const TPixel* pixels = bitmap.Row(y);
+    for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
+      const TPixel p = pixels[x];
+      const auto at = static_cast<std::size_t>(x) * 3;
+      row[at] = static_cast<png_byte>((p >> 16) & 0xFFu);
+      row[at + 1] = static_cast<png_byte>((p >> 8) & 0xFFu);
+      row[at + 2] = static_cast<png_byte>(p & 0xFFu);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+void WritePng(const std::string& path, const TBitmap& bitmap) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) Fail(path, std::strerror(errno));
+  File file(fdopen(fd, "wb"));
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    std::remove(temp.c_str());
+    Fail(path, std::strerror(error));
+  }
+  const bool encoded = Encode(file.get(), bitmap);
+  const bool flushed = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (!encoded || !flushed || !closed) {
+    std::remove(temp.c_str());
+    Fail(path, encoded ? "write error" : "PNG encoding failed");
+  }
+  // mkstemp creates the file for its owner alone; a picture is for everyone
+  // to read, as any new file would be under the usual umask.
+  const mode_t mask = umask(0);
+  umask(mask);
+  chmod(temp.c_str(), 0666 & ~mask);
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    std::remove(temp.c_str());
+    Fail(path, std::strerror(error));
+  }
+}
+
+std::unique_ptr<TBitmap> ReadPng(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    throw std::runtime_error("cannot read '" + path + "': " + image.message);
+  }
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    throw std::runtime_error("cannot read '" + path + "': " + image.message);
+  }
+  auto bitmap = std::make_unique<TBitmap>(static_cast<std::int32_t>(image.width),
+                                          static_cast<std::int32_t>(image.height));
+  for (std::int32_t y = 0; y < bitmap->Height(); ++y) {
+    TPixel* row = bitmap->Row(y);
+    for (std::int32_t x = 0; x < bitmap->Width(); ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4;
+      row[x] = 0xFF000000u | (std::uint32_t{buffer[at + 2]} << 16) |
+               (std::uint32_t{buffer[at + 1]} << 8) | std::uint32_t{buffer[at]};
+    }
+  }
+  return bitmap;
+}

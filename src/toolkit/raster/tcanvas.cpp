@@ -1,0 +1,118 @@
+#include "toolkit/raster/tcanvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/raster/tbitmap.h"
+
+namespace {
+
+// Edges are widened to 64 bits so that no input, however far outside the
+// bitmap, can overflow the outline arithmetic.
+struct Span {
+  std::int64_t left, top, right, bottom;  // the rectangle as given
+  std::int32_t x1, y1, x2, y2;            // its part inside the bitmap
+  std::int64_t ring;                      // outline thickness in pixels
+
+  bool Empty() const { return x1 >= x2 || y1 >= y2; }
+  bool RingRow(std::int32_t y) const { return y < top + ring || y >= bottom - ring; }
+};
+
+Span Clip(const TRect& r, std::int32_t penWidth, std::int32_t width, std::int32_t height) {
+  Span s{r.Left, r.Top, r.Right, r.Bottom, 0, 0, 0, 0, std::max<std::int64_t>(1, penWidth)};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return s;
+  s.x1 = std::max(r.Left, 0);
+  s.y1 = std::max(r.Top, 0);
+  s.x2 = std::min(r.Right, width);
+  s.y2 = std::min(r.Bottom, height);
+  return s;
+}
+
+std::int32_t ClampTo(std::int64_t v, std::int32_t lo, std::int32_t hi) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, lo, hi));
+}
+
+}  // namespace
+
+void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  const Span s = Clip(TRect{x1, y1, x2, y2}, Pen.Width, bitmap_.Width(), bitmap_.Height());
+  if (s.Empty()) return;
+  const TPixel pen = ToPixel(Pen.Color);
+  const TPixel brush = ToPixel(Brush.Color);
+  // Inside columns [innerLeft, innerRight) take the brush on rows that are not
+  // part of the top or bottom outline; everything else in the clip is outline.
+  const std::int32_t innerLeft = ClampTo(s.left + s.ring, s.x1, s.x2);
+  const std::int32_t innerRight = std::max(innerLeft, ClampTo(s.right - s.ring, s.x1, s.x2));
+  for (std::int32_t y = s.y1; y < s.y2; ++y) {
+    TPixel* row = bitmap_.Row(y);
+    if (s.RingRow(y)) {
+      std::fill(row + s.x1, row + s.x2, pen);
+    } else {
+      std::fill(row + s.x1, row + innerLeft, pen);
+      std::fill(row + innerLeft, row + innerRight, brush);
+      std::fill(row + innerRight, row + s.x2, pen);
+    }
+  }
+  Changed();
+}
+
+void TCanvas::RectangleSeries(std::span<const TFilledRect> rects) {
+  if (rects.empty()) return;
+  const std::int32_t width = bitmap_.Width();
+  const std::int32_t height = bitmap_.Height();
+  const auto stride = static_cast<std::size_t>(width) + 1;
+  nextFree_.resize(stride * static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    std::int32_t* row = nextFree_.data() + y * stride;
+    for (std::int32_t x = 0; x <= width; ++x) row[x] = x;  // row[width]: sentinel
+  }
+  const TPixel pen = ToPixel(Pen.Color);
+
+  // The last rectangle is on top: paint from the last to the first, each pixel
+  // only while it is still free. nextFree_ links every painted pixel to a later
+  // one in its row, so the first free pixel at or after x is found by
+  // following links (halving the path on the way).
+  for (auto it = rects.rbegin(); it != rects.rend(); ++it) {
+    const Span s = Clip(it->Bounds, Pen.Width, width, height);
+    if (s.Empty()) continue;
+    const TPixel fill = ToPixel(it->Fill);
+    for (std::int32_t y = s.y1; y < s.y2; ++y) {
+      std::int32_t* next = nextFree_.data() + static_cast<std::size_t>(y) * stride;
+      const auto findFree = [next](std::int32_t x) {
+        while (next[x] != x) {
+          next[x] = next[next[x]];
+          x = next[x];
+        }
+        return x;
+      };
+      std::int32_t x = findFree(s.x1);
+      if (x >= s.x2) continue;
+      TPixel* row = bitmap_.Row(y);
+      const bool ringRow = s.RingRow(y);
+      while (x < s.x2) {
+        const bool ring = ringRow || x < s.left + s.ring || x >= s.right - s.ring;
+        row[x] = ring ? pen : fill;
+        next[x] = x + 1;
+        x = findFree(x + 1);
+      }
+      next[s.x1] = x;
+    }
+  }
+  Brush.Color = rects.back().Fill;
+  Changed();
+}
+
+void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& source) {
+  const std::int64_t x1 = std::max<std::int64_t>(x, 0);
+  const std::int64_t y1 = std::max<std::int64_t>(y, 0);
+  const std::int64_t x2 = std::min<std::int64_t>(std::int64_t{x} + source.Width(), bitmap_.Width());
+  const std::int64_t y2 =
+      std::min<std::int64_t>(std::int64_t{y} + source.Height(), bitmap_.Height());
+  if (x1 >= x2 || y1 >= y2) return;
+  const auto count = static_cast<std::size_t>(x2 - x1);
+  for (std::int64_t row = y1; row < y2; ++row) {
+    const TPixel* from = source.Row(static_cast<std::int32_t>(row - y)) + (x1 - x);
+    std::memcpy(bitmap_.Row(static_cast<std::int32_t>(row)) + x1, from, count * sizeof(TPixel));
+  }
+  Changed();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "toolkit/raster/tcolor.h"
+#include "toolkit/raster/trect.h"
+
+class TBitmap;
+
+struct TPen {
+  std::int32_t Width = 1;
+  TColor Color = clBlack;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+};
+
+// One rectangle of a series drawn with one pen: its edges and its fill.
+struct TFilledRect {
+  TRect Bounds;
+  TColor Fill = clBlack;
+};
+
+// The drawing surface of one TBitmap. Pen and brush keep whatever was last set
+// on them from one operation to the next; a new canvas has a black pen of
+// width 1 and a white solid brush. Everything outside the bitmap is clipped.
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen Pen;
+  TBrush Brush;
+
+  // Called after every operation that changed pixels, so that a control
+  // showing the bitmap can schedule a repaint.
+  std::function<void()> OnChange;
+
+  // Covers the columns x1 .. x2 - 1 and the rows y1 .. y2 - 1: the outermost
+  // Pen.Width pixels of that area (at least one) in the pen colour, the rest
+  // in the brush colour. A rectangle with x2 <= x1 or y2 <= y1 draws nothing.
+  void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+
+  // The same pixels as calling Rectangle for every entry in order, with the
+  // brush set to the entry's fill before each, and the same state afterwards
+  // (the brush holds the last fill). Every pixel is written at most once, so
+  // the cost follows the picture's size rather than the rectangles' area.
+  void RectangleSeries(std::span<const TFilledRect> rects);
+
+  // Copies source pixel for pixel with its top-left corner at (x, y).
+  void Draw(std::int32_t x, std::int32_t y, const TBitmap& source);
+
+ private:
+  void Changed() const {
+    if (OnChange) OnChange();
+  }
+
+  TBitmap& bitmap_;
+  // One "next pixel not yet painted" link per pixel and row end, reused by
+  // RectangleSeries from call to call.
+  std::vector<std::int32_t> nextFree_;
+};

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The trace tool as a user meets it: exit codes, what goes to which stream,
+# the shape of the CSV, and that a failing --png leaves nothing behind.
+set -u
+trace="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Bad input: exit 2, one line on stderr, nothing on stdout.
+while IFS='|' read -r args; do
+  # shellcheck disable=SC2086
+  "$trace" $args >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 2 ] || fail "'$args' exited $code, wanted 2"
+  [ -s "$work/out" ] && fail "'$args' printed to stdout"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$args' wrote $(wc -l <"$work/err") lines to stderr"
+done <<'CASES'
+--bogus
+--numbers
+--numbers 0
+--numbers 101
+--size -1
+--mutate 51
+--runs 0
+--max-generations x
+--width 60 --size 30
+--height 99999999999999999999
+CASES
+
+# --help: usage on stdout, exit 0.
+"$trace" --help >"$work/out" 2>"$work/err" || fail "--help exited non-zero"
+grep -q '^usage: rechtecke-trace' "$work/out" || fail "--help printed no usage"
+
+# A trace: header, rows counted from 1, ending at a total of 100 or less.
+"$trace" --numbers 5 --size 20 >"$work/out" || fail "trace exited non-zero"
+[ "$(head -n1 "$work/out")" = "run,generation,best_index,best_total" ] || fail "trace header"
+last=$(tail -n1 "$work/out")
+[ "$(sed -n 2p "$work/out" | cut -d, -f1,2)" = "1,1" ] || fail "first row is not run 1 generation 1"
+[ "$(echo "$last" | cut -d, -f4)" -le 100 ] || fail "last total above 100: $last"
+
+# Summary rows, several runs.
+"$trace" --runs 3 --summary --numbers 5 --size 20 >"$work/out" || fail "summary exited non-zero"
+[ "$(head -n1 "$work/out")" = "run,generations,best_total,seconds" ] || fail "summary header"
+[ "$(wc -l <"$work/out")" -eq 4 ] || fail "summary has $(wc -l <"$work/out") lines, wanted 4"
+
+# --png into a folder that does not exist: error, no CSV, no file.
+"$trace" --numbers 3 --png "$work/none/x.png" >"$work/out" 2>"$work/err"
+[ $? -ne 0 ] || fail "--png to a missing folder succeeded"
+[ -s "$work/out" ] && fail "--png failure still printed the trace"
+grep -q "$work/none/x.png" "$work/err" || fail "--png error does not name the path"
+[ -e "$work/none" ] && fail "--png created something"
+
+# --png that works: a file of the picture's size.
+"$trace" --numbers 3 --png "$work/ok.png" >/dev/null || fail "--png failed"
+[ -s "$work/ok.png" ] || fail "--png wrote nothing"
+[ "$(find "$work" -maxdepth 1 -name 'ok.png.*' | wc -l)" -eq 0 ] || fail "temporary left behind"
+
+if [ "$failures" -eq 0 ]; then
+  echo "trace cli: all checks passed"
+fi
+exit $((failures > 0))

@@ -1,0 +1,146 @@
+#include "main/rendering.h"
+
+#include <gtest/gtest.h>
+
+#include "main/search.h"
+#include "toolkit/raster/tbitmap.h"
+
+namespace {
+
+constexpr std::int32_t kW = 409, kH = 393;
+
+TBaseRecht Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  TBaseRecht q;
+  q.SetLeft(l);
+  q.SetTop(t);
+  q.SetRight(r);
+  q.SetBottom(b);
+  return q;
+}
+
+// What drawing every rectangle one by one gives: the background, each square
+// and each record through TBaseRecht::Draw, in list order.
+void LiteralDrawLayout(TBitmap& b, const TRechtList& squares, const TRechtList& overlaps) {
+  TCanvas& c = b.Canvas();
+  c.Brush.Color = clBlack;
+  c.Pen.Color = clGreen;
+  c.Rectangle(0, 0, b.Width(), b.Height());
+  for (TBaseRecht q : squares.Items()) {
+    q.SetColor(kSquareColor);
+    q.Draw(c);
+  }
+  for (TBaseRecht r : overlaps.Items()) {
+    r.SetColor(kOverlapColor);
+    r.Draw(c);
+  }
+}
+
+void ExpectSamePixels(const TBitmap& a, const TBitmap& b, const std::string& what) {
+  ASSERT_EQ(a.Width(), b.Width());
+  ASSERT_EQ(a.Height(), b.Height());
+  for (std::int32_t y = 0; y < a.Height(); ++y) {
+    for (std::int32_t x = 0; x < a.Width(); ++x) {
+      ASSERT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << what << " at " << x << "," << y;
+    }
+  }
+}
+
+TColor At(const TBitmap& b, std::int32_t x, std::int32_t y) { return ToColor(b.Pixel(x, y)); }
+
+}  // namespace
+
+TEST(Rendering, BackBufferStartsBlackAndTheBlankPictureDependsOnThePenLeftBehind) {
+  auto back = CreateBackBuffer(kW, kH);
+  TBitmap picture(kW, kH);
+  picture.Canvas().Brush.Color = clWhite;
+  picture.Canvas().Rectangle(0, 0, kW, kH);
+
+  BlankPicture(*back, picture.Canvas());  // before any layout: wholly black
+  for (std::int32_t y = 0; y < kH; ++y) {
+    for (std::int32_t x = 0; x < kW; ++x) ASSERT_EQ(At(picture, x, y), clBlack);
+  }
+
+  TRechtList squares, overlaps;
+  squares.Add(Rect(100, 100, 160, 160));
+  std::vector<TFilledRect> scratch;
+  DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), scratch);
+  BlankPicture(*back, picture.Canvas());  // after one: black with a green frame
+  for (std::int32_t y = 0; y < kH; ++y) {
+    for (std::int32_t x = 0; x < kW; ++x) {
+      const bool frame = x == 0 || y == 0 || x == kW - 1 || y == kH - 1;
+      ASSERT_EQ(At(picture, x, y), frame ? clGreen : clBlack) << x << "," << y;
+    }
+  }
+}
+
+TEST(Rendering, RecordsCoverSquaresLaterSquaresCoverEarlierOnesAndColoursStay) {
+  auto back = CreateBackBuffer(kW, kH);
+  TBitmap picture(kW, kH);
+  TRechtList squares, overlaps;
+  squares.Add(Rect(0, 0, 60, 60));         // on the frame's corner
+  squares.Add(Rect(40, 40, 100, 100));     // over the first
+  squares.Add(Rect(349, 333, 409, 393));   // ending on the last column and row
+  overlaps.Add(Rect(40, 40, 60, 60));      // the first two's common part
+  std::vector<TFilledRect> scratch;
+  DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), scratch);
+
+  EXPECT_EQ(At(picture, 0, 30), clGreen);   // square 0's left outline on column 0
+  EXPECT_EQ(At(picture, 1, 30), clRed);
+  EXPECT_EQ(At(picture, 59, 20), clGreen);  // square 0's right outline
+  EXPECT_EQ(At(picture, 70, 59), clRed);    // square 1 over square 0's bottom outline
+  EXPECT_EQ(At(picture, 40, 50), clGreen);  // record outline
+  EXPECT_EQ(At(picture, 50, 50), clBlue);   // record inside
+  EXPECT_EQ(At(picture, 59, 50), clGreen);  // record's right outline
+  EXPECT_EQ(At(picture, 61, 61), clRed);
+  EXPECT_EQ(At(picture, 408, 380), clGreen);
+  EXPECT_EQ(At(picture, 407, 380), clRed);
+  EXPECT_EQ(At(picture, 200, 200), clBlack);
+  EXPECT_EQ(At(picture, 200, 0), clGreen);  // frame
+
+  for (const TBaseRecht& q : squares.Items()) EXPECT_EQ(q.Color(), 255);
+  for (const TBaseRecht& r : overlaps.Items()) EXPECT_EQ(r.Color(), 0xFF0000);
+  EXPECT_EQ(back->Canvas().Brush.Color, 0xFF0000);  // the last record's colour
+  EXPECT_EQ(back->Canvas().Pen.Color, clGreen);
+  ExpectSamePixels(picture, *back, "copy");
+}
+
+// The drawing of real generations, from small layouts to the largest, equals
+// drawing every rectangle one by one. Breeding leaves the best layout and its
+// records alone, so after a step they are still what was drawn.
+TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
+  struct Case {
+    std::int32_t n, s, m, v, generations;
+  };
+  class View : public TSearchView {
+   public:
+    explicit View(TOffspringParams p) : p_(p) {}
+    TCanvas* PictureCanvas() override { return &picture.Canvas(); }
+    void ShowBestTotal(std::int32_t) override {}
+    void ShowFinished() override {}
+    TOffspringParams ReadOffspringParams() override { return p_; }
+    TBitmap picture{kW, kH};
+
+   private:
+    TOffspringParams p_;
+  };
+  for (const Case c : {Case{20, 30, 1, 10, 40}, Case{100, 30, 5, 10, 20},
+                       Case{100, 100, 1, 10, 25}, Case{50, 0, 1, 10, 3},
+                       Case{60, 70, 50, 100, 20}}) {
+    TSearch search;
+    search.CreatePopulation();
+    search.CreateBackBuffer(kW, kH);
+    search.SeedLayouts(c.n, c.s, kW, kH);
+    View view({c.m, c.v, c.s, kW, kH});
+    for (std::int32_t g = 0; g < c.generations; ++g) {
+      const TGenerationRecord record = search.Evolve(view);
+      const auto best = static_cast<std::size_t>(record.BestIndex);
+      const TPopulation& p = search.Population();
+      TBitmap literal(kW, kH);
+      LiteralDrawLayout(literal, p.Layouts[best], p.Overlaps[best]);
+      ExpectSamePixels(view.picture, literal,
+                       "n " + std::to_string(c.n) + " s " + std::to_string(c.s) + " generation " +
+                           std::to_string(g));
+      if (record.Finished()) break;
+    }
+  }
+}

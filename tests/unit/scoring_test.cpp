@@ -1,0 +1,114 @@
+#include "main/scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+TBaseRecht Square(std::int32_t left, std::int32_t top, std::int32_t side) {
+  TBaseRecht r;
+  r.SetCenterX(left + side / 2);
+  r.SetCenterY(top + side / 2);
+  r.SetLeft(left);
+  r.SetTop(top);
+  r.SetRight(left + side);
+  r.SetBottom(top + side);
+  return r;
+}
+
+std::vector<TRechtList> Lists(std::size_t count = 10) { return std::vector<TRechtList>(count); }
+
+struct PairCase {
+  const char* name;
+  TBaseRecht a, b;
+  bool overlaps;
+  TRect common;
+};
+
+}  // namespace
+
+TEST(Scoring, PairsOfSquares) {
+  const PairCase cases[] = {
+      {"right edge on left edge", Square(0, 0, 10), Square(10, 0, 10), false, {}},
+      {"bottom edge on top edge", Square(0, 0, 10), Square(0, 10, 10), false, {}},
+      {"corner to corner", Square(0, 0, 10), Square(10, 10, 10), false, {}},
+      {"one column shared", Square(0, 0, 10), Square(9, 3, 10), true, {9, 3, 10, 10}},
+      {"same centre", Square(5, 5, 60), Square(5, 5, 60), true, {5, 5, 65, 65}},
+      {"one inside the other", Square(0, 0, 50), Square(10, 20, 5), true, {10, 20, 15, 25}},
+      {"empty squares", Square(4, 4, 0), Square(4, 4, 0), false, {}},
+      {"empty inside a square", Square(0, 0, 10), Square(4, 4, 0), false, {}},
+  };
+  for (const PairCase& c : cases) {
+    auto layouts = Lists(1);
+    auto overlaps = Lists(1);
+    layouts[0].Add(c.a);
+    layouts[0].Add(c.b);
+    FindOverlaps(layouts, overlaps);
+    std::array<std::int32_t, 1> totals{-1};
+    CalcOverlapAreas(overlaps, totals);
+    ASSERT_EQ(overlaps[0].Count(), c.overlaps ? 1 : 0) << c.name;
+    if (c.overlaps) {
+      const TBaseRecht& r = overlaps[0][0];
+      EXPECT_EQ(r.Bounds(), c.common) << c.name;
+      EXPECT_EQ(totals[0], (c.common.Right - c.common.Left) * (c.common.Bottom - c.common.Top))
+          << c.name;
+    } else {
+      EXPECT_EQ(totals[0], 0) << c.name;
+    }
+  }
+}
+
+TEST(Scoring, RecordsFollowPairOrderAndASpotCoveredThriceCountsThrice) {
+  auto layouts = Lists(1);
+  auto overlaps = Lists(1);
+  layouts[0].Add(Square(0, 0, 10));    // A
+  layouts[0].Add(Square(100, 0, 10));  // far away
+  layouts[0].Add(Square(5, 5, 10));    // B overlaps A
+  layouts[0].Add(Square(8, 8, 10));    // C overlaps A and B
+  FindOverlaps(layouts, overlaps);
+  ASSERT_EQ(overlaps[0].Count(), 3);
+  EXPECT_EQ(overlaps[0][0].Bounds(), (TRect{5, 5, 10, 10}));    // (0, 2)
+  EXPECT_EQ(overlaps[0][1].Bounds(), (TRect{8, 8, 10, 10}));    // (0, 3)
+  EXPECT_EQ(overlaps[0][2].Bounds(), (TRect{8, 8, 15, 15}));    // (2, 3)
+  std::array<std::int32_t, 1> totals{};
+  CalcOverlapAreas(overlaps, totals);
+  EXPECT_EQ(totals[0], 25 + 4 + 49);
+}
+
+TEST(Scoring, TotalsStayPerLayoutAndRecordsStartClearOnReusedStorage) {
+  auto layouts = Lists();
+  auto overlaps = Lists();
+  for (std::int32_t i = 0; i < 10; ++i) {
+    // Layout i: i + 1 identical 4 x 4 squares: i(i+1)/2 pairs of area 16.
+    for (std::int32_t k = 0; k <= i; ++k) layouts[static_cast<std::size_t>(i)].Add(Square(1, 1, 4));
+  }
+  std::array<std::int32_t, 10> totals{};
+  for (int generation = 0; generation < 2; ++generation) {
+    for (auto& list : overlaps) list.Clear();
+    FindOverlaps(layouts, overlaps);
+    CalcOverlapAreas(overlaps, totals);
+    for (std::size_t i = 0; i < 10; ++i) {
+      EXPECT_EQ(totals[i], static_cast<std::int32_t>(i * (i + 1) / 2 * 16));
+      for (TBaseRecht& r : overlaps[i].Items()) {
+        EXPECT_EQ(r.CenterX(), 0);
+        EXPECT_EQ(r.CenterY(), 0);
+        EXPECT_EQ(r.Color(), 0);
+        // What the drawing writes into a record must not survive into the
+        // record found in the same storage next generation.
+        r.SetColor(0xFF0000);
+      }
+    }
+  }
+}
+
+TEST(Scoring, FindingAgainWithoutEmptyingAppendsEveryRecordOnceMore) {
+  auto layouts = Lists(1);
+  auto overlaps = Lists(1);
+  layouts[0].Add(Square(0, 0, 10));
+  layouts[0].Add(Square(5, 5, 10));
+  FindOverlaps(layouts, overlaps);
+  FindOverlaps(layouts, overlaps);
+  ASSERT_EQ(overlaps[0].Count(), 2);
+  EXPECT_EQ(overlaps[0][1].Bounds(), overlaps[0][0].Bounds());
+}

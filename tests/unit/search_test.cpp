@@ -1,0 +1,126 @@
+#include "main/search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/raster/tbitmap.h"
+
+namespace {
+
+constexpr std::int32_t kW = 409, kH = 393;
+
+// Records what a generation step shows, in order.
+class RecordingView : public TSearchView {
+ public:
+  explicit RecordingView(TOffspringParams params, bool draw = true) : params_(params) {
+    if (draw) picture_ = std::make_unique<TBitmap>(kW, kH);
+  }
+  TCanvas* PictureCanvas() override { return picture_ ? &picture_->Canvas() : nullptr; }
+  void ShowBestTotal(std::int32_t total) override { events.push_back("total " + std::to_string(total)); }
+  void ShowFinished() override { events.push_back("finished"); }
+  TOffspringParams ReadOffspringParams() override {
+    events.push_back("params");
+    return params_;
+  }
+
+  std::vector<std::string> events;
+  std::unique_ptr<TBitmap> picture_;
+
+ private:
+  TOffspringParams params_;
+};
+
+struct RunRecord {
+  std::vector<TGenerationRecord> records;
+  std::uint32_t finalState = 0;
+};
+
+// One press of the create command, then steps until finished or maxSteps.
+RunRecord Press(TSearch& search, RecordingView& view, std::int32_t n, std::int32_t s, int maxSteps) {
+  search.ClearLayouts();
+  search.ClearOverlaps();
+  search.SeedLayouts(n, s, kW, kH);
+  RunRecord run;
+  do {
+    run.records.push_back(search.Evolve(view));
+  } while (!run.records.back().Finished() && static_cast<int>(run.records.size()) < maxSteps);
+  run.finalState = search.Random().State();
+  return run;
+}
+
+void Prepare(TSearch& search) {
+  search.CreatePopulation();
+  search.CreateBackBuffer(kW, kH);
+}
+
+}  // namespace
+
+TEST(Search, StartValuesRunToTheEndReproduciblyWithoutTheTotalEverRising) {
+  const TOffspringParams params{1, 10, 30, kW, kH};
+  TSearch first;
+  Prepare(first);
+  RecordingView view(params);
+  const RunRecord a = Press(first, view, 20, 30, 100000);
+
+  ASSERT_TRUE(a.records.back().Finished());
+  ASSERT_GT(a.records.size(), 1u);
+  for (std::size_t g = 1; g < a.records.size(); ++g) {
+    EXPECT_LE(a.records[g].BestTotal, a.records[g - 1].BestTotal) << g;
+    EXPECT_GT(a.records[g - 1].BestTotal, DoneThreshold);
+  }
+  // Every step showed its total; only the last showed the end, and breeding
+  // read its parameters in every step but the last.
+  ASSERT_EQ(view.events.size(), 2 * a.records.size());
+  EXPECT_EQ(view.events.back(), "finished");
+  EXPECT_EQ(view.events[view.events.size() - 2],
+            "total " + std::to_string(a.records.back().BestTotal));
+  EXPECT_EQ(view.events[1], "params");
+
+  // A second program start with the same inputs gives the same run, drawing
+  // or not; a second press in the same session continues the sequence.
+  TSearch second;
+  second.CreatePopulation();
+  RecordingView headless(params, false);
+  const RunRecord b = Press(second, headless, 20, 30, 100000);
+  EXPECT_EQ(a.records, b.records);
+  EXPECT_EQ(a.finalState, b.finalState);
+  const RunRecord c = Press(first, view, 20, 30, 100000);
+  EXPECT_NE(a.records, c.records);
+}
+
+TEST(Search, OneSquarePerLayoutFinishesInTheFirstStepWithoutBreeding) {
+  TSearch search;
+  Prepare(search);
+  RecordingView view({1, 10, 30, kW, kH});
+  const RunRecord run = Press(search, view, 1, 30, 10);
+  ASSERT_EQ(run.records.size(), 1u);
+  EXPECT_EQ(run.records[0], (TGenerationRecord{0, 0}));
+  EXPECT_EQ(view.events, (std::vector<std::string>{"total 0", "finished"}));
+  TRandom seedingOnly;
+  for (int i = 0; i < 20; ++i) seedingOnly.Random(2);
+  EXPECT_EQ(run.finalState, seedingOnly.State());
+}
+
+TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
+  TSearch search;
+  Prepare(search);
+  RecordingView view({1, 10, 100, kW, kH});
+  const RunRecord run = Press(search, view, 100, 100, 30);
+  ASSERT_EQ(run.records.size(), 30u);
+  for (const TGenerationRecord& r : run.records) EXPECT_GT(r.BestTotal, DoneThreshold);
+  // The layout that was best last time is scored again with the same total,
+  // so a step never shows more than the one before.
+  for (std::size_t g = 1; g < run.records.size(); ++g) {
+    EXPECT_LE(run.records[g].BestTotal, run.records[g - 1].BestTotal);
+  }
+  // The picture shows what the back buffer holds.
+  const TBitmap& back = *search.BackBuffer();
+  for (std::int32_t y = 0; y < kH; y += 7) {
+    for (std::int32_t x = 0; x < kW; x += 5) {
+      ASSERT_EQ(view.picture_->Pixel(x, y), back.Pixel(x, y));
+    }
+  }
+}

@@ -1,0 +1,76 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+TEST(TraceOptions, DefaultsAreTheStartPositions) {
+  const TraceOptions o = ParseTraceOptions({});
+  EXPECT_EQ(o.numbers, 20);
+  EXPECT_EQ(o.size, 30);
+  EXPECT_EQ(o.variation, 10);
+  EXPECT_EQ(o.mutate, 1);
+  EXPECT_EQ(o.width, 409);
+  EXPECT_EQ(o.height, 393);
+  EXPECT_EQ(o.runs, 1);
+  EXPECT_EQ(o.maxGenerations, 100000);
+  EXPECT_FALSE(o.summary);
+  EXPECT_TRUE(o.draw);
+  EXPECT_FALSE(o.png.has_value());
+}
+
+TEST(TraceOptions, RangeEdgesJustInsideAreAccepted) {
+  const TraceOptions low = ParseTraceOptions({"--numbers", "1", "--size", "0", "--variation", "1",
+                                              "--mutate", "0", "--width", "1", "--height", "1",
+                                              "--runs", "1", "--max-generations", "1"});
+  EXPECT_EQ(low.numbers, 1);
+  EXPECT_EQ(low.width, 1);
+  const TraceOptions high = ParseTraceOptions(
+      {"--numbers", "100", "--size", "100", "--variation", "100", "--mutate", "50", "--width",
+       "4096", "--height", "201", "--runs", "1000", "--max-generations", "2147483647", "--summary",
+       "--no-draw"});
+  EXPECT_EQ(high.size, 100);
+  EXPECT_EQ(high.height, 201);
+  EXPECT_EQ(high.maxGenerations, 2147483647);
+  EXPECT_TRUE(high.summary);
+  EXPECT_FALSE(high.draw);
+}
+
+TEST(TraceOptions, BadInputNamesTheOptionAndItsRange) {
+  struct Bad {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Bad cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--numbers"}, "--numbers: missing value"},
+      {{"--numbers", "0"}, "--numbers: expected an integer from 1 to 100, got '0'"},
+      {{"--numbers", "101"}, "--numbers: expected an integer from 1 to 100, got '101'"},
+      {{"--size", "-1"}, "--size: expected an integer from 0 to 100"},
+      {{"--size", "101"}, "--size: expected an integer from 0 to 100"},
+      {{"--variation", "0"}, "--variation: expected an integer from 1 to 100"},
+      {{"--mutate", "51"}, "--mutate: expected an integer from 0 to 50"},
+      {{"--width", "4097"}, "--width: expected an integer from 1 to 4096"},
+      {{"--height", "0"}, "--height: expected an integer from 1 to 4096"},
+      {{"--runs", "1001"}, "--runs: expected an integer from 1 to 1000"},
+      {{"--max-generations", "0"}, "--max-generations: expected an integer from 1 upwards"},
+      {{"--max-generations", "2147483648"}, "--max-generations: expected an integer from 1 upwards"},
+      {{"--numbers", "abc"}, "got 'abc'"},
+      {{"--numbers", "12x"}, "got '12x'"},
+      {{"--numbers", ""}, "got ''"},
+      {{"--numbers", "99999999999999999999999"}, "got '99999999999999999999999'"},
+      {{"--size", "100", "--width", "200"}, "--width: must exceed twice --size (200), got 200"},
+      {{"--size", "50", "--height", "100"}, "--height: must exceed twice --size (100), got 100"},
+      {{"--png"}, "--png: missing value"},
+      {{"--png", "x.png", "--no-draw"}, "--png: needs the drawing"},
+  };
+  for (const Bad& c : cases) {
+    try {
+      ParseTraceOptions(c.args);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << "got: " << e.what() << "\nwanted: " << c.message;
+    }
+  }
+}
