@@ -74,7 +74,9 @@ class TSearch {
   TPopulation& Population() { return population_; }
   const TPopulation& Population() const { return population_; }
   TRandom& Random() { return random_; }
+  const TRandom& Random() const { return random_; }
   TBitmap* BackBuffer() { return backBuffer_.get(); }
+  const TBitmap* BackBuffer() const { return backBuffer_.get(); }
 
  private:
   TRandom random_;

@@ -1,0 +1,222 @@
+#include "main/tform1.h"
+
+#include <QPalette>
+#include <QPushButton>
+
+#include "toolkit/qt/tapplicationevents.h"
+#include "toolkit/qt/timage.h"
+#include "toolkit/qt/tlabel.h"
+#include "toolkit/qt/tscrollbar.h"
+
+namespace {
+
+// The window's client area: an outer size of 644 x 514 less the usual
+// 8-pixel borders and 30-pixel title bar of a sizeable window.
+constexpr int kClientWidth = 628;
+constexpr int kClientHeight = 476;
+
+constexpr int kFontPixels = 13;
+// A line of text in that font, internal leading included.
+constexpr int kTextHeight = 16;
+const char* const kFontFamily = "Tahoma";
+
+const QColor kBlack(0x00, 0x00, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kRed(0xFF, 0x00, 0x00);
+
+constexpr std::int32_t kSmallChange = 1;
+constexpr std::int32_t kLargeChange = 5;
+constexpr std::int32_t kPageSize = 3;
+
+QFont LabelFont(bool bold = false) {
+  QFont font(kFontFamily);
+  font.setPixelSize(kFontPixels);
+  font.setBold(bold);
+  return font;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  BuildControls();
+  FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls() {
+  setWindowTitle(QStringLiteral("Form1"));
+  resize(kClientWidth, kClientHeight);
+  setFont(LabelFont());
+
+  const auto label = [this](TLabel*& member, const char* name, int left, int top,
+                            const QString& caption, const QColor& color, bool bold = false) {
+    member = new TLabel(this, kTextHeight);
+    member->setObjectName(QString::fromLatin1(name));
+    member->setFont(LabelFont(bold));
+    SetTextColor(member, color);
+    member->move(left, top);
+    member->SetCaption(caption);
+  };
+  const auto scrollBar = [this](TScrollBar*& member, const char* name, int top,
+                                std::int32_t position, std::int32_t min, std::int32_t max) {
+    member = new TScrollBar(this);
+    member->setObjectName(QString::fromLatin1(name));
+    member->setGeometry(464, top, 137, 16);
+    member->SetSmallChange(kSmallChange);
+    member->SetLargeChange(kLargeChange);
+    member->SetPageSize(kPageSize);
+    member->SetParams(position, min, max);
+  };
+  const auto button = [this](QPushButton*& member, const char* name, int top,
+                             const QString& caption) {
+    member = new QPushButton(caption, this);
+    member->setObjectName(QString::fromLatin1(name));
+    member->setGeometry(464, top, 137, 25);
+  };
+
+  ImagePaint = new TImage(this);
+  ImagePaint->setObjectName(QStringLiteral("ImagePaint"));
+  ImagePaint->setGeometry(32, 32, 409, 393);
+
+  button(Button_createRecht, "Button_createRecht", 32, QStringLiteral("Rechtecke erstellen"));
+  scrollBar(ScrollBar_Numbers, "ScrollBar_Numbers", 64, 20, 1, 100);
+  label(Label1, "Label1", 464, 88, QStringLiteral("generate per Click: "), kWhite);
+  label(Label_Numbers, "Label_Numbers", 579, 88, QStringLiteral("___"), kWhite);
+  scrollBar(ScrollBar_Size, "ScrollBar_Size", 120, 30, 0, 100);
+  label(Label5, "Label5", 464, 140, QStringLiteral("Rechteckgröße:"), kWhite);
+  label(Label_Size, "Label_Size", 563, 140, QStringLiteral("___"), kWhite);
+  scrollBar(ScrollBar_Variantion, "ScrollBar_Variantion", 176, 10, 1, 100);
+  label(Label4, "Label4", 464, 196, QStringLiteral("Variationsweite:"), kWhite);
+  label(Label_Variation, "Label_Variation", 563, 196, QStringLiteral("___"), kWhite);
+  scrollBar(ScrollBar_Mutate, "ScrollBar_Mutate", 232, 1, 0, 50);
+  label(Label3, "Label3", 464, 252, QStringLiteral("Mutationsrate:"), kWhite);
+  label(Label_Mutate, "Label_Mutate", 563, 252, QStringLiteral("___"), kWhite);
+  label(Label2, "Label2", 464, 296, QStringLiteral("min. Überlagerungsfläche:"), kWhite);
+  label(Label_area, "Label_area", 467, 312, QStringLiteral("_________________"), kRed);
+  label(Label_Ready, "Label_Ready", 467, 352, QStringLiteral("Programm bereit"), kWhite, true);
+  button(Button_delete, "Button_delete", 400, QStringLiteral("Rechtecke löschen"));
+
+  setTabOrder(Button_createRecht, Button_delete);
+  setTabOrder(Button_delete, ScrollBar_Numbers);
+  setTabOrder(ScrollBar_Numbers, ScrollBar_Mutate);
+  setTabOrder(ScrollBar_Mutate, ScrollBar_Variantion);
+  setTabOrder(ScrollBar_Variantion, ScrollBar_Size);
+
+  ApplicationEvents1 = new TApplicationEvents(this);
+  ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
+
+  connect(Button_createRecht, &QPushButton::clicked, this,
+          [this] { Button_createRechtClick(Button_createRecht); });
+  connect(Button_delete, &QPushButton::clicked, this, [this] { Button_deleteClick(Button_delete); });
+  connect(ScrollBar_Numbers, &TScrollBar::Changed, this,
+          [this] { ScrollBar_NumbersChange(ScrollBar_Numbers); });
+  connect(ScrollBar_Size, &TScrollBar::Changed, this,
+          [this] { ScrollBar_SizeChange(ScrollBar_Size); });
+  connect(ScrollBar_Variantion, &TScrollBar::Changed, this,
+          [this] { ScrollBar_VariantionChange(ScrollBar_Variantion); });
+  connect(ScrollBar_Mutate, &TScrollBar::Changed, this,
+          [this] { ScrollBar_MutateChange(ScrollBar_Mutate); });
+  ApplicationEvents1->OnIdle = [this](QObject* sender, bool& done) {
+    ApplicationEvents1Idle(sender, done);
+  };
+}
+
+void TForm1::FormCreate(QObject* /*sender*/) {
+  search_.CreatePopulation();
+
+  // A black window; labels stand on it. Buttons and scroll bars keep the
+  // system's colours.
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kBlack);
+  setPalette(palette);
+  setAutoFillBackground(true);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           Button_createRecht, Button_delete, ScrollBar_Numbers, ScrollBar_Size,
+           ScrollBar_Variantion, ScrollBar_Mutate}) {
+    control->setPalette(QPalette());
+  }
+
+  Label_Numbers->SetCaption(QString::number(ScrollBar_Numbers->Position()));
+  Label_area->SetCaption(QStringLiteral("0"));
+  Label_Mutate->SetCaption(QString::number(ScrollBar_Mutate->Position()));
+  Label_Variation->SetCaption(QString::number(ScrollBar_Variantion->Position()));
+  Label_Size->SetCaption(QString::number(ScrollBar_Size->Position()));
+
+  search_.CreateBackBuffer(ImagePaint->width(), ImagePaint->height());
+}
+
+void TForm1::ScrollBar_SizeChange(QObject* /*sender*/) {
+  Label_Size->SetCaption(QString::number(ScrollBar_Size->Position()));
+}
+
+void TForm1::ScrollBar_VariantionChange(QObject* /*sender*/) {
+  Label_Variation->SetCaption(QString::number(ScrollBar_Variantion->Position()));
+}
+
+void TForm1::ScrollBar_MutateChange(QObject* /*sender*/) {
+  Label_Mutate->SetCaption(QString::number(ScrollBar_Mutate->Position()));
+}
+
+void TForm1::ScrollBar_NumbersChange(QObject* /*sender*/) {
+  Label_Numbers->SetCaption(QString::number(ScrollBar_Numbers->Position()));
+}
+
+void TForm1::ApplicationEvents1Idle(QObject* /*sender*/, bool& done) {
+  done = false;
+  if (Label_area->Caption().toInt() > DoneThreshold) {
+    Evolve();
+  } else {
+    done = true;
+  }
+}
+
+void TForm1::Button_createRechtClick(QObject* /*sender*/) {
+  Label_Ready->SetCaption(QStringLiteral("Optimierung läuft ..."));
+  SetTextColor(Label_Ready, kRed);
+  ClearAll();
+  const std::int32_t n = ScrollBar_Numbers->Position();
+  const std::int32_t s = ScrollBar_Size->Position();
+  search_.SeedLayouts(n, s, ImagePaint->width(), ImagePaint->height());
+  Evolve();
+}
+
+void TForm1::Button_deleteClick(QObject* /*sender*/) {
+  ClearAll();
+  // Nothing runs after a delete, so the status says so, also when the delete
+  // stopped a running search.
+  SetReady();
+}
+
+TGenerationRecord TForm1::Evolve() { return search_.Evolve(*this); }
+
+void TForm1::ClearAll() {
+  search_.ClearLayouts();
+  search_.ClearOverlaps();
+  Label_area->SetCaption(QStringLiteral("0"));
+  search_.BlankPicture(ImagePaint->Canvas());
+}
+
+void TForm1::SetReady() {
+  Label_Ready->SetCaption(QStringLiteral("Programm bereit"));
+  SetTextColor(Label_Ready, kWhite);
+}
+
+TCanvas* TForm1::PictureCanvas() { return &ImagePaint->Canvas(); }
+
+void TForm1::ShowBestTotal(std::int32_t total) {
+  Label_area->SetCaption(QString::number(total));
+}
+
+void TForm1::ShowFinished() { SetReady(); }
+
+TOffspringParams TForm1::ReadOffspringParams() {
+  return {ScrollBar_Mutate->Position(), ScrollBar_Variantion->Position(),
+          ScrollBar_Size->Position(), ImagePaint->width(), ImagePaint->height()};
+}

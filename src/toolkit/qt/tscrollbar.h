@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QScrollBar>
+#include <cstdint>
+
+// A horizontal scroll bar with the position rules of the classic desktop
+// control: the arrow buttons and arrow keys step by SmallChange, a click in
+// the trough and Page Up / Page Down by LargeChange towards the click, Home
+// and End go to Min and Max. The thumb covers PageSize positions, so dragging
+// it reaches Max - (PageSize - 1) at most while the other ways reach Max;
+// above that the thumb stays at the right end. Changed() is emitted after
+// every change of Position and only then.
+class TScrollBar : public QScrollBar {
+  Q_OBJECT
+
+ public:
+  explicit TScrollBar(QWidget* parent);
+
+  // Sets range and position at once, without emitting Changed().
+  void SetParams(std::int32_t position, std::int32_t min, std::int32_t max);
+  void SetSmallChange(std::int32_t step) { smallChange_ = step; }
+  void SetLargeChange(std::int32_t step) { largeChange_ = step; }
+  void SetPageSize(std::int32_t size);
+
+  std::int32_t Position() const { return position_; }
+  std::int32_t Min() const { return min_; }
+  std::int32_t Max() const { return max_; }
+
+ signals:
+  void Changed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void OnAction(int action);
+  void MoveTo(std::int64_t position);
+  void SyncThumb();
+
+  std::int32_t position_ = 0;
+  std::int32_t min_ = 0;
+  std::int32_t max_ = 100;
+  std::int32_t smallChange_ = 1;
+  std::int32_t largeChange_ = 1;
+  std::int32_t pageSize_ = 1;
+  int wheelRemainder_ = 0;
+  bool syncing_ = false;
+};
