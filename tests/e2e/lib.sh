@@ -1,0 +1,79 @@
+# Helpers for driving the built program in a real X server (Xvfb).
+# Source this file; it sets E2E_WORK to a fresh folder and cleans up on exit.
+
+E2E_WORK=$(mktemp -d)
+export XDG_RUNTIME_DIR="$E2E_WORK/xdg"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+XVFB_PID=""
+APP_PID=""
+CONVERT=/usr/bin/convert   # ImageMagick itself, whatever else is on PATH
+COMPARE=/usr/bin/compare
+IMPORT=/usr/bin/import
+
+e2e_cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+die() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_xvfb() {
+  local fdfile="$E2E_WORK/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_WORK/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.05
+  done
+  [ -s "$fdfile" ] || die "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+}
+
+# Starts the program and waits for its window; sets APP_PID, WIN, WIN_X, WIN_Y.
+start_app() {
+  "$@" >"$E2E_WORK/app.log" 2>&1 &
+  APP_PID=$!
+  WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
+  [ -n "$WIN" ] || die "no window appeared: $(cat "$E2E_WORK/app.log")"
+  eval "$(xdotool getwindowgeometry --shell "$WIN")"
+  WIN_X=$X
+  WIN_Y=$Y
+  sleep 0.3  # the first paint
+}
+
+# Clicks at a point of the window's client area with real pointer events.
+click_at() {
+  xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2)) click 1
+}
+
+# Screenshot of the window's client area into $1.
+shot() {
+  "$IMPORT" -silent -window "$WIN" "$1"
+}
+
+# crop IN W H X Y OUT
+crop() {
+  "$CONVERT" "$1" -crop "$2x$3+$4+$5" +repage "$6"
+}
+
+# Number of differing pixels between two pictures of the same size.
+differing_pixels() {
+  "$COMPARE" -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+# The distinct colours of a picture, one "#RRGGBB" per line.
+colours() {
+  "$CONVERT" "$1" -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u
+}
+
+# Processor time of a process in clock ticks (user + system).
+cpu_ticks() {
+  awk '{print $14 + $15}' "/proc/$1/stat"
+}
