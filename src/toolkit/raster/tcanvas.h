@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct TFilledRect {
 // width 1 and a white solid brush. Everything outside the bitmap is clipped.
 class TCanvas {
  public:
-  explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+  explicit TCanvas(TBitmap& bitmap);
+  ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
@@ -49,7 +51,8 @@ class TCanvas {
   // The same pixels as calling Rectangle for every entry in order, with the
   // brush set to the entry's fill before each, and the same state afterwards
   // (the brush holds the last fill). Every pixel is written at most once, so
-  // the cost follows the picture's size rather than the rectangles' area.
+  // the cost follows the picture's size and the number of rectangle rows
+  // rather than the rectangles' area.
   void RectangleSeries(std::span<const TFilledRect> rects);
 
   // Copies source pixel for pixel with its top-left corner at (x, y).
@@ -60,8 +63,9 @@ class TCanvas {
     if (OnChange) OnChange();
   }
 
+  struct SeriesScratch;
+
   TBitmap& bitmap_;
-  // One "next pixel not yet painted" link per pixel and row end, reused by
-  // RectangleSeries from call to call.
-  std::vector<std::int32_t> nextFree_;
+  // Working storage of RectangleSeries, kept from call to call.
+  std::unique_ptr<SeriesScratch> series_;
 };

@@ -1,0 +1,70 @@
+// The search in the window at N = 100, S = 100 on the real event loop: how
+// long one generation step (an idle call) takes, and how long the window
+// spends between two steps handling what came in (repaints of the picture and
+// the labels). Run it with QT_QPA_PLATFORM=offscreen or on a display.
+//   rechtecke-window-bench [STEPS]
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "main/tform1.h"
+#include "toolkit/qt/fonts.h"
+#include "toolkit/qt/tapplicationevents.h"
+#include "toolkit/qt/tscrollbar.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Print(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (double v : ms) sum += v;
+  std::printf("%-34s mean %7.3f ms   median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what,
+              sum / static_cast<double>(ms.size()), ms[ms.size() / 2],
+              ms[ms.size() * 99 / 100], ms.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  RegisterTahoma();
+  const long steps = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
+  if (steps < 10) {
+    std::fprintf(stderr, "rechtecke-window-bench: STEPS must be at least 10\n");
+    return 2;
+  }
+
+  TForm1 form;
+  form.show();
+  QTest::keyClick(form.ScrollBar_Numbers, Qt::Key_End);
+  QTest::keyClick(form.ScrollBar_Size, Qt::Key_End);
+
+  std::vector<double> stepMs, betweenMs;
+  Clock::time_point lastEnd{};
+  auto original = form.ApplicationEvents1->OnIdle;
+  form.ApplicationEvents1->OnIdle = [&](QObject* sender, bool& done) {
+    const Clock::time_point start = Clock::now();
+    if (lastEnd != Clock::time_point{}) {
+      betweenMs.push_back(std::chrono::duration<double, std::milli>(start - lastEnd).count());
+    }
+    original(sender, done);
+    lastEnd = Clock::now();
+    stepMs.push_back(std::chrono::duration<double, std::milli>(lastEnd - start).count());
+    if (static_cast<long>(stepMs.size()) >= steps) QApplication::quit();
+  };
+  form.Button_createRecht->click();
+  QApplication::exec();
+
+  std::printf("window, N 100, S 100, %ld generations on the %s platform\n", steps,
+              qPrintable(QGuiApplication::platformName()));
+  Print("generation step (idle call)", stepMs);
+  Print("between two steps (events, paint)", betweenMs);
+  return 0;
+}
