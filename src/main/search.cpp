@@ -19,7 +19,7 @@ void TSearch::BlankPicture(TCanvas& picture) { ::BlankPicture(*backBuffer_, pict
 void TSearch::DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture) {
   const auto i = static_cast<std::size_t>(index);
   ::DrawLayout(target, *backBuffer_, population_.Layouts[i], population_.Overlaps[i], picture,
-               series_);
+               painter_);
 }
 
 TGenerationRecord TSearch::Evolve(TSearchView& view) {

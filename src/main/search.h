@@ -7,6 +7,7 @@
 #include "main/offspring.h"
 #include "main/population.h"
 #include "main/random.h"
+#include "main/rendering.h"
 #include "toolkit/raster/tcanvas.h"
 
 class TBitmap;
@@ -84,5 +85,5 @@ class TSearch {
   std::unique_ptr<TBitmap> backBuffer_;
   std::vector<std::int32_t> totals_;
   std::vector<std::int32_t> indices_;
-  std::vector<TFilledRect> series_;
+  TLayoutPainter painter_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "main/search.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -62,7 +64,7 @@ TEST(Rendering, BackBufferStartsBlackAndTheBlankPictureDependsOnThePenLeftBehind
 
   TRechtList squares, overlaps;
   squares.Add(Rect(100, 100, 160, 160));
-  std::vector<TFilledRect> scratch;
+  TLayoutPainter scratch;
   DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), scratch);
   BlankPicture(*back, picture.Canvas());  // after one: black with a green frame
   for (std::int32_t y = 0; y < kH; ++y) {
@@ -81,7 +83,7 @@ TEST(Rendering, RecordsCoverSquaresLaterSquaresCoverEarlierOnesAndColoursStay) {
   squares.Add(Rect(40, 40, 100, 100));     // over the first
   squares.Add(Rect(349, 333, 409, 393));   // ending on the last column and row
   overlaps.Add(Rect(40, 40, 60, 60));      // the first two's common part
-  std::vector<TFilledRect> scratch;
+  TLayoutPainter scratch;
   DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), scratch);
 
   EXPECT_EQ(At(picture, 0, 30), clGreen);   // square 0's left outline on column 0
@@ -141,6 +143,57 @@ TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
                        "n " + std::to_string(c.n) + " s " + std::to_string(c.s) + " generation " +
                            std::to_string(g));
       if (record.Finished()) break;
+    }
+  }
+}
+
+// Hand-made layouts of every kind: squares reaching over the picture's edge,
+// empty and reversed ones, records that are the pairwise overlaps (in pair
+// order) and records that are not (reordered, missing, foreign), each drawn
+// as the literal painter draws them, by every way of painting: one by one,
+// from the two topmost squares, and as a general series.
+TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnAnyRecords) {
+  std::mt19937 gen(2024);
+  const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(gen); };
+  constexpr std::int32_t w = 97, h = 83;
+  for (int round = 0; round < 400; ++round) {
+    TRechtList squares, overlaps;
+    const int n = uniform(0, 25);
+    for (int k = 0; k < n; ++k) {
+      const std::int32_t x = uniform(-30, w + 5), y = uniform(-30, h + 5);
+      const std::int32_t side = round % 11 == 0 ? uniform(-3, 3) : uniform(0, 50);
+      squares.Add(Rect(x, y, x + side, y + side));
+    }
+    for (std::int32_t k = 0; k < n; ++k) {
+      for (std::int32_t j = k + 1; j < n; ++j) {
+        TRect common;
+        if (IntersectRect(common, squares[k].Bounds(), squares[j].Bounds())) {
+          overlaps.Add(Rect(common.Left, common.Top, common.Right, common.Bottom));
+        }
+      }
+    }
+    switch (round % 4) {
+      case 1:  // one record too many
+        overlaps.Add(Rect(uniform(0, w), uniform(0, h), uniform(0, w), uniform(0, h)));
+        break;
+      case 2:  // the last record first
+        if (overlaps.Count() > 1) std::swap(overlaps[0], overlaps[overlaps.Count() - 1]);
+        break;
+      case 3:  // a record moved
+        if (overlaps.Count() > 0) overlaps[0].SetLeft(overlaps[0].Left() - 1);
+        break;
+      default:  // exactly the pairwise overlaps
+        break;
+    }
+    auto back = CreateBackBuffer(w, h);
+    TBitmap picture(w, h), literal(w, h);
+    LiteralDrawLayout(literal, squares, overlaps);
+    for (const std::int64_t oneByOne : {std::int64_t{0}, TLayoutPainter::kOneByOneAreaFactor}) {
+      TLayoutPainter painter(oneByOne);
+      DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), painter);
+      ExpectSamePixels(picture, literal, "round " + std::to_string(round));
+      EXPECT_EQ(back->Canvas().Brush.Color, literal.Canvas().Brush.Color);
+      if (::testing::Test::HasFailure()) return;
     }
   }
 }

@@ -58,11 +58,14 @@ class TCanvas {
   // Copies source pixel for pixel with its top-left corner at (x, y).
   void Draw(std::int32_t x, std::int32_t y, const TBitmap& source);
 
- private:
+  // For painters that write the pixels themselves: the bitmap drawn on, and
+  // the notice that they changed it.
+  TBitmap& Bitmap() { return bitmap_; }
   void Changed() const {
     if (OnChange) OnChange();
   }
 
+ private:
   struct SeriesScratch;
 
   TBitmap& bitmap_;
