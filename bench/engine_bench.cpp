@@ -226,6 +226,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
+    if (seconds_.empty()) return;
     std::printf("\n%-10s %14s %14s %12s %14s %14s %12s %12s %12s\n", "case", "scoring us",
                 "yardstick us", "ratio", "drawing us", "literal us", "speed-up", "vs fill",
                 "gen/s");
