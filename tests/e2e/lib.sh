@@ -50,7 +50,7 @@ start_app() {
 
 # Clicks at a point of the window's client area with real pointer events.
 click_at() {
-  xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2)) click 1
+  xdotool mousemove $((WIN_X + $1)) $((WIN_Y + $2)) click 1
 }
 
 # Screenshot of the window's client area into $1.
@@ -76,4 +76,53 @@ colours() {
 # Processor time of a process in clock ticks (user + system).
 cpu_ticks() {
   awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
+# Resident memory of a process in KiB.
+rss_kib() {
+  awk '/^VmRSS:/ {print $2}' "/proc/$1/status"
+}
+
+# Presses keys with real key events; they go to the window under the
+# pointer and there to the control that has the focus.
+key() {
+  xdotool key "$@"
+}
+
+# Places of the controls in client pixels (centres unless said otherwise).
+CREATE_X=$((464 + 68)) CREATE_Y=$((32 + 12))
+DELETE_X=$((464 + 68)) DELETE_Y=$((400 + 12))
+BAR_LEFT=464 BAR_WIDTH=137
+BAR_NUMBERS_Y=$((64 + 8)) BAR_SIZE_Y=$((120 + 8)) BAR_VARIATION_Y=$((176 + 8)) BAR_MUTATE_Y=$((232 + 8))
+
+# Gives a scroll bar the focus (a click on its left arrow) and sends it End.
+bar_to_max() {
+  click_at $((BAR_LEFT + 5)) "$1"
+  key End
+}
+
+# Asks the window to close and waits up to $1 seconds for the program to
+# end; sets EXIT_CODE and CLOSE_MS.
+close_and_wait() {
+  local start end
+  start=$(date +%s%N)
+  "$XWIN" close "$WIN"
+  for _ in $(seq $(($1 * 20))); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$APP_PID" 2>/dev/null && die "the program did not end within $1 s of closing its window"
+  wait "$APP_PID"
+  EXIT_CODE=$?
+  end=$(date +%s%N)
+  CLOSE_MS=$(((end - start) / 1000000))
+  APP_PID=""
+}
+
+# Fails when the program's output holds a sanitizer report.
+no_sanitizer_report() {
+  if grep -q -E 'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:' "$E2E_WORK/app.log"; then
+    cat "$E2E_WORK/app.log" >&2
+    die "sanitizer report"
+  fi
 }

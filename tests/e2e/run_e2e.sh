@@ -4,7 +4,7 @@
 # processor use of the finished program, "Rechtecke löschen", closing.
 #   run_e2e.sh RECHTECKE TRACE XWIN [SCREENSHOT_OUT]
 set -u
-app="$1" trace="$2" xwin="$3" screenshot_out="${4:-}"
+app="$1" trace="$2" XWIN="$3" screenshot_out="${4:-}"
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -27,7 +27,7 @@ generations=$(($(wc -l <"$E2E_WORK/expected.csv") - 1))
 final_total=$(tail -n1 "$E2E_WORK/expected.csv" | cut -d, -f4)
 echo "trace: $generations generations, final total $final_total"
 
-click_at $((464 + 68)) $((32 + 12))   # Rechtecke erstellen
+click_at "$CREATE_X" "$CREATE_Y"   # Rechtecke erstellen
 finished=""
 for _ in $(seq 300); do
   shot "$E2E_WORK/now.png"
@@ -57,7 +57,7 @@ used=$((ticks_after - ticks_before))
 echo "processor time of the finished program over 3 s: $used ticks of $(getconf CLK_TCK) per second"
 [ "$used" -le 2 ] || die "the finished program kept the processor busy ($used ticks in 3 s)"
 
-click_at $((464 + 68)) $((400 + 12))   # Rechtecke löschen
+click_at "$DELETE_X" "$DELETE_Y"   # Rechtecke löschen
 sleep 0.3
 shot "$E2E_WORK/deleted.png"
 crop "$E2E_WORK/deleted.png" "${pic[@]}" "$E2E_WORK/deleted-pic.png"
@@ -73,15 +73,7 @@ crop "$E2E_WORK/deleted.png" "${area[@]}" "$E2E_WORK/deleted-area.png"
   die "total does not read 0 after delete"
 echo "after delete: blank picture with green frame, total 0"
 
-"$xwin" close "$WIN"
-for _ in $(seq 100); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$APP_PID" 2>/dev/null && die "the program did not end when its window was closed"
-wait "$APP_PID"
-code=$?
-APP_PID=""
-[ "$code" -eq 0 ] || die "the program exited with $code"
+close_and_wait 5
+[ "$EXIT_CODE" -eq 0 ] || die "the program exited with $EXIT_CODE"
 echo "closed: exit code 0"
 echo "e2e: all checks passed"

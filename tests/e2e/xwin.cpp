@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
 
   unsigned long timeoutMs = 0;
   if (command != "ping" || argc != 4 || !ParseNumber(argv[3], timeoutMs)) return Usage();
-  // The answer comes back to the root window; with no window manager running
-  // this client may listen there.
+  // The answer comes back to the root window, sent to those that listen
+  // there for structure or substructure events.
   const Window root = DefaultRootWindow(display);
-  XSelectInput(display, root, SubstructureNotifyMask);
+  XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
   const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
   const long stamp = 4242;
   const auto start = std::chrono::steady_clock::now();
