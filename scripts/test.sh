@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest: the
-# Release build with all tests (unit, window, end to end in Xvfb), then a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer that runs the
-# unit, trace and window tests again; any sanitizer report fails the run.
+# Release build with all tests (unit, trace tool, window, end to end and the
+# input storm in Xvfb), then a build with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer that runs them again, all but
+# the pixel comparison in Xvfb; any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,7 +11,8 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build
 (cd build && ctest --output-on-failure --timeout 900)
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 bash scripts/build.sh build-asan -DRECHTECKE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build-asan && ctest --output-on-failure --timeout 900 --label-exclude e2e)

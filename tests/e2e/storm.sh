@@ -4,9 +4,13 @@
 # while they run, N and S changed mid-run, the window closed at the end.
 # The program must stay alive, answer a ping within a second throughout,
 # keep its resident memory flat after warm-up, and end with exit code 0.
-#   storm.sh RECHTECKE XWIN [SEED] [SECONDS]
+#   storm.sh RECHTECKE XWIN [SEED] [SECONDS] [MEMORY_CHECK]
+# MEMORY_CHECK "no" leaves the memory bound out: under AddressSanitizer freed
+# memory waits in a quarantine of up to 256 MB, so the resident size follows
+# the churn of allocations, not what the program holds; LeakSanitizer checks
+# that at exit instead.
 set -u
-app="$1" XWIN="$2" seed="${3:-4711}" seconds="${4:-60}"
+app="$1" XWIN="$2" seed="${3:-4711}" seconds="${4:-60}" memory_check="${5:-yes}"
 source "$(dirname "$0")/lib.sh"
 echo "storm: seed $seed, $seconds s (replay: storm.sh RECHTECKE XWIN $seed $seconds)"
 RANDOM=$seed
@@ -76,7 +80,11 @@ echo "actions: $actions; pings: $pings, slowest answer $worst_ping ms"
 echo "resident KiB: start $rss_start, after warm-up $baseline, highest after $rss_max_after, end $rss_end"
 [ -n "$baseline" ] || die "the storm ended before its warm-up"
 growth=$((rss_max_after - baseline))
-((growth <= 8192)) || die "resident memory grew by $growth KiB after warm-up"
+if [ "$memory_check" = yes ]; then
+  ((growth <= 8192)) || die "resident memory grew by $growth KiB after warm-up"
+else
+  echo "memory bound not checked (sanitizer build)"
+fi
 
 close_and_wait 10
 echo "closed: exit code $EXIT_CODE after $CLOSE_MS ms"

@@ -8,25 +8,59 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Bad input: exit 2, one line on stderr, nothing on stdout.
-while IFS='|' read -r args; do
+# Bad input: exit 2, one line on stderr naming the option, nothing on stdout.
+bad=0
+while read -r expect args; do
+  [ -z "$expect" ] && continue
   # shellcheck disable=SC2086
   "$trace" $args >"$work/out" 2>"$work/err"
   code=$?
+  bad=$((bad + 1))
   [ "$code" -eq 2 ] || fail "'$args' exited $code, wanted 2"
   [ -s "$work/out" ] && fail "'$args' printed to stdout"
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$args' wrote $(wc -l <"$work/err") lines to stderr"
+  grep -q -- "$expect" "$work/err" || fail "'$args': message does not name $expect: $(cat "$work/err")"
 done <<'CASES'
---bogus
---numbers
---numbers 0
---numbers 101
---size -1
---mutate 51
---runs 0
---max-generations x
---width 60 --size 30
---height 99999999999999999999
+--bogus --bogus
+-x -x
+--numbers --numbers
+--numbers --numbers 0
+--numbers --numbers 101
+--size --size -1
+--size --size 101
+--variation --variation 0
+--variation --variation 101
+--mutate --mutate -1
+--mutate --mutate 51
+--width --width 0
+--width --width 4097
+--height --height 0
+--height --height 4097
+--runs --runs 0
+--runs --runs 1001
+--max-generations --max-generations 0
+--max-generations --max-generations -5
+--numbers --numbers 2147483648
+--max-generations --max-generations 99999999999999999999999
+--numbers --numbers x
+--numbers --numbers 1.5
+--numbers --numbers 0x10
+--width --width 60 --size 30
+--height --height 60 --size 30
+--png --png
+--png --png x.png --no-draw
+CASES
+# (the first word of each case is what the message must name)
+
+# Range edges just inside: accepted, one generation each.
+while read -r args; do
+  [ -z "$args" ] && continue
+  # shellcheck disable=SC2086
+  "$trace" $args --max-generations 1 >"$work/out" 2>"$work/err" || fail "'$args' rejected: $(cat "$work/err")"
+done <<'CASES'
+--numbers 1 --size 0 --variation 1 --mutate 0 --width 1 --height 1 --runs 1
+--numbers 100 --size 100 --variation 100 --mutate 50 --width 4096 --height 4096
+--size 30 --width 61 --height 61 --runs 1000
 CASES
 
 # --help: usage on stdout, exit 0.
@@ -52,12 +86,22 @@ last=$(tail -n1 "$work/out")
 grep -q "$work/none/x.png" "$work/err" || fail "--png error does not name the path"
 [ -e "$work/none" ] && fail "--png created something"
 
+# --png where a file, not a folder, stands in the path, and into /proc.
+touch "$work/plain"
+for target in "$work/plain/x.png" "/proc/rechtecke-test.png"; do
+  "$trace" --numbers 3 --png "$target" >"$work/out" 2>"$work/err"
+  [ $? -ne 0 ] || fail "--png $target succeeded"
+  [ -s "$work/out" ] && fail "--png $target still printed the trace"
+  grep -q "$target" "$work/err" || fail "--png error does not name $target"
+  [ -e "$target" ] && fail "--png $target left a file"
+done
+
 # --png that works: a file of the picture's size.
 "$trace" --numbers 3 --png "$work/ok.png" >/dev/null || fail "--png failed"
 [ -s "$work/ok.png" ] || fail "--png wrote nothing"
 [ "$(find "$work" -maxdepth 1 -name 'ok.png.*' | wc -l)" -eq 0 ] || fail "temporary left behind"
 
 if [ "$failures" -eq 0 ]; then
-  echo "trace cli: all checks passed"
+  echo "trace cli: all checks passed ($bad bad inputs)"
 fi
 exit $((failures > 0))

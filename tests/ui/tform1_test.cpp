@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <memory>
 
@@ -16,32 +15,11 @@
 #include "toolkit/qt/tscrollbar.h"
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
+#include "ui_helpers.h"
 
 namespace {
 
 QColor TextColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
-
-QRect SubControl(TScrollBar* bar, QStyle::SubControl which) {
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = bar->orientation();
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = bar->sliderPosition();
-  option.sliderValue = bar->value();
-  option.singleStep = bar->singleStep();
-  option.pageStep = bar->pageStep();
-  option.upsideDown = bar->invertedAppearance();
-  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, which, bar);
-}
-
-void Click(TScrollBar* bar, QStyle::SubControl which) {
-  QTest::mouseClick(bar, Qt::LeftButton, {}, SubControl(bar, which).center());
-}
-
-void Key(QWidget* w, Qt::Key key, int times = 1) {
-  for (int i = 0; i < times; ++i) QTest::keyClick(w, key);
-}
 
 // The trace tool's rows for one run: best totals, generation by generation.
 QList<int> TraceTotals(const QStringList& args, const QString& png = {}) {
@@ -194,13 +172,7 @@ class TForm1Test : public QObject {
     // Dragging the thumb to the right end gives Max - 2.
     Key(numbers, Qt::Key_Home);
     QCOMPARE(numbers->Position(), 1);
-    const QPoint grip = SubControl(numbers, QStyle::SC_ScrollBarSlider).center();
-    QTest::mousePress(numbers, Qt::LeftButton, {}, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(numbers->width() + 50, grip.y()),
-                     numbers->mapToGlobal(QPointF(numbers->width() + 50, grip.y())),
-                     Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(numbers, &move);
-    QTest::mouseRelease(numbers, Qt::LeftButton, {}, QPoint(numbers->width() + 50, grip.y()));
+    Drag(numbers, numbers->width() + 50);
     QCOMPARE(numbers->Position(), 98);
     QCOMPARE(f.Label_Numbers->text(), QStringLiteral("98"));
 

@@ -1,0 +1,91 @@
+// An input storm on the window (offscreen platform): thousands of seeded
+// random clicks, drags and keys on both buttons and all four scroll bars,
+// with the search running in idle time between them. After every action the
+// texts must agree with the state: the total a plain decimal number, the
+// status "Optimierung läuft ..." in red exactly while the total is above 100,
+// every value label its bar's position, every layout the same size.
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+#include <random>
+
+#include "main/tform1.h"
+#include "toolkit/qt/fonts.h"
+#include "toolkit/qt/tlabel.h"
+#include "ui_helpers.h"
+
+class StormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void storm() {
+    RegisterTahoma();
+    const unsigned seed = 20261215;
+    const int actions = 2500;
+    qInfo("storm: seed %u, %d actions", seed, actions);
+    std::mt19937 gen(seed);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(gen); };
+
+    TForm1 f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TScrollBar* const bars[] = {f.ScrollBar_Numbers, f.ScrollBar_Size, f.ScrollBar_Variantion,
+                                f.ScrollBar_Mutate};
+    TLabel* const values[] = {f.Label_Numbers, f.Label_Size, f.Label_Variation, f.Label_Mutate};
+    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,
+                            Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                        QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+    const QRegularExpression decimal(QStringLiteral("^(0|[1-9][0-9]*)$"));
+    int creates = 0, deletes = 0, midRun = 0;
+
+    for (int i = 0; i < actions; ++i) {
+      const bool running = f.Label_area->text().toInt() > 100;
+      const int r = pick(100);
+      TScrollBar* bar = bars[pick(4)];
+      if (r < 8) {
+        QTest::mouseClick(f.Button_createRecht, Qt::LeftButton);
+        ++creates;
+        midRun += running ? 1 : 0;
+      } else if (r < 13) {
+        QTest::mouseClick(f.Button_delete, Qt::LeftButton);
+        ++deletes;
+        midRun += running ? 1 : 0;
+      } else if (r < 50) {
+        Click(bar, parts[pick(4)]);
+      } else if (r < 60) {
+        Drag(bar, pick(bar->width() + 80) - 40);
+      } else {
+        Key(bar, keys[pick(8)]);
+      }
+      QTest::qWait(pick(4));
+
+      const QString total = f.Label_area->text();
+      QVERIFY2(decimal.match(total).hasMatch(), qPrintable("total '" + total + "'"));
+      const bool searching = total.toInt() > 100;
+      const QString status = f.Label_Ready->text();
+      const QColor colour = f.Label_Ready->palette().color(QPalette::WindowText);
+      if (searching) {
+        QCOMPARE(status, QStringLiteral("Optimierung läuft ..."));
+        QCOMPARE(colour, QColor(Qt::red));
+      } else {
+        QCOMPARE(status, QStringLiteral("Programm bereit"));
+        QCOMPARE(colour, QColor(Qt::white));
+      }
+      for (int b = 0; b < 4; ++b) {
+        QVERIFY(bars[b]->Position() >= bars[b]->Min() && bars[b]->Position() <= bars[b]->Max());
+        QCOMPARE(values[b]->text(), QString::number(bars[b]->Position()));
+      }
+      const auto& layouts = f.Search().Population().Layouts;
+      for (const TRechtList& layout : layouts) QCOMPARE(layout.Count(), layouts[0].Count());
+    }
+    qInfo("storm: %d creates, %d deletes, %d of them during a search", creates, deletes, midRun);
+    QVERIFY(midRun > 0);
+    f.close();
+  }
+};
+
+QTEST_MAIN(StormTest)
+#include "storm_test.moc"
