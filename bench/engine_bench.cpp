@@ -31,8 +31,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -219,7 +223,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        seconds_[run.benchmark_name()] =
+            run.real_accumulated_time / static_cast<double>(run.iterations);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -239,8 +244,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   kCaseNames[c], scoring * 1e6, yard * 1e6, scoring / yard, drawing * 1e6,
                   literal * 1e6, literal / drawing, drawing / fill, 1.0 / generation);
     }
-    std::printf("(ratio: scoring time / yardstick time; speed-up: literal painter time / drawing "
-                "time; vs fill: drawing time / one fill of the frame)\n");
+    std::printf(
+        "(ratio: scoring time / yardstick time; speed-up: literal painter time / drawing "
+        "time; vs fill: drawing time / one fill of the frame)\n");
   }
 
  private:

@@ -26,8 +26,8 @@ void Print(const char* what, std::vector<double> ms) {
   double sum = 0;
   for (double v : ms) sum += v;
   std::printf("%-34s mean %7.3f ms   median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what,
-              sum / static_cast<double>(ms.size()), ms[ms.size() / 2],
-              ms[ms.size() * 99 / 100], ms.back());
+              sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms[ms.size() * 99 / 100],
+              ms.back());
 }
 
 }  // namespace

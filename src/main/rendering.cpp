@@ -15,8 +15,10 @@ void PaintRowOf(TPixel* row, std::int32_t y, const TRect& r, std::int32_t from, 
     std::fill(row + from, row + to, pen);
     return;
   }
-  const std::int32_t a = std::clamp(r.Left + 1, from, to);
-  const std::int32_t b = std::clamp(r.Right - 1, a, to);
+  const auto a =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{r.Left} + 1, from, to));
+  const auto b =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{r.Right} - 1, a, to));
   std::fill(row + from, row + a, pen);
   std::fill(row + a, row + b, fill);
   std::fill(row + b, row + to, pen);
@@ -25,8 +27,10 @@ void PaintRowOf(TPixel* row, std::int32_t y, const TRect& r, std::int32_t from, 
 std::int64_t ClippedArea(const TRechtList& list, const TBitmap& bitmap) {
   std::int64_t area = 0;
   for (const TBaseRecht& r : list.Items()) {
-    const std::int64_t w = std::min(r.Right(), bitmap.Width()) - std::max(r.Left(), 0);
-    const std::int64_t h = std::min(r.Bottom(), bitmap.Height()) - std::max(r.Top(), 0);
+    const std::int64_t w =
+        std::int64_t{std::min(r.Right(), bitmap.Width())} - std::max(r.Left(), 0);
+    const std::int64_t h =
+        std::int64_t{std::min(r.Bottom(), bitmap.Height())} - std::max(r.Top(), 0);
     if (w > 0 && h > 0) area += w * h;
   }
   return area;
@@ -59,8 +63,8 @@ void TLayoutPainter::Paint(TCanvas& target, const TRechtList& squares, const TRe
   // What the last TBaseRecht::Draw leaves behind.
   target.Pen.Width = 1;
   target.Pen.Color = clGreen;
-  target.Brush.Color =
-      overlaps.Count() > 0 ? overlaps[overlaps.Count() - 1].Color() : squares[squares.Count() - 1].Color();
+  target.Brush.Color = overlaps.Count() > 0 ? overlaps[overlaps.Count() - 1].Color()
+                                            : squares[squares.Count() - 1].Color();
 }
 
 bool TLayoutPainter::ArePairOverlaps(const TRechtList& squares, const TRechtList& overlaps) {
@@ -125,7 +129,7 @@ void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& square
     // Every run of pixels that takes a square starts a new stretch of equal
     // pixels, and so does the pixel after it: `cuts` marks where.
     const auto cut = [cuts, width](std::int32_t x) {
-      if (x < width) cuts[static_cast<std::size_t>(x) / 64] |= std::uint64_t{1} << (static_cast<unsigned>(x) % 64);
+      if (x < width) SetBits(cuts, x, x + 1);
     };
     sweep_.ForEachCovering([&](std::int32_t item) {
       const std::int32_t k = squareOf_[static_cast<std::size_t>(item)];
@@ -136,8 +140,8 @@ void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& square
       const std::uint64_t firstMask = ~std::uint64_t{0} << (static_cast<unsigned>(x1) % 64);
       const std::uint64_t lastMask = ~std::uint64_t{0} >> (63 - static_cast<unsigned>(x2 - 1) % 64);
       for (std::size_t w = firstWord; w <= lastWord; ++w) {
-        const std::uint64_t span =
-            (w == firstWord ? firstMask : ~std::uint64_t{0}) & (w == lastWord ? lastMask : ~std::uint64_t{0});
+        const std::uint64_t span = (w == firstWord ? firstMask : ~std::uint64_t{0}) &
+                                   (w == lastWord ? lastMask : ~std::uint64_t{0});
         const std::uint64_t firstHere = span & ~one[w];
         const std::uint64_t secondHere = span & one[w] & ~two[w];
         if ((firstHere | secondHere) == 0) continue;  // two squares above already
@@ -185,8 +189,10 @@ void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& square
 void TLayoutPainter::PaintAnySeries(TCanvas& target, const TRechtList& squares,
                                     const TRechtList& overlaps) {
   series_.clear();
-  for (const TBaseRecht& square : squares.Items()) series_.push_back({square.Bounds(), square.Color()});
-  for (const TBaseRecht& record : overlaps.Items()) series_.push_back({record.Bounds(), record.Color()});
+  for (const TBaseRecht& square : squares.Items())
+    series_.push_back({square.Bounds(), square.Color()});
+  for (const TBaseRecht& record : overlaps.Items())
+    series_.push_back({record.Bounds(), record.Color()});
   target.Pen.Width = 1;
   target.Pen.Color = clGreen;
   target.RectangleSeries(series_);

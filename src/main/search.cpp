@@ -14,7 +14,9 @@ void TSearch::CreateBackBuffer(std::int32_t width, std::int32_t height) {
   backBuffer_ = ::CreateBackBuffer(width, height);
 }
 
-void TSearch::BlankPicture(TCanvas& picture) { ::BlankPicture(*backBuffer_, picture); }
+void TSearch::BlankPicture(TCanvas& picture) {
+  ::BlankPicture(*backBuffer_, picture);
+}
 
 void TSearch::DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture) {
   const auto i = static_cast<std::size_t>(index);

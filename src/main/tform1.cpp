@@ -114,7 +114,8 @@ void TForm1::BuildControls() {
 
   connect(Button_createRecht, &QPushButton::clicked, this,
           [this] { Button_createRechtClick(Button_createRecht); });
-  connect(Button_delete, &QPushButton::clicked, this, [this] { Button_deleteClick(Button_delete); });
+  connect(Button_delete, &QPushButton::clicked, this,
+          [this] { Button_deleteClick(Button_delete); });
   connect(ScrollBar_Numbers, &TScrollBar::Changed, this,
           [this] { ScrollBar_NumbersChange(ScrollBar_Numbers); });
   connect(ScrollBar_Size, &TScrollBar::Changed, this,
@@ -137,9 +138,9 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   palette.setColor(QPalette::Window, kBlack);
   setPalette(palette);
   setAutoFillBackground(true);
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           Button_createRecht, Button_delete, ScrollBar_Numbers, ScrollBar_Size,
-           ScrollBar_Variantion, ScrollBar_Mutate}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{Button_createRecht, Button_delete, ScrollBar_Numbers,
+                                       ScrollBar_Size, ScrollBar_Variantion, ScrollBar_Mutate}) {
     control->setPalette(QPalette());
   }
 
@@ -194,7 +195,7 @@ void TForm1::Button_deleteClick(QObject* /*sender*/) {
   SetReady();
 }
 
-TGenerationRecord TForm1::Evolve() { return search_.Evolve(*this); }
+void TForm1::Evolve() { search_.Evolve(*this); }
 
 void TForm1::ClearAll() {
   search_.ClearLayouts();
@@ -208,13 +209,17 @@ void TForm1::SetReady() {
   SetTextColor(Label_Ready, kWhite);
 }
 
-TCanvas* TForm1::PictureCanvas() { return &ImagePaint->Canvas(); }
+TCanvas* TForm1::PictureCanvas() {
+  return &ImagePaint->Canvas();
+}
 
 void TForm1::ShowBestTotal(std::int32_t total) {
   Label_area->SetCaption(QString::number(total));
 }
 
-void TForm1::ShowFinished() { SetReady(); }
+void TForm1::ShowFinished() {
+  SetReady();
+}
 
 TOffspringParams TForm1::ReadOffspringParams() {
   return {ScrollBar_Mutate->Position(), ScrollBar_Variantion->Position(),

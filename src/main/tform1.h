@@ -58,7 +58,7 @@ class TForm1 : public QWidget, private TSearchView {
  private:
   void BuildControls();
   void FormCreate(QObject* sender);
-  TGenerationRecord Evolve();
+  void Evolve();
   void ClearAll();
   void SetReady();
 

@@ -34,7 +34,7 @@ class StormTest : public QObject {
     TScrollBar* const bars[] = {f.ScrollBar_Numbers, f.ScrollBar_Size, f.ScrollBar_Variantion,
                                 f.ScrollBar_Mutate};
     TLabel* const values[] = {f.Label_Numbers, f.Label_Size, f.Label_Variation, f.Label_Mutate};
-    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,
+    const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
                             Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
     const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
                                         QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};

@@ -1,13 +1,14 @@
 // The main window on the offscreen platform: start view, scroll-bar rules,
 // commands, and the search in idle time compared with rechtecke-trace.
 
+#include "main/tform1.h"
+
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
-#include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/tapplicationevents.h"
 #include "toolkit/qt/timage.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-QColor TextColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+QColor TextColor(const QWidget* w) {
+  return w->palette().color(QPalette::WindowText);
+}
 
 // The trace tool's rows for one run: best totals, generation by generation.
 QList<int> TraceTotals(const QStringList& args, const QString& png = {}) {
@@ -81,9 +84,12 @@ class TForm1Test : public QObject {
       QRect geometry;
     };
     const Expect controls[] = {
-        {f.ImagePaint, {32, 32, 409, 393}},          {f.Button_createRecht, {464, 32, 137, 25}},
-        {f.ScrollBar_Numbers, {464, 64, 137, 16}},   {f.ScrollBar_Size, {464, 120, 137, 16}},
-        {f.ScrollBar_Variantion, {464, 176, 137, 16}}, {f.ScrollBar_Mutate, {464, 232, 137, 16}},
+        {f.ImagePaint, {32, 32, 409, 393}},
+        {f.Button_createRecht, {464, 32, 137, 25}},
+        {f.ScrollBar_Numbers, {464, 64, 137, 16}},
+        {f.ScrollBar_Size, {464, 120, 137, 16}},
+        {f.ScrollBar_Variantion, {464, 176, 137, 16}},
+        {f.ScrollBar_Mutate, {464, 232, 137, 16}},
         {f.Button_delete, {464, 400, 137, 25}},
     };
     for (const Expect& e : controls) QCOMPARE(e.control->geometry(), e.geometry);
@@ -93,7 +99,8 @@ class TForm1Test : public QObject {
       QPoint at;
       QString text;
       QColor color;
-      int width;  // as laid out, within 2 pixels (Wine's bold face runs a little wider); 0: not checked
+      int width;  // as laid out, within 2 pixels (Wine's bold face runs a little wider); 0: not
+                  // checked
     };
     const Text texts[] = {
         {f.Label1, {464, 88}, "generate per Click: ", Qt::white, 113},
@@ -126,7 +133,7 @@ class TForm1Test : public QObject {
 
     // Tab order: the buttons, then Numbers, Mutate, Variation, Size, and round.
     f.Button_createRecht->setFocus();
-    const QWidget* order[] = {f.Button_delete,      f.ScrollBar_Numbers, f.ScrollBar_Mutate,
+    const QWidget* order[] = {f.Button_delete,        f.ScrollBar_Numbers, f.ScrollBar_Mutate,
                               f.ScrollBar_Variantion, f.ScrollBar_Size,    f.Button_createRecht};
     for (const QWidget* next : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

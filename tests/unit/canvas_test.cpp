@@ -1,5 +1,3 @@
-#include "toolkit/raster/tcanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/raster/tbitmap.h"
+#include "toolkit/raster/tcanvas.h"
 
 namespace {
 
@@ -36,47 +35,59 @@ struct RectCase {
 
 TEST(Canvas, RectangleCoversExactlyItsHalfOpenArea) {
   const RectCase cases[] = {
-      {"4 x 3", {1, 1, 5, 4}, 1,
+      {"4 x 3",
+       {1, 1, 5, 4},
+       1,
        ".......\n"
        ".####..\n"
        ".#oo#..\n"
        ".####..\n"
        ".......\n"},
-      {"one pixel wide", {2, 0, 3, 5}, 1,
+      {"one pixel wide",
+       {2, 0, 3, 5},
+       1,
        "..#....\n"
        "..#....\n"
        "..#....\n"
        "..#....\n"
        "..#....\n"},
-      {"two pixels high", {1, 2, 6, 4}, 1,
+      {"two pixels high",
+       {1, 2, 6, 4},
+       1,
        ".......\n"
        ".......\n"
        ".#####.\n"
        ".#####.\n"
        ".......\n"},
-      {"clipped at the top left", {-3, -2, 3, 3}, 1,
+      {"clipped at the top left",
+       {-3, -2, 3, 3},
+       1,
        "oo#....\n"
        "oo#....\n"
        "###....\n"
        ".......\n"
        ".......\n"},
-      {"clipped at the bottom right", {4, 2, 9, 9}, 1,
+      {"clipped at the bottom right",
+       {4, 2, 9, 9},
+       1,
        ".......\n"
        ".......\n"
        "....###\n"
        "....#oo\n"
        "....#oo\n"},
-      {"pen two wide", {0, 0, 7, 5}, 2,
+      {"pen two wide",
+       {0, 0, 7, 5},
+       2,
        "#######\n"
        "#######\n"
        "##ooo##\n"
        "#######\n"
        "#######\n"},
-      {"zero width", {3, 1, 3, 4}, 1,
-       ".......\n.......\n.......\n.......\n.......\n"},
-      {"reversed", {5, 4, 1, 1}, 1,
-       ".......\n.......\n.......\n.......\n.......\n"},
-      {"far outside", {-2147483647, 10, 2147483647, 2000000000}, 1,
+      {"zero width", {3, 1, 3, 4}, 1, ".......\n.......\n.......\n.......\n.......\n"},
+      {"reversed", {5, 4, 1, 1}, 1, ".......\n.......\n.......\n.......\n.......\n"},
+      {"far outside",
+       {-2147483647, 10, 2147483647, 2000000000},
+       1,
        ".......\n.......\n.......\n.......\n.......\n"},
   };
   for (const RectCase& c : cases) {
@@ -148,7 +159,8 @@ TEST(Canvas, RectangleSeriesMatchesRectangleByRectangle) {
     ASSERT_EQ(fast.Canvas().Brush.Color, literal.Canvas().Brush.Color);
     for (std::int32_t y = 0; y < h; ++y) {
       for (std::int32_t x = 0; x < w; ++x) {
-        ASSERT_EQ(fast.Pixel(x, y), literal.Pixel(x, y)) << "round " << round << " at " << x << "," << y;
+        ASSERT_EQ(fast.Pixel(x, y), literal.Pixel(x, y))
+            << "round " << round << " at " << x << "," << y;
       }
     }
   }

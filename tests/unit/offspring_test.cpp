@@ -31,9 +31,9 @@ bool Same(const TBaseRecht& a, const TBaseRecht& b) {
 // a shift, clamped, edges from the centre; the parent is not touched.
 TEST(Reproduce, ChildrenFollowTheDrawsAndTheBestLayoutStays) {
   for (const std::int32_t best : {0, 4, 9}) {
-    for (const TOffspringParams params : {TOffspringParams{1, 10, 30, kW, kH},
-                                          TOffspringParams{50, 3, 100, kW, kH},
-                                          TOffspringParams{0, 100, 0, kW, kH}}) {
+    for (const TOffspringParams params :
+         {TOffspringParams{1, 10, 30, kW, kH}, TOffspringParams{50, 3, 100, kW, kH},
+          TOffspringParams{0, 100, 0, kW, kH}}) {
       TRandom random;
       TPopulation p = Seeded(20, 30, random);
       const std::vector<TBaseRecht> parent = Copy(p.Layouts[static_cast<std::size_t>(best)]);

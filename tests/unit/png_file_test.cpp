@@ -13,9 +13,10 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path TempDir() {
-  fs::path dir = fs::temp_directory_path() /
-                 ("rechtecke-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir =
+      fs::temp_directory_path() /
+      ("rechtecke-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

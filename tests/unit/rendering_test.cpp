@@ -47,7 +47,9 @@ void ExpectSamePixels(const TBitmap& a, const TBitmap& b, const std::string& wha
   }
 }
 
-TColor At(const TBitmap& b, std::int32_t x, std::int32_t y) { return ToColor(b.Pixel(x, y)); }
+TColor At(const TBitmap& b, std::int32_t x, std::int32_t y) {
+  return ToColor(b.Pixel(x, y));
+}
 
 }  // namespace
 
@@ -79,14 +81,14 @@ TEST(Rendering, RecordsCoverSquaresLaterSquaresCoverEarlierOnesAndColoursStay) {
   auto back = CreateBackBuffer(kW, kH);
   TBitmap picture(kW, kH);
   TRechtList squares, overlaps;
-  squares.Add(Rect(0, 0, 60, 60));         // on the frame's corner
-  squares.Add(Rect(40, 40, 100, 100));     // over the first
-  squares.Add(Rect(349, 333, 409, 393));   // ending on the last column and row
-  overlaps.Add(Rect(40, 40, 60, 60));      // the first two's common part
+  squares.Add(Rect(0, 0, 60, 60));        // on the frame's corner
+  squares.Add(Rect(40, 40, 100, 100));    // over the first
+  squares.Add(Rect(349, 333, 409, 393));  // ending on the last column and row
+  overlaps.Add(Rect(40, 40, 60, 60));     // the first two's common part
   TLayoutPainter scratch;
   DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), scratch);
 
-  EXPECT_EQ(At(picture, 0, 30), clGreen);   // square 0's left outline on column 0
+  EXPECT_EQ(At(picture, 0, 30), clGreen);  // square 0's left outline on column 0
   EXPECT_EQ(At(picture, 1, 30), clRed);
   EXPECT_EQ(At(picture, 59, 20), clGreen);  // square 0's right outline
   EXPECT_EQ(At(picture, 70, 59), clRed);    // square 1 over square 0's bottom outline
@@ -125,9 +127,8 @@ TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
    private:
     TOffspringParams p_;
   };
-  for (const Case c : {Case{20, 30, 1, 10, 40}, Case{100, 30, 5, 10, 20},
-                       Case{100, 100, 1, 10, 25}, Case{50, 0, 1, 10, 3},
-                       Case{60, 70, 50, 100, 20}}) {
+  for (const Case c : {Case{20, 30, 1, 10, 40}, Case{100, 30, 5, 10, 20}, Case{100, 100, 1, 10, 25},
+                       Case{50, 0, 1, 10, 3}, Case{60, 70, 50, 100, 20}}) {
     TSearch search;
     search.CreatePopulation();
     search.CreateBackBuffer(kW, kH);

@@ -17,7 +17,9 @@ TBaseRecht Square(std::int32_t left, std::int32_t top, std::int32_t side) {
   return r;
 }
 
-std::vector<TRechtList> Lists(std::size_t count = 10) { return std::vector<TRechtList>(count); }
+std::vector<TRechtList> Lists(std::size_t count = 10) {
+  return std::vector<TRechtList>(count);
+}
 
 struct PairCase {
   const char* name;
@@ -68,9 +70,9 @@ TEST(Scoring, RecordsFollowPairOrderAndASpotCoveredThriceCountsThrice) {
   layouts[0].Add(Square(8, 8, 10));    // C overlaps A and B
   FindOverlaps(layouts, overlaps);
   ASSERT_EQ(overlaps[0].Count(), 3);
-  EXPECT_EQ(overlaps[0][0].Bounds(), (TRect{5, 5, 10, 10}));    // (0, 2)
-  EXPECT_EQ(overlaps[0][1].Bounds(), (TRect{8, 8, 10, 10}));    // (0, 3)
-  EXPECT_EQ(overlaps[0][2].Bounds(), (TRect{8, 8, 15, 15}));    // (2, 3)
+  EXPECT_EQ(overlaps[0][0].Bounds(), (TRect{5, 5, 10, 10}));  // (0, 2)
+  EXPECT_EQ(overlaps[0][1].Bounds(), (TRect{8, 8, 10, 10}));  // (0, 3)
+  EXPECT_EQ(overlaps[0][2].Bounds(), (TRect{8, 8, 15, 15}));  // (2, 3)
   std::array<std::int32_t, 1> totals{};
   CalcOverlapAreas(overlaps, totals);
   EXPECT_EQ(totals[0], 25 + 4 + 49);

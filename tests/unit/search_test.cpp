@@ -19,7 +19,9 @@ class RecordingView : public TSearchView {
     if (draw) picture_ = std::make_unique<TBitmap>(kW, kH);
   }
   TCanvas* PictureCanvas() override { return picture_ ? &picture_->Canvas() : nullptr; }
-  void ShowBestTotal(std::int32_t total) override { events.push_back("total " + std::to_string(total)); }
+  void ShowBestTotal(std::int32_t total) override {
+    events.push_back("total " + std::to_string(total));
+  }
   void ShowFinished() override { events.push_back("finished"); }
   TOffspringParams ReadOffspringParams() override {
     events.push_back("params");
@@ -39,7 +41,8 @@ struct RunRecord {
 };
 
 // One press of the create command, then steps until finished or maxSteps.
-RunRecord Press(TSearch& search, RecordingView& view, std::int32_t n, std::int32_t s, int maxSteps) {
+RunRecord Press(TSearch& search, RecordingView& view, std::int32_t n, std::int32_t s,
+                int maxSteps) {
   search.ClearLayouts();
   search.ClearOverlaps();
   search.SeedLayouts(n, s, kW, kH);

@@ -1,8 +1,8 @@
-#include "options.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "options.h"
 
 TEST(TraceOptions, DefaultsAreTheStartPositions) {
   const TraceOptions o = ParseTraceOptions({});
@@ -20,15 +20,15 @@ TEST(TraceOptions, DefaultsAreTheStartPositions) {
 }
 
 TEST(TraceOptions, RangeEdgesJustInsideAreAccepted) {
-  const TraceOptions low = ParseTraceOptions({"--numbers", "1", "--size", "0", "--variation", "1",
-                                              "--mutate", "0", "--width", "1", "--height", "1",
-                                              "--runs", "1", "--max-generations", "1"});
+  const TraceOptions low =
+      ParseTraceOptions({"--numbers", "1", "--size", "0", "--variation", "1", "--mutate", "0",
+                         "--width", "1", "--height", "1", "--runs", "1", "--max-generations", "1"});
   EXPECT_EQ(low.numbers, 1);
   EXPECT_EQ(low.width, 1);
-  const TraceOptions high = ParseTraceOptions(
-      {"--numbers", "100", "--size", "100", "--variation", "100", "--mutate", "50", "--width",
-       "4096", "--height", "201", "--runs", "1000", "--max-generations", "2147483647", "--summary",
-       "--no-draw"});
+  const TraceOptions high =
+      ParseTraceOptions({"--numbers", "100", "--size", "100", "--variation", "100", "--mutate",
+                         "50", "--width", "4096", "--height", "201", "--runs", "1000",
+                         "--max-generations", "2147483647", "--summary", "--no-draw"});
   EXPECT_EQ(high.size, 100);
   EXPECT_EQ(high.height, 201);
   EXPECT_EQ(high.maxGenerations, 2147483647);
@@ -54,7 +54,8 @@ TEST(TraceOptions, BadInputNamesTheOptionAndItsRange) {
       {{"--height", "0"}, "--height: expected an integer from 1 to 4096"},
       {{"--runs", "1001"}, "--runs: expected an integer from 1 to 1000"},
       {{"--max-generations", "0"}, "--max-generations: expected an integer from 1 upwards"},
-      {{"--max-generations", "2147483648"}, "--max-generations: expected an integer from 1 upwards"},
+      {{"--max-generations", "2147483648"},
+       "--max-generations: expected an integer from 1 upwards"},
       {{"--numbers", "abc"}, "got 'abc'"},
       {{"--numbers", "12x"}, "got '12x'"},
       {{"--numbers", ""}, "got ''"},

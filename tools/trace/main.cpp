@@ -44,8 +44,8 @@ std::string Run(const TraceOptions& o, TraceView& view) {
   search.CreatePopulation();
   search.CreateBackBuffer(o.width, o.height);
 
-  std::string csv = o.summary ? "run,generations,best_total,seconds\n"
-                              : "run,generation,best_index,best_total\n";
+  std::string csv =
+      o.summary ? "run,generations,best_total,seconds\n" : "run,generation,best_index,best_total\n";
   for (std::int32_t run = 1; run <= o.runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     // What a press of "Rechtecke erstellen" does.

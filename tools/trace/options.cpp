@@ -38,8 +38,7 @@ struct Range {
   allowed += range.hi == std::numeric_limits<std::int32_t>::max()
                  ? " upwards"
                  : " to " + std::to_string(range.hi);
-  throw std::invalid_argument(option + ": expected an integer " + allowed + ", got '" + got +
-                              "'");
+  throw std::invalid_argument(option + ": expected an integer " + allowed + ", got '" + got + "'");
 }
 
 std::int32_t ParseInteger(const std::string& option, const std::string& text, Range range) {
@@ -63,10 +62,14 @@ TraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
     Range range;
   };
   const Numeric numeric[] = {
-      {"--numbers", &o.numbers, {1, 100}},      {"--size", &o.size, {0, 100}},
-      {"--variation", &o.variation, {1, 100}},  {"--mutate", &o.mutate, {0, 50}},
-      {"--width", &o.width, {1, 4096}},         {"--height", &o.height, {1, 4096}},
-      {"--runs", &o.runs, {1, 1000}},           {"--max-generations", &o.maxGenerations, {1, kIntMax}},
+      {"--numbers", &o.numbers, {1, 100}},
+      {"--size", &o.size, {0, 100}},
+      {"--variation", &o.variation, {1, 100}},
+      {"--mutate", &o.mutate, {0, 50}},
+      {"--width", &o.width, {1, 4096}},
+      {"--height", &o.height, {1, 4096}},
+      {"--runs", &o.runs, {1, 1000}},
+      {"--max-generations", &o.maxGenerations, {1, kIntMax}},
   };
 
   for (std::size_t i = 0; i < args.size(); ++i) {

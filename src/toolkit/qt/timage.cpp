@@ -7,7 +7,9 @@
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
-TImage::TImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_StaticContents); }
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_StaticContents);
+}
 
 TImage::~TImage() = default;
 

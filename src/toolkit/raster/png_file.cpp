@@ -43,8 +43,8 @@ bool Encode(std::FILE* file, const TBitmap& bitmap) {
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
-               static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
     const TPixel* pixels = bitmap.Row(y);
@@ -112,7 +112,8 @@ std::unique_ptr<TBitmap> ReadPng(const std::string& path) {
   for (std::int32_t y = 0; y < bitmap->Height(); ++y) {
     TPixel* row = bitmap->Row(y);
     for (std::int32_t x = 0; x < bitmap->Width(); ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4;
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4;
       row[x] = 0xFF000000u | (std::uint32_t{buffer[at + 2]} << 16) |
                (std::uint32_t{buffer[at + 1]} << 8) | std::uint32_t{buffer[at]};
     }
