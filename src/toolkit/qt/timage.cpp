@@ -27,7 +27,7 @@ void TImage::paintEvent(QPaintEvent* event) {
   // The bitmap's pixels are 0xFFRRGGBB words: the layout of Format_RGB32, so
   // the image wraps them without a copy.
   const QImage image(reinterpret_cast<const uchar*>(picture_->Bits()), picture_->Width(),
-                     picture_->Height(), picture_->Width() * 4, QImage::Format_RGB32);
+                     picture_->Height(), qsizetype{picture_->Width()} * 4, QImage::Format_RGB32);
   QPainter painter(this);
   painter.drawImage(event->rect(), image, event->rect());
 }
