@@ -45,65 +45,74 @@ void TScrollBar::MoveTo(std::int64_t position) {
   if (changed) emit Changed();
 }
 
-void TScrollBar::OnAction(int action) {
-  if (syncing_) return;
+bool TScrollBar::Step(int action) {
   const std::int64_t at = position_;
   switch (action) {
     case SliderSingleStepAdd:
       MoveTo(at + smallChange_);
-      break;
+      return true;
     case SliderSingleStepSub:
       MoveTo(at - smallChange_);
-      break;
+      return true;
     case SliderPageStepAdd:
       MoveTo(at + largeChange_);
-      break;
+      return true;
     case SliderPageStepSub:
       MoveTo(at - largeChange_);
-      break;
+      return true;
     case SliderToMinimum:
       MoveTo(min_);
-      break;
+      return true;
     case SliderToMaximum:
       MoveTo(max_);
-      break;
-    case SliderMove:  // dragging: the position is the thumb's place
-      MoveTo(sliderPosition());
-      break;
+      return true;
     default:
-      SyncThumb();
-      break;
+      return false;
+  }
+}
+
+void TScrollBar::OnAction(int action) {
+  if (syncing_) return;
+  if (action == SliderMove) {
+    MoveTo(sliderPosition());  // dragging: the position is the thumb's place
+  } else if (!Step(action)) {
+    SyncThumb();
   }
 }
 
 void TScrollBar::keyPressEvent(QKeyEvent* event) {
-  const std::int64_t at = position_;
+  // The keys of a horizontal bar as on the classic desktop: left and up
+  // towards Min, Page Up by a large step towards Min, Home and End to the ends.
+  int action = SliderNoAction;
   switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
-      MoveTo(at - smallChange_);
+      action = SliderSingleStepSub;
       break;
     case Qt::Key_Right:
     case Qt::Key_Down:
-      MoveTo(at + smallChange_);
+      action = SliderSingleStepAdd;
       break;
     case Qt::Key_PageUp:
-      MoveTo(at - largeChange_);
+      action = SliderPageStepSub;
       break;
     case Qt::Key_PageDown:
-      MoveTo(at + largeChange_);
+      action = SliderPageStepAdd;
       break;
     case Qt::Key_Home:
-      MoveTo(min_);
+      action = SliderToMinimum;
       break;
     case Qt::Key_End:
-      MoveTo(max_);
+      action = SliderToMaximum;
       break;
     default:
-      QScrollBar::keyPressEvent(event);
-      return;
+      break;
   }
-  event->accept();
+  if (Step(action)) {
+    event->accept();
+  } else {
+    QScrollBar::keyPressEvent(event);
+  }
 }
 
 void TScrollBar::wheelEvent(QWheelEvent* event) {

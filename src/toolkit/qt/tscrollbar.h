@@ -35,6 +35,8 @@ class TScrollBar : public QScrollBar {
 
  private:
   void OnAction(int action);
+  // Applies a step, page or end action by the rules above; false for others.
+  bool Step(int action);
   void MoveTo(std::int64_t position);
   void SyncThumb();
 

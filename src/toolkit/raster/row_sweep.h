@@ -13,7 +13,6 @@ class TRowSweep {
   void Begin(std::int32_t height);
   // Adds the next item; requires 0 <= y1 < y2 <= height.
   void Add(std::int32_t y1, std::int32_t y2);
-  std::int32_t Count() const { return static_cast<std::int32_t>(firstRow_.size()); }
 
   // Calls visit(y) for every row that at least one item covers, from the top;
   // within it, ForEachCovering lists the items covering that row.
