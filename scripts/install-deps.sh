@@ -10,6 +10,7 @@ packages=(
   fonts-wine
   xvfb xdotool x11-utils imagemagick libx11-dev time
   libclang-rt-14-dev
+  libcli11-dev parallel
 )
 
 missing=()

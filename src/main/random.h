@@ -7,6 +7,11 @@
 // sequence. Seeding and breeding share one instance.
 class TRandom {
  public:
+  TRandom() = default;
+  // Starts the sequence from another state; the tools use this to run
+  // independent searches. State 0 is the program's own start.
+  explicit TRandom(std::uint32_t state) : state_(state) {}
+
   // An integer from 0 to n - 1 for a positive n: the state advances by one
   // linear congruential step, and the result is the upper 32 bits of
   // state * n.

@@ -18,6 +18,14 @@ void TSearch::BlankPicture(TCanvas& picture) {
   ::BlankPicture(*backBuffer_, picture);
 }
 
+void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
+                      TCanvas* picture) {
+  ClearLayouts();
+  ClearOverlaps();
+  if (picture != nullptr) BlankPicture(*picture);
+  SeedLayouts(n, s, width, height);
+}
+
 void TSearch::DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture) {
   const auto i = static_cast<std::size_t>(index);
   ::DrawLayout(target, *backBuffer_, population_.Layouts[i], population_.Overlaps[i], picture,

@@ -56,6 +56,12 @@ class TSearch {
   void SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height) {
     population_.SeedLayouts(n, s, width, height, random_);
   }
+  // What a press of "Rechtecke erstellen" does before the first generation:
+  // empty every layout and overlap list, blank the picture (when one is
+  // given), and seed every layout with n squares of half side s.
+  // Requires CreatePopulation and CreateBackBuffer.
+  void Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
+               TCanvas* picture);
   // Requires CreateBackBuffer.
   void BlankPicture(TCanvas& picture);
   void DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture);

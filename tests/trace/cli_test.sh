@@ -65,7 +65,7 @@ CASES
 
 # --help: usage on stdout, exit 0.
 "$trace" --help >"$work/out" 2>"$work/err" || fail "--help exited non-zero"
-grep -q '^usage: rechtecke-trace' "$work/out" || fail "--help printed no usage"
+grep -q '^Usage: rechtecke-trace' "$work/out" || fail "--help printed no usage"
 
 # A trace: header, rows counted from 1, ending at a total of 100 or less.
 "$trace" --numbers 5 --size 20 >"$work/out" || fail "trace exited non-zero"

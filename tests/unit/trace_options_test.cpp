@@ -17,6 +17,7 @@ TEST(TraceOptions, DefaultsAreTheStartPositions) {
   EXPECT_FALSE(o.summary);
   EXPECT_TRUE(o.draw);
   EXPECT_FALSE(o.png.has_value());
+  EXPECT_EQ(o.seed, 0u);
 }
 
 TEST(TraceOptions, RangeEdgesJustInsideAreAccepted) {
@@ -28,10 +29,11 @@ TEST(TraceOptions, RangeEdgesJustInsideAreAccepted) {
   const TraceOptions high =
       ParseTraceOptions({"--numbers", "100", "--size", "100", "--variation", "100", "--mutate",
                          "50", "--width", "4096", "--height", "201", "--runs", "1000",
-                         "--max-generations", "2147483647", "--summary", "--no-draw"});
+                         "--max-generations", "2147483647", "--seed", "4294967295", "--summary", "--no-draw"});
   EXPECT_EQ(high.size, 100);
   EXPECT_EQ(high.height, 201);
   EXPECT_EQ(high.maxGenerations, 2147483647);
+  EXPECT_EQ(high.seed, 4294967295u);
   EXPECT_TRUE(high.summary);
   EXPECT_FALSE(high.draw);
 }
@@ -53,9 +55,15 @@ TEST(TraceOptions, BadInputNamesTheOptionAndItsRange) {
       {{"--width", "4097"}, "--width: expected an integer from 1 to 4096"},
       {{"--height", "0"}, "--height: expected an integer from 1 to 4096"},
       {{"--runs", "1001"}, "--runs: expected an integer from 1 to 1000"},
-      {{"--max-generations", "0"}, "--max-generations: expected an integer from 1 upwards"},
+      {{"--max-generations", "0"},
+       "--max-generations: expected an integer from 1 to 2147483647, got '0'"},
       {{"--max-generations", "2147483648"},
-       "--max-generations: expected an integer from 1 upwards"},
+       "--max-generations: expected an integer from 1 to 2147483647, got '2147483648'"},
+      {{"--seed", "-1"}, "--seed: expected an integer from 0 to 4294967295, got '-1'"},
+      {{"--seed", "4294967296"}, "--seed: expected an integer from 0 to 4294967295"},
+      {{"--png", "--summary"}, "--png: missing value"},
+      {{"--numbers", "--size", "5"}, "--numbers: missing value"},
+      {{"--png", ""}, "--png: expected a file name, got ''"},
       {{"--numbers", "abc"}, "got 'abc'"},
       {{"--numbers", "12x"}, "got '12x'"},
       {{"--numbers", ""}, "got ''"},

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "main/search.h"
 #include "options.h"
+#include "output.h"
+#include "toolkit/files/atomic_file.h"
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -29,7 +32,11 @@ class TraceView final : public TSearchView {
   void ShowBestTotal(std::int32_t /*total*/) override {}
   void ShowFinished() override {}
   TOffspringParams ReadOffspringParams() override {
-    return {options_.mutate, options_.variation, options_.size, options_.width, options_.height};
+    return {.M = options_.mutate,
+            .V = options_.variation,
+            .S = options_.size,
+            .W = options_.width,
+            .H = options_.height};
   }
 
   const TBitmap* Picture() const { return picture_.get(); }
@@ -39,41 +46,42 @@ class TraceView final : public TSearchView {
   std::unique_ptr<TBitmap> picture_;
 };
 
-std::string Run(const TraceOptions& o, TraceView& view) {
+// Runs the searches and prints their rows as they are made. Returns false
+// when an interrupt ended the work early.
+bool Run(const TraceOptions& o, TraceView& view, TOutput& out) {
   TSearch search;
   search.CreatePopulation();
   search.CreateBackBuffer(o.width, o.height);
+  search.Random() = TRandom(o.seed);
 
-  std::string csv =
-      o.summary ? "run,generations,best_total,seconds\n" : "run,generation,best_index,best_total\n";
+  out.Write(o.summary ? "run,generations,best_total,seconds\n"
+                      : "run,generation,best_index,best_total\n");
   for (std::int32_t run = 1; run <= o.runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    // What a press of "Rechtecke erstellen" does.
-    search.ClearLayouts();
-    search.ClearOverlaps();
-    if (TCanvas* picture = view.PictureCanvas()) search.BlankPicture(*picture);
-    search.SeedLayouts(o.numbers, o.size, o.width, o.height);
+    search.Restart(o.numbers, o.size, o.width, o.height, view.PictureCanvas());
 
     std::int32_t generation = 0;
     TGenerationRecord record;
+    char row[96];
     do {
       record = search.Evolve(view);
       ++generation;
       if (!o.summary) {
-        csv += std::to_string(run) + ',' + std::to_string(generation) + ',' +
-               std::to_string(record.BestIndex) + ',' + std::to_string(record.BestTotal) + '\n';
+        const int n = std::snprintf(row, sizeof row, "%d,%d,%d,%d\n", run, generation,
+                                    record.BestIndex, record.BestTotal);
+        out.Write({row, static_cast<std::size_t>(n)});
       }
+      if (PendingInterrupt() != 0) return false;
     } while (!record.Finished() && generation < o.maxGenerations);
 
     if (o.summary) {
       const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-      char figure[32];
-      std::snprintf(figure, sizeof figure, "%.6f", seconds.count());
-      csv += std::to_string(run) + ',' + std::to_string(generation) + ',' +
-             std::to_string(record.BestTotal) + ',' + figure + '\n';
+      const int n = std::snprintf(row, sizeof row, "%d,%d,%d,%.6f\n", run, generation,
+                                  record.BestTotal, seconds.count());
+      out.Write({row, static_cast<std::size_t>(n)});
     }
   }
-  return csv;
+  return true;
 }
 
 }  // namespace
@@ -82,22 +90,25 @@ int main(int argc, char** argv) {
   TraceOptions options;
   try {
     options = ParseTraceOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::invalid_argument& e) {
+    if (options.png) CheckWriteTarget(*options.png);
+  } catch (const std::exception& e) {
     std::cerr << "rechtecke-trace: " << e.what() << '\n';
     return 2;
   }
-  if (options.help) {
-    std::cout << kTraceUsage;
-    return 0;
-  }
+  TOutput out;
   try {
+    if (options.help || options.version) {
+      out.Write(options.help ? TraceUsage() : VersionText("rechtecke-trace"));
+      out.Flush();
+      return 0;
+    }
+    CatchInterrupts();
     TraceView view(options);
-    const std::string csv = Run(options, view);
-    // The picture is written before anything is printed, so that a failure
-    // leaves neither a partial file nor a partial trace.
+    const bool complete = Run(options, view, out);
+    out.Flush();
+    if (!complete) DieBy(PendingInterrupt());
     if (options.png) WritePng(*options.png, *view.Picture());
-    std::cout << csv << std::flush;
-    return std::cout ? 0 : 1;
+    return 0;
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-trace: " << e.what() << '\n';
     return 1;

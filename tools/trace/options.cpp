@@ -1,110 +1,75 @@
 #include "options.h"
 
-#include <charconv>
 #include <limits>
 #include <stdexcept>
 
-const char* const kTraceUsage =
-    "usage: rechtecke-trace [--numbers N] [--size S] [--variation V] [--mutate M]\n"
-    "                       [--width W] [--height H] [--runs R] [--max-generations G]\n"
-    "                       [--summary] [--no-draw] [--png FILE] [--help]\n"
-    "\n"
-    "Runs the square layout search headless, as presses of \"Rechtecke erstellen\"\n"
-    "would, and prints one CSV row per generation (run,generation,best_index,best_total)\n"
-    "or, with --summary, one per run (run,generations,best_total,seconds).\n"
-    "\n"
-    "  --numbers N          squares per layout, 1..100 (20)\n"
-    "  --size S             half the side of a square, 0..100 (30)\n"
-    "  --variation V        largest shift by mutation, 1..100 (10)\n"
-    "  --mutate M           chance of a new random place in percent, 0..50 (1)\n"
-    "  --width W            picture width, 1..4096, W - 2S >= 1 (409)\n"
-    "  --height H           picture height, 1..4096, H - 2S >= 1 (393)\n"
-    "  --runs R             searches one after another, 1..1000 (1)\n"
-    "  --max-generations G  generations at most per run, >= 1 (100000)\n"
-    "  --summary            one row per run instead of one per generation\n"
-    "  --no-draw            leave the drawing of the best layout out\n"
-    "  --png FILE           write the last picture as a PNG\n"
-    "  --help               show this text\n";
+#include "cli.h"
 
 namespace {
 
-struct Range {
-  std::int64_t lo;
-  std::int64_t hi;
+constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
+
+// What the options write to, besides TraceOptions itself.
+struct Extras {
+  std::string png;
+  bool noDraw = false;
 };
 
-[[noreturn]] void Reject(const std::string& option, Range range, const std::string& got) {
-  std::string allowed = "from " + std::to_string(range.lo);
-  allowed += range.hi == std::numeric_limits<std::int32_t>::max()
-                 ? " upwards"
-                 : " to " + std::to_string(range.hi);
-  throw std::invalid_argument(option + ": expected an integer " + allowed + ", got '" + got + "'");
-}
-
-std::int32_t ParseInteger(const std::string& option, const std::string& text, Range range) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end || value < range.lo || value > range.hi) {
-    Reject(option, range, text);
-  }
-  return static_cast<std::int32_t>(value);
+std::unique_ptr<CLI::App> MakeApp(TraceOptions& o, Extras& x) {
+  auto app = std::make_unique<CLI::App>(
+      "Runs the square layout search headless, as presses of \"Rechtecke erstellen\" would,\n"
+      "and prints one CSV row per generation (run,generation,best_index,best_total) or,\n"
+      "with --summary, one per run (run,generations,best_total,seconds). Rows leave as\n"
+      "they are made.",
+      "rechtecke-trace");
+  app->set_version_flag("--version", VersionText("rechtecke-trace"), "show the version");
+  AddParameter(*app, kNumbers, o.numbers, "squares per layout");
+  AddParameter(*app, kSize, o.size, "half the side of a square");
+  AddParameter(*app, kVariation, o.variation, "largest shift by mutation");
+  AddParameter(*app, kMutate, o.mutate, "chance of a new random place in percent");
+  AddInteger(*app, "--width", o.width, 1, kMaxPictureSide,
+             "picture width, 1.." + std::to_string(kMaxPictureSide) + ", W - 2S >= 1 (" +
+                 std::to_string(kPictureWidth) + ")");
+  AddInteger(*app, "--height", o.height, 1, kMaxPictureSide,
+             "picture height, 1.." + std::to_string(kMaxPictureSide) + ", H - 2S >= 1 (" +
+                 std::to_string(kPictureHeight) + ")");
+  AddInteger(*app, "--runs", o.runs, 1, 1000, "searches one after another, 1..1000 (1)");
+  AddInteger(*app, "--max-generations", o.maxGenerations, 1, kIntMax,
+             "generations at most per run, 1.." + std::to_string(kIntMax) + " (100000)");
+  AddInteger(*app, "--seed", o.seed, 0, kSeedMax,
+             "random state at the start of the first run, 0.." + std::to_string(kSeedMax) +
+                 " (0: the window's own sequence)");
+  app->add_flag("--summary", o.summary, "one row per run instead of one per generation");
+  app->add_flag("--no-draw", x.noDraw, "leave the drawing of the best layout out");
+  AddText(*app, "--png", x.png, "write the last picture as a PNG file")->type_name("FILE");
+  return app;
 }
 
 }  // namespace
 
+std::string TraceUsage() {
+  TraceOptions o;
+  Extras x;
+  return MakeApp(o, x)->help();
+}
+
 TraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
   TraceOptions o;
-  constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
-  struct Numeric {
-    const char* name;
-    std::int32_t* target;
-    Range range;
-  };
-  const Numeric numeric[] = {
-      {"--numbers", &o.numbers, {1, 100}},
-      {"--size", &o.size, {0, 100}},
-      {"--variation", &o.variation, {1, 100}},
-      {"--mutate", &o.mutate, {0, 50}},
-      {"--width", &o.width, {1, 4096}},
-      {"--height", &o.height, {1, 4096}},
-      {"--runs", &o.runs, {1, 1000}},
-      {"--max-generations", &o.maxGenerations, {1, kIntMax}},
-  };
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help") {
+  Extras x;
+  const auto app = MakeApp(o, x);
+  switch (ParseCommandLine(*app, args)) {
+    case TParseResult::kHelp:
       o.help = true;
       return o;
-    }
-    if (arg == "--summary") {
-      o.summary = true;
-      continue;
-    }
-    if (arg == "--no-draw") {
-      o.draw = false;
-      continue;
-    }
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(arg + ": missing value");
-      return args[++i];
-    };
-    if (arg == "--png") {
-      o.png = value();
-      if (o.png->empty()) throw std::invalid_argument("--png: expected a file name, got ''");
-      continue;
-    }
-    bool known = false;
-    for (const Numeric& n : numeric) {
-      if (arg == n.name) {
-        *n.target = ParseInteger(arg, value(), n.range);
-        known = true;
-        break;
-      }
-    }
-    if (!known) throw std::invalid_argument("unknown option '" + arg + "' (see --help)");
+    case TParseResult::kVersion:
+      o.version = true;
+      return o;
+    case TParseResult::kRun:
+      break;
   }
+  o.draw = !x.noDraw;
+  if (app->count("--png") > 0) o.png = x.png;
 
   if (o.width - 2 * o.size < 1) {
     throw std::invalid_argument("--width: must exceed twice --size (" + std::to_string(2 * o.size) +

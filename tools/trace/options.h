@@ -5,23 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "main/parameters.h"
+
 // The command line of rechtecke-trace.
 struct TraceOptions {
-  std::int32_t numbers = 20;
-  std::int32_t size = 30;
-  std::int32_t variation = 10;
-  std::int32_t mutate = 1;
-  std::int32_t width = 409;
-  std::int32_t height = 393;
+  std::int32_t numbers = kNumbers.Start;
+  std::int32_t size = kSize.Start;
+  std::int32_t variation = kVariation.Start;
+  std::int32_t mutate = kMutate.Start;
+  std::int32_t width = kPictureWidth;
+  std::int32_t height = kPictureHeight;
   std::int32_t runs = 1;
   std::int32_t maxGenerations = 100000;
+  std::uint32_t seed = 0;
   bool summary = false;
   bool draw = true;
   std::optional<std::string> png;
   bool help = false;
+  bool version = false;
 };
 
-extern const char* const kTraceUsage;
+// The text of --help.
+std::string TraceUsage();
 
 // Parses args (without the program name). Throws std::invalid_argument with a
 // one-line message naming the option and its allowed range.

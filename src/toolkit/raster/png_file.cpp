@@ -1,29 +1,16 @@
 #include "toolkit/raster/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "toolkit/files/atomic_file.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace {
-
-[[noreturn]] void Fail(const std::string& path, const std::string& why) {
-  throw std::runtime_error("cannot write '" + path + "': " + why);
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != nullptr) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Encodes into an open file; false on any libpng error.
 bool Encode(std::FILE* file, const TBitmap& bitmap) {
@@ -65,33 +52,7 @@ bool Encode(std::FILE* file, const TBitmap& bitmap) {
 }  // namespace
 
 void WritePng(const std::string& path, const TBitmap& bitmap) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) Fail(path, std::strerror(errno));
-  File file(fdopen(fd, "wb"));
-  if (!file) {
-    const int error = errno;
-    close(fd);
-    std::remove(temp.c_str());
-    Fail(path, std::strerror(error));
-  }
-  const bool encoded = Encode(file.get(), bitmap);
-  const bool flushed = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (!encoded || !flushed || !closed) {
-    std::remove(temp.c_str());
-    Fail(path, encoded ? "write error" : "PNG encoding failed");
-  }
-  // mkstemp creates the file for its owner alone; a picture is for everyone
-  // to read, as any new file would be under the usual umask.
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(temp.c_str(), 0666 & ~mask);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temp.c_str());
-    Fail(path, std::strerror(error));
-  }
+  WriteFileAtomically(path, [&bitmap](std::FILE* file) { return Encode(file, bitmap); });
 }
 
 std::unique_ptr<TBitmap> ReadPng(const std::string& path) {

@@ -1,0 +1,131 @@
+#include "toolkit/files/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+  throw std::runtime_error("cannot write '" + path + "': " + why);
+}
+
+std::string Folder(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Follows symbolic links to the file that is to be replaced; the result may
+// not exist yet (a new file, or a dangling link).
+std::string ResolveLinks(const std::string& path) {
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) Fail(path, std::strerror(errno));
+    target.resize(static_cast<std::size_t>(length));
+    current = (target.front() == '/') ? target : Folder(current) + "/" + target;
+  }
+  Fail(path, std::strerror(ELOOP));
+}
+
+// The target's present state, or nothing when it does not exist. Refuses
+// anything but a regular file.
+std::optional<struct stat> ExistingTarget(const std::string& path, const std::string& resolved) {
+  struct stat info {};
+  if (stat(resolved.c_str(), &info) != 0) {
+    if (errno != ENOENT) Fail(path, std::strerror(errno));
+    struct stat folder {};
+    if (stat(Folder(resolved).c_str(), &folder) != 0) Fail(path, std::strerror(errno));
+    if (!S_ISDIR(folder.st_mode)) Fail(path, std::strerror(ENOTDIR));
+    return std::nullopt;
+  }
+  if (S_ISDIR(info.st_mode)) Fail(path, "it is a directory");
+  if (!S_ISREG(info.st_mode)) Fail(path, "it exists and is not a regular file");
+  return info;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
+// A new, exclusive temporary file beside target, created with 0666 so that the
+// umask gives it the usual mode.
+int CreateTemporary(const std::string& path, const std::string& target, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) Fail(path, std::strerror(errno));
+  }
+  Fail(path, "no free temporary name");
+}
+
+}  // namespace
+
+void CheckWriteTarget(const std::string& path) {
+  if (path.empty()) Fail(path, "empty file name");
+  const std::string target = ResolveLinks(path);
+  ExistingTarget(path, target);
+  // A trial temporary file tells whether the folder takes new files.
+  std::string temp;
+  close(CreateTemporary(path, target, temp));
+  unlink(temp.c_str());
+}
+
+void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  if (path.empty()) Fail(path, "empty file name");
+  const std::string target = ResolveLinks(path);
+  const std::optional<struct stat> existing = ExistingTarget(path, target);
+
+  std::string temp;
+  const int fd = CreateTemporary(path, target, temp);
+  if (existing) {
+    // Same owner where we may set it (as root); the mode after, since a
+    // change of owner can clear set-id bits.
+    if (fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* not ours to set */ }
+    fchmod(fd, existing->st_mode & 07777);
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd, "wb"));
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    unlink(temp.c_str());
+    Fail(path, std::strerror(error));
+  }
+  const bool written = write(file.get());
+  errno = 0;
+  const bool flushed = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+  const int flushError = errno;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (!written || !flushed || !closed) {
+    unlink(temp.c_str());
+    Fail(path, flushError != 0 ? std::strerror(flushError) : "write error");
+  }
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    unlink(temp.c_str());
+    Fail(path, std::strerror(error));
+  }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view content) {
+  WriteFileAtomically(path, [content](std::FILE* file) {
+    return std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  });
+}

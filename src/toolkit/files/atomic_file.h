@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The one way this project writes a file. The content goes into a temporary
+// file beside the final target, which is renamed over the target only once it
+// is complete and on disk, so nobody ever sees half a file. Further:
+//  - a target that exists and is not a regular file (device, FIFO, socket,
+//    directory) is refused before anything is written, and nothing is touched;
+//  - a symbolic link is written through: the link stays, the file it points
+//    to is replaced;
+//  - an existing file keeps its permission bits, and its owner where the
+//    process may set it; a new file gets 0666 less the umask.
+// Failures throw std::runtime_error with one line that names the path.
+
+// Throws when path could not be written by WriteFileAtomically: the target is
+// not a regular file, or its folder does not exist or takes no new file (a
+// trial temporary file is made and removed again; the target is not
+// touched). Tools call this before long work so that a bad target is refused
+// at once.
+void CheckWriteTarget(const std::string& path);
+
+// Writes a file whose content `write` puts into the stream it gets; `write`
+// returns false when it failed (the temporary file is then removed).
+void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write);
+void WriteFileAtomically(const std::string& path, std::string_view content);

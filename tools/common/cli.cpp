@@ -1,0 +1,106 @@
+#include "cli.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "version.h"
+
+std::string RangeText(std::int64_t lo, std::int64_t hi) {
+  return "from " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc{} || ptr != end || value < lo || value > hi) {
+    throw std::invalid_argument("expected an integer " + RangeText(lo, hi) + ", got '" + text +
+                                "'");
+  }
+  return value;
+}
+
+std::string CheckNotAnOption(const std::string& value) {
+  if (value.size() > 2 && value.starts_with("--")) {
+    return "missing value (the next word '" + value + "' is an option)";
+  }
+  return {};
+}
+
+template <typename Int>
+CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std::int64_t lo,
+                        std::int64_t hi, const std::string& help) {
+  CLI::Option* option = app.add_option(name, target, help);
+  option->type_name("INT");
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  option->check(CLI::Validator(
+      [lo, hi](std::string& value) -> std::string {
+        if (std::string missing = CheckNotAnOption(value); !missing.empty()) return missing;
+        try {
+          ParseIntegerIn(value, lo, hi);
+        } catch (const std::invalid_argument& e) {
+          return e.what();
+        }
+        return {};
+      },
+      ""));
+  return option;
+}
+
+template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::string&, std::int32_t&,
+                                               std::int64_t, std::int64_t, const std::string&);
+template CLI::Option* AddInteger<std::uint32_t>(CLI::App&, const std::string&, std::uint32_t&,
+                                                std::int64_t, std::int64_t, const std::string&);
+
+CLI::Option* AddParameter(CLI::App& app, const TParameter& parameter, std::int32_t& target,
+                          const std::string& what) {
+  target = parameter.Start;
+  return AddInteger(app, parameter.Option, target, parameter.Min, parameter.Max,
+                    what + ", " + std::to_string(parameter.Min) + ".." +
+                        std::to_string(parameter.Max) + " (" + std::to_string(parameter.Start) +
+                        ")");
+}
+
+CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& target,
+                     const std::string& help) {
+  CLI::Option* option = app.add_option(name, target, help);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  option->check(CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value.empty()) return "expected a file name, got ''";
+        return CheckNotAnOption(value);
+      },
+      ""));
+  return option;
+}
+
+TParseResult ParseCommandLine(CLI::App& app, std::vector<std::string> args) {
+  // CLI11 takes the arguments last first.
+  std::reverse(args.begin(), args.end());
+  try {
+    app.parse(args);
+  } catch (const CLI::CallForHelp&) {
+    return TParseResult::kHelp;
+  } catch (const CLI::CallForAllHelp&) {
+    return TParseResult::kHelp;
+  } catch (const CLI::CallForVersion&) {
+    return TParseResult::kVersion;
+  } catch (const CLI::ExtrasError& e) {
+    // "The following argument(s) were not expected: X"
+    const std::string text = e.what();
+    const auto colon = text.find(": ");
+    const std::string word = colon == std::string::npos ? text : text.substr(colon + 2);
+    throw std::invalid_argument("unknown option '" + word + "' (see --help)");
+  } catch (const CLI::ArgumentMismatch& e) {
+    const std::string text = e.what();
+    const auto colon = text.find(':');
+    throw std::invalid_argument(text.substr(0, colon) + ": missing value");
+  } catch (const CLI::ParseError& e) {
+    throw std::invalid_argument(e.what());
+  }
+  return TParseResult::kRun;
+}
+
+std::string VersionText(const std::string& program) {
+  return program + " " + kRechteckeVersion + "\n";
+}

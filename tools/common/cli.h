@@ -1,0 +1,56 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "main/parameters.h"
+
+// What the tools share in their command lines: options whose values are
+// checked by one set of rules, and errors as one line that names the option
+// and, for numbers, both ends of its range.
+
+// An integer option in lo..hi. A value that is not a plain decimal integer in
+// range is rejected with "NAME: expected an integer from LO to HI, got 'X'".
+template <typename Int>
+CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std::int64_t lo,
+                        std::int64_t hi, const std::string& help);
+
+// One of the four search parameters, with its range and start value from the
+// parameter table.
+CLI::Option* AddParameter(CLI::App& app, const TParameter& parameter, std::int32_t& target,
+                          const std::string& what);
+
+// A text option that must not be empty.
+CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& target,
+                     const std::string& help);
+
+// Checks a value text: a value that is itself an option ("--png --summary")
+// means the value is missing. Returns an error message, or "" when it is fine.
+std::string CheckNotAnOption(const std::string& value);
+
+// Parses a plain decimal integer in lo..hi; throws std::invalid_argument with
+// the message above (without the option's name).
+std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi);
+
+// "from LO to HI"
+std::string RangeText(std::int64_t lo, std::int64_t hi);
+
+// The outcome of a parse.
+enum class TParseResult { kRun, kHelp, kVersion };
+
+// Parses args (without the program name). Returns kHelp or kVersion when the
+// user asked for them; throws std::invalid_argument with one line on any
+// error in the command line.
+TParseResult ParseCommandLine(CLI::App& app, std::vector<std::string> args);
+
+// The text that --version prints: "NAME VERSION".
+std::string VersionText(const std::string& program);
+
+extern template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::string&,
+                                                      std::int32_t&, std::int64_t, std::int64_t,
+                                                      const std::string&);
+extern template CLI::Option* AddInteger<std::uint32_t>(CLI::App&, const std::string&,
+                                                       std::uint32_t&, std::int64_t, std::int64_t,
+                                                       const std::string&);
