@@ -1,0 +1,99 @@
+#include "experiment/experiment.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+std::string JsonList(const std::vector<std::int32_t>& values) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(values[i]);
+  }
+  return text + "]";
+}
+
+constexpr const char* kShardKey = "  \"shard\": \"";
+
+}  // namespace
+
+TShard ParseShard(const std::string& text) {
+  const auto slash = text.find('/');
+  const auto number = [&](const std::string& part) {
+    std::uint32_t value = 0;
+    const char* end = part.data() + part.size();
+    const auto [ptr, ec] = std::from_chars(part.data(), end, value);
+    if (part.empty() || ec != std::errc{} || ptr != end) {
+      throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
+    }
+    return value;
+  };
+  if (slash == std::string::npos) {
+    throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
+  }
+  const TShard shard{number(text.substr(0, slash)), number(text.substr(slash + 1))};
+  if (shard.Count == 0 || shard.Index >= shard.Count) {
+    throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
+  }
+  return shard;
+}
+
+std::vector<TSetting> TExperiment::Settings() const {
+  std::vector<TSetting> settings;
+  for (const std::int32_t n : Numbers) {
+    for (const std::int32_t s : Sizes) {
+      for (const std::int32_t v : Variations) {
+        for (const std::int32_t m : Mutates) settings.push_back({n, s, v, m});
+      }
+    }
+  }
+  return settings;
+}
+
+std::int64_t TExperiment::RunCount() const {
+  return static_cast<std::int64_t>(Numbers.size() * Sizes.size() * Variations.size() *
+                                   Mutates.size()) *
+         Repeat;
+}
+
+std::vector<std::int64_t> TExperiment::ShardRuns() const {
+  std::vector<std::int64_t> runs;
+  for (std::int64_t run = 1 + Shard.Index; run <= RunCount(); run += Shard.Count) {
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+std::string TExperiment::Json(const std::string& version) const {
+  return "{\n"
+         "  \"program\": \"rechtecke-experiment\",\n"
+         "  \"version\": \"" + version + "\",\n"
+         "  \"numbers\": " + JsonList(Numbers) + ",\n"
+         "  \"size\": " + JsonList(Sizes) + ",\n"
+         "  \"variation\": " + JsonList(Variations) + ",\n"
+         "  \"mutate\": " + JsonList(Mutates) + ",\n"
+         "  \"width\": " + std::to_string(Width) + ",\n"
+         "  \"height\": " + std::to_string(Height) + ",\n"
+         "  \"repeat\": " + std::to_string(Repeat) + ",\n"
+         "  \"seed\": " + std::to_string(Seed) + ",\n"
+         "  \"max_generations\": " + std::to_string(MaxGenerations) + ",\n" +
+         kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) + "\"\n"
+         "}\n";
+}
+
+TShard ShardOfJson(const std::string& json) {
+  const auto at = json.find(kShardKey);
+  if (at == std::string::npos) throw std::invalid_argument("no shard in experiment.json");
+  const auto begin = at + std::char_traits<char>::length(kShardKey);
+  const auto end = json.find('"', begin);
+  if (end == std::string::npos) throw std::invalid_argument("no shard in experiment.json");
+  return ParseShard(json.substr(begin, end - begin));
+}
+
+std::string JsonWithoutShard(const std::string& json) {
+  const auto at = json.find(kShardKey);
+  if (at == std::string::npos) return json;
+  const auto end = json.find('\n', at);
+  return json.substr(0, at) + (end == std::string::npos ? "" : json.substr(end + 1));
+}

@@ -1,0 +1,272 @@
+#include "experiment/runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "experiment/journal.h"
+#include "experiment/results.h"
+#include "experiment/run.h"
+#include "toolkit/files/atomic_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kJson = "/experiment.json";
+constexpr const char* kJournal = "/journal.csv";
+
+std::optional<std::string> ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The folder is ours to write the experiment into: missing, or holding this
+// very experiment (or nothing of an experiment).
+void CheckFolder(const std::string& dir, const std::string& json) {
+  std::error_code error;
+  if (fs::exists(dir, error) && !fs::is_directory(dir, error)) {
+    throw TExperimentRefused("'" + dir + "' exists and is not a folder");
+  }
+  if (const auto existing = ReadText(dir + kJson)) {
+    if (*existing != json) {
+      throw TExperimentRefused("'" + dir +
+                               "' holds a different experiment (its experiment.json differs); "
+                               "choose another folder");
+    }
+  } else if (fs::exists(dir + kJournal, error)) {
+    throw TExperimentRefused("'" + dir + "' holds a journal but no experiment.json");
+  }
+}
+
+// The runs of the journal that belong to this experiment's shard, by run;
+// the first line of a run counts. Reading stops at the first line that does
+// not belong; *keep is the length of the lines before it.
+std::map<std::int64_t, TRunResult> KeptRuns(const TExperiment& experiment,
+                                            const std::string& dir, std::uint64_t* keep) {
+  TJournalContents journal = ReadJournal(dir + kJournal);
+  std::map<std::int64_t, TRunResult> runs;
+  std::uint64_t bytes = 0;
+  for (TRunResult& run : journal.Runs) {
+    if (run.Run > experiment.RunCount() || !experiment.InShard(run.Run)) break;
+    bytes += JournalLine(run).size();
+    runs.try_emplace(run.Run, std::move(run));
+  }
+  *keep = bytes;
+  return runs;
+}
+
+std::vector<TRunResult> InRunOrder(std::map<std::int64_t, TRunResult>&& runs) {
+  std::vector<TRunResult> ordered;
+  ordered.reserve(runs.size());
+  for (auto& [number, run] : runs) ordered.push_back(std::move(run));
+  return ordered;
+}
+
+// Runs `pending` on `jobs` threads, handing each result to `done` under a lock.
+void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t>& pending,
+                   int jobs, const std::function<void(TRunResult&&)>& done,
+                   const std::function<void()>& tick) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::atomic<std::size_t> next{0};
+  std::size_t finished = 0;
+  std::exception_ptr failure;
+  {
+    std::vector<std::jthread> workers;
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(jobs), pending.size());
+    for (std::size_t w = 0; w < count; ++w) {
+      workers.emplace_back([&] {
+        TRunner runner(experiment);
+        for (std::size_t i = next++; i < pending.size(); i = next++) {
+          try {
+            TRunResult result = runner.Run(pending[i]);
+            const std::lock_guard lock(mutex);
+            done(std::move(result));
+            ++finished;
+          } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!failure) failure = std::current_exception();
+            next = pending.size();
+            finished = pending.size();
+          }
+          changed.notify_all();
+        }
+      });
+    }
+    std::unique_lock lock(mutex);
+    while (finished < pending.size()) {
+      changed.wait_for(lock, std::chrono::milliseconds(250));
+      lock.unlock();
+      tick();
+      lock.lock();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
+                   const std::string& version,
+                   const std::function<void(const TProgress&)>& progress) {
+  const std::string json = experiment.Json(version);
+  CheckFolder(dir, json);
+  fs::create_directories(dir);
+  WriteFileAtomically(dir + kJson, json);
+
+  std::uint64_t keep = 0;
+  std::map<std::int64_t, TRunResult> runs = KeptRuns(experiment, dir, &keep);
+  std::vector<std::int64_t> pending;
+  for (const std::int64_t run : experiment.ShardRuns()) {
+    if (!runs.contains(run)) pending.push_back(run);
+  }
+
+  TJournalWriter journal(dir + kJournal, keep);
+  const auto start = std::chrono::steady_clock::now();
+  const std::int64_t total = static_cast<std::int64_t>(runs.size() + pending.size());
+  std::int64_t madeNow = 0;
+  std::int64_t done = static_cast<std::int64_t>(runs.size());
+  std::mutex mutex;
+  const auto report = [&] {
+    TProgress p;
+    {
+      const std::lock_guard lock(mutex);
+      p.Done = done;
+      p.Total = total;
+      if (madeNow > 0) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        p.SecondsLeft = elapsed.count() / static_cast<double>(madeNow) *
+                        static_cast<double>(total - done);
+      }
+    }
+    progress(p);
+  };
+  report();
+  RunInParallel(
+      experiment, pending, jobs,
+      [&](TRunResult&& result) {
+        journal.Append(result);
+        const std::lock_guard lock(mutex);
+        runs.emplace(result.Run, std::move(result));
+        ++madeNow;
+        ++done;
+      },
+      report);
+  report();
+  WriteResultFiles(dir, experiment, InRunOrder(std::move(runs)), version);
+}
+
+void MergeShards(const std::string& out, const std::vector<std::string>& shardDirs) {
+  if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
+  std::optional<TExperiment> whole;
+  std::string wholeJson;
+  std::string version;
+  std::map<std::uint32_t, std::string> seen;
+  std::map<std::int64_t, TRunResult> runs;
+  for (const std::string& dir : shardDirs) {
+    const auto json = ReadText(dir + kJson);
+    if (!json) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
+    TExperiment shard;
+    try {
+      shard = ParseExperimentJson(*json, &version);
+    } catch (const std::invalid_argument& e) {
+      throw TExperimentRefused("'" + dir + "/experiment.json': " + e.what());
+    }
+    const std::string shardLabel =
+        std::to_string(shard.Shard.Index) + "/" + std::to_string(shard.Shard.Count);
+    if (!whole) {
+      whole = shard;
+      wholeJson = JsonWithoutShard(*json);
+    } else if (JsonWithoutShard(*json) != wholeJson || shard.Shard.Count != whole->Shard.Count) {
+      throw TExperimentRefused("'" + dir + "' holds a different experiment than '" +
+                               shardDirs.front() + "'");
+    }
+    if (const auto [at, fresh] = seen.try_emplace(shard.Shard.Index, dir); !fresh) {
+      throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second +
+                               "' and '" + dir + "'");
+    }
+    std::uint64_t keep = 0;
+    std::map<std::int64_t, TRunResult> own = KeptRuns(shard, dir, &keep);
+    const std::size_t expected = shard.ShardRuns().size();
+    if (own.size() != expected) {
+      throw TExperimentRefused("shard " + shardLabel + " in '" + dir + "' is incomplete: " +
+                               std::to_string(own.size()) + " of " + std::to_string(expected) +
+                               " runs");
+    }
+    runs.merge(own);
+  }
+  for (std::uint32_t i = 0; i < whole->Shard.Count; ++i) {
+    if (!seen.contains(i)) {
+      throw TExperimentRefused("shard " + std::to_string(i) + "/" +
+                               std::to_string(whole->Shard.Count) + " is missing");
+    }
+  }
+  whole->Shard = TShard{};
+  const std::string json = whole->Json(version);
+  CheckFolder(out, json);
+  fs::create_directories(out);
+  WriteResultFiles(out, *whole, InRunOrder(std::move(runs)), version);
+}
+
+TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
+  TExperiment e;
+  const auto value = [&json](const std::string& key) {
+    const std::string marker = "  \"" + key + "\": ";
+    const auto at = json.find(marker);
+    if (at == std::string::npos) throw std::invalid_argument("no \"" + key + "\"");
+    const auto begin = at + marker.size();
+    auto end = json.find('\n', begin);
+    std::string text = json.substr(begin, end - begin);
+    if (!text.empty() && text.back() == ',') text.pop_back();
+    return text;
+  };
+  const auto integer = [&](const std::string& key) {
+    return std::stoll(value(key));
+  };
+  const auto list = [&](const std::string& key) {
+    std::string text = value(key);
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+      throw std::invalid_argument("\"" + key + "\" is not a list");
+    }
+    std::vector<std::int32_t> values;
+    std::stringstream items(text.substr(1, text.size() - 2));
+    for (std::string item; std::getline(items, item, ',');) {
+      values.push_back(static_cast<std::int32_t>(std::stol(item)));
+    }
+    return values;
+  };
+  std::string v = value("version");
+  if (v.size() < 2) throw std::invalid_argument("no version");
+  *version = v.substr(1, v.size() - 2);
+  try {
+    e.Numbers = list("numbers");
+    e.Sizes = list("size");
+    e.Variations = list("variation");
+    e.Mutates = list("mutate");
+    e.Width = static_cast<std::int32_t>(integer("width"));
+    e.Height = static_cast<std::int32_t>(integer("height"));
+    e.Repeat = static_cast<std::int32_t>(integer("repeat"));
+    e.Seed = static_cast<std::uint32_t>(integer("seed"));
+    e.MaxGenerations = static_cast<std::int32_t>(integer("max_generations"));
+  } catch (const std::logic_error&) {
+    throw std::invalid_argument("not an experiment of this program");
+  }
+  e.Shard = ShardOfJson(json);
+  // Only the program's own canonical text is accepted.
+  if (e.Json(*version) != json) throw std::invalid_argument("not an experiment of this program");
+  return e;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "experiment/experiment.h"
+
+// A folder or a set of shards that does not fit what was asked. Nothing has
+// been written when it is thrown.
+struct TExperimentRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct TProgress {
+  std::int64_t Done = 0;   // runs of this shard finished, earlier ones included
+  std::int64_t Total = 0;  // runs of this shard
+  double SecondsLeft = -1;  // an estimate, or -1 before the first run ends
+};
+
+// Runs the experiment's shard into dir: dir is created when missing, and
+// refused when it holds another experiment. Runs finished earlier (read from
+// the journal) are kept; the missing ones run `jobs` at a time, each
+// appended to the journal as it ends. Then runs.csv, summary.csv and
+// history.csv are written. `progress` is called now and then from this
+// thread while runs go on.
+void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
+                   const std::string& version,
+                   const std::function<void(const TProgress&)>& progress);
+
+// Writes the whole experiment's files into out from the folders of its
+// shards, which must hold the same experiment, every shard exactly once and
+// each complete.
+void MergeShards(const std::string& out, const std::vector<std::string>& shardDirs);
+
+// Reads the text that TExperiment::Json wrote back; the version goes to
+// *version. Throws std::invalid_argument for any other text.
+TExperiment ParseExperimentJson(const std::string& json, std::string* version);

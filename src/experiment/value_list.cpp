@@ -1,0 +1,62 @@
+#include "experiment/value_list.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, begin);
+    parts.push_back(text.substr(begin, end - begin));
+    if (end == std::string::npos) return parts;
+    begin = end + 1;
+  }
+}
+
+std::int64_t Number(const std::string& text, const std::string& item) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc{} || ptr != end) {
+    throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo,
+                                         std::int32_t hi) {
+  const std::string range = "from " + std::to_string(lo) + " to " + std::to_string(hi);
+  std::vector<std::int32_t> values;
+  for (const std::string& item : Split(text, ',')) {
+    if (item.empty()) throw std::invalid_argument("empty item in '" + text + "'");
+    const std::vector<std::string> parts = Split(item, ':');
+    if (parts.size() > 3) {
+      throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");
+    }
+    const std::int64_t first = Number(parts[0], item);
+    const std::int64_t last = parts.size() > 1 ? Number(parts[1], item) : first;
+    const std::int64_t step = parts.size() > 2 ? Number(parts[2], item) : 1;
+    if (step <= 0) throw std::invalid_argument("'" + item + "': the step must be at least 1");
+    if (last < first) throw std::invalid_argument("'" + item + "': the range runs backwards");
+    for (const std::int64_t value : {first, last}) {
+      if (value < lo || value > hi) {
+        throw std::invalid_argument("expected values " + range + ", got " +
+                                    std::to_string(value) + " in '" + item + "'");
+      }
+    }
+    for (std::int64_t value = first; value <= last; value += step) {
+      const auto v = static_cast<std::int32_t>(value);
+      if (std::find(values.begin(), values.end(), v) != values.end()) {
+        throw std::invalid_argument("the value " + std::to_string(v) + " appears twice");
+      }
+      values.push_back(v);
+    }
+  }
+  return values;
+}

@@ -1,0 +1,140 @@
+#include "options.h"
+
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "cli.h"
+#include "experiment/value_list.h"
+
+namespace {
+
+constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
+constexpr int kMaxJobs = 256;
+
+int DefaultJobs() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(std::min<unsigned>(n, kMaxJobs));
+}
+
+// The texts of the list options, parsed after CLI11 has collected them.
+struct Lists {
+  std::string numbers, size, variation, mutate, shard = "0/1";
+};
+
+void AddList(CLI::App& app, const TParameter& p, std::string& target, const std::string& what) {
+  target = std::to_string(p.Start);
+  AddText(app, p.Option, target,
+          what + ": values and ranges a:b or a:b:step, each " + std::to_string(p.Min) + ".." +
+              std::to_string(p.Max) + " (" + std::to_string(p.Start) + ")")
+      ->type_name("LIST");
+}
+
+std::vector<std::int32_t> List(const TParameter& p, const std::string& text) {
+  try {
+    return ParseValueList(text, p.Min, p.Max);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(std::string(p.Option) + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
+  ExperimentOptions o;
+  TExperiment& e = o.experiment;
+  Lists lists;
+  o.jobs = DefaultJobs();
+
+  CLI::App app(
+      "Runs many independent searches of the square layout engine: every setting of the\n"
+      "cross product of the four lists, REPEAT times each, JOBS at a time, and writes\n"
+      "runs.csv, summary.csv, history.csv and experiment.json into DIR. An interrupted\n"
+      "experiment resumes when started again with the same arguments and DIR.",
+      "rechtecke-experiment");
+  app.set_version_flag("--version", VersionText("rechtecke-experiment"), "show the version");
+  app.require_subcommand(0, 1);
+  AddText(app, "--out", o.out, "the folder for the experiment's files (required)")
+      ->type_name("DIR");
+  AddList(app, kNumbers, lists.numbers, "squares per layout");
+  AddList(app, kSize, lists.size, "half the side of a square");
+  AddList(app, kVariation, lists.variation, "largest shift by mutation");
+  AddList(app, kMutate, lists.mutate, "chance of a new random place in percent");
+  AddInteger(app, "--width", e.Width, 1, kMaxPictureSide,
+             "picture width, 1.." + std::to_string(kMaxPictureSide) + ", W - 2S >= 1 (" +
+                 std::to_string(kPictureWidth) + ")");
+  AddInteger(app, "--height", e.Height, 1, kMaxPictureSide,
+             "picture height, 1.." + std::to_string(kMaxPictureSide) + ", H - 2S >= 1 (" +
+                 std::to_string(kPictureHeight) + ")");
+  AddInteger(app, "--repeat", e.Repeat, 1, 100000, "repetitions of every setting, 1..100000 (10)");
+  AddInteger(app, "--seed", e.Seed, 0, kSeedMax,
+             "start state of repetition 0, 0.." + std::to_string(kSeedMax) +
+                 " (0: the window's first search)");
+  AddInteger(app, "--max-generations", e.MaxGenerations, 1, kIntMax,
+             "generations at most per run, 1.." + std::to_string(kIntMax) + " (100000)");
+  AddInteger(app, "--jobs", o.jobs, 1, kMaxJobs,
+             "searches at a time, 1.." + std::to_string(kMaxJobs) + " (the processors: " +
+                 std::to_string(DefaultJobs()) + ")");
+  AddText(app, "--shard", lists.shard,
+          "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)")
+      ->type_name("I/N");
+
+  CLI::App* merge = app.add_subcommand(
+      "merge", "writes the whole experiment's files into --out from the folders of its shards");
+  std::string mergeOut;
+  AddText(*merge, "--out", mergeOut, "the folder for the merged files (required)")
+      ->type_name("DIR");
+  merge->add_option("SHARD_DIR", o.shardDirs, "the folders of the shards")->required();
+
+  switch (ParseCommandLine(app, args)) {
+    case TParseResult::kHelp:
+      o.mode = ExperimentOptions::Mode::kHelp;
+      o.helpText = app.help();
+      return o;
+    case TParseResult::kVersion:
+      o.mode = ExperimentOptions::Mode::kVersion;
+      return o;
+    case TParseResult::kRun:
+      break;
+  }
+
+  if (merge->parsed()) {
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->count() > 0) {
+        throw std::invalid_argument(option->get_name() + ": not an option of merge");
+      }
+    }
+    if (merge->count("--out") == 0) throw std::invalid_argument("--out: missing (merge needs it)");
+    o.mode = ExperimentOptions::Mode::kMerge;
+    o.out = mergeOut;
+    return o;
+  }
+
+  if (app.count("--out") == 0) throw std::invalid_argument("--out: missing (the folder to write)");
+  e.Numbers = List(kNumbers, lists.numbers);
+  e.Sizes = List(kSize, lists.size);
+  e.Variations = List(kVariation, lists.variation);
+  e.Mutates = List(kMutate, lists.mutate);
+  try {
+    e.Shard = ParseShard(lists.shard);
+  } catch (const std::invalid_argument& error) {
+    throw std::invalid_argument(std::string("--shard: ") + error.what());
+  }
+  const std::int32_t largest = *std::max_element(e.Sizes.begin(), e.Sizes.end());
+  if (e.Width - 2 * largest < 1) {
+    throw std::invalid_argument("--width: must exceed twice the largest --size (" +
+                                std::to_string(2 * largest) + "), got " + std::to_string(e.Width));
+  }
+  if (e.Height - 2 * largest < 1) {
+    throw std::invalid_argument("--height: must exceed twice the largest --size (" +
+                                std::to_string(2 * largest) + "), got " +
+                                std::to_string(e.Height));
+  }
+  if (e.RunCount() > kMaxRuns) {
+    throw std::invalid_argument("--repeat: the experiment would make " +
+                                std::to_string(e.RunCount()) + " runs, at most " +
+                                std::to_string(kMaxRuns) + " are allowed");
+  }
+  return o;
+}
