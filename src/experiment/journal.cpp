@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -60,13 +58,8 @@ std::optional<TRunResult> ParseJournalLine(std::string_view line) {
   return r;
 }
 
-TJournalContents ReadJournal(const std::string& path) {
+TJournalContents ParseJournal(const std::string& text) {
   TJournalContents contents;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return contents;
-  std::stringstream whole;
-  whole << in.rdbuf();
-  const std::string text = whole.str();
   std::size_t begin = 0;
   for (;;) {
     const std::size_t end = text.find('\n', begin);

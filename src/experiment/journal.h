@@ -22,9 +22,8 @@ struct TJournalContents {
   std::uint64_t CompleteBytes = 0;  // the length of the lines that parsed
 };
 
-// Reads complete, well-formed lines up to the first that is not; a missing
-// file reads as empty.
-TJournalContents ReadJournal(const std::string& path);
+// Reads complete, well-formed lines up to the first that is not.
+TJournalContents ParseJournal(const std::string& text);
 
 // Appends lines to a journal; cuts the file to `keep` bytes first, dropping
 // an incomplete tail. Throws std::runtime_error naming the path.

@@ -26,7 +26,15 @@ namespace {
 constexpr const char* kJson = "/experiment.json";
 constexpr const char* kJournal = "/journal.csv";
 
+// A file's text, or nothing when it does not exist. Anything but a regular
+// file (a FIFO would block the reader) is refused.
 std::optional<std::string> ReadText(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (status.type() != fs::file_type::regular) {
+    throw TExperimentRefused("'" + path + "' is not a regular file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
@@ -47,7 +55,7 @@ void CheckFolder(const std::string& dir, const std::string& json) {
                                "' holds a different experiment (its experiment.json differs); "
                                "choose another folder");
     }
-  } else if (fs::exists(dir + kJournal, error)) {
+  } else if (fs::exists(fs::symlink_status(dir + kJournal, error))) {
     throw TExperimentRefused("'" + dir + "' holds a journal but no experiment.json");
   }
 }
@@ -57,7 +65,8 @@ void CheckFolder(const std::string& dir, const std::string& json) {
 // not belong; *keep is the length of the lines before it.
 std::map<std::int64_t, TRunResult> KeptRuns(const TExperiment& experiment,
                                             const std::string& dir, std::uint64_t* keep) {
-  TJournalContents journal = ReadJournal(dir + kJournal);
+  TJournalContents journal;
+  if (const auto text = ReadText(dir + kJournal)) journal = ParseJournal(*text);
   std::map<std::int64_t, TRunResult> runs;
   std::uint64_t bytes = 0;
   for (TRunResult& run : journal.Runs) {

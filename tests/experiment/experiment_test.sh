@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# rechtecke-experiment as a user meets it: runs equal the trace tool's, the
+# same files for any number of jobs, for shards merged (by GNU parallel) and
+# after a SIGKILL and a restart; bad input and foreign folders refused
+# without touching anything; progress only on a terminal.
+set -u
+experiment="$1"
+trace="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The files of an experiment without their seconds columns.
+fingerprint() {
+  cut -d, -f1-10 "$1/runs.csv"
+  cut -d, -f1-12 "$1/summary.csv"
+  cat "$1/history.csv" "$1/experiment.json"
+}
+same() {  # same DIR_A DIR_B LABEL
+  diff <(fingerprint "$1") <(fingerprint "$2") >"$work/diff" || fail "$3: files differ: $(head -5 "$work/diff")"
+}
+
+# 1. Every run equals a trace of its setting from its start state, and its
+#    history equals the trace's rows.
+small=(--numbers 5,12 --size 20 --variation 4,10 --mutate 0,3 --repeat 3 --seed 11)
+"$experiment" --out "$work/small" "${small[@]}" --jobs 1 2>"$work/err" || fail "small experiment: $(cat "$work/err")"
+[ "$(wc -l <"$work/small/runs.csv")" -eq 25 ] || fail "small experiment has $(wc -l <"$work/small/runs.csv") lines"
+checked=0
+while IFS=, read -r run n s v m rep seed generations total finished seconds; do
+  row=$("$trace" --numbers "$n" --size "$s" --variation "$v" --mutate "$m" --seed "$seed" --summary --no-draw | tail -1)
+  [ "$(echo "$row" | cut -d, -f2,3)" = "$generations,$total" ] || fail "run $run: trace says $row, experiment $generations,$total"
+  checked=$((checked + 1))
+done < <(tail -n +2 "$work/small/runs.csv")
+[ "$checked" -eq 24 ] || fail "compared $checked runs"
+"$trace" --numbers 12 --size 20 --variation 10 --mutate 3 --seed $((11 + 2 * 2654435769 - 4294967296)) --no-draw |
+  tail -n +2 | cut -d, -f2,4 >"$work/trace-run"
+run=$(awk -F, '$2==12 && $4==10 && $5==3 && $6==2 {print $1}' "$work/small/runs.csv")
+awk -F, -v r="$run" '$1==r {print $2","$3}' "$work/small/history.csv" >"$work/history-run"
+diff -q "$work/trace-run" "$work/history-run" >/dev/null || fail "history of run $run differs from the trace"
+
+# 2. Two jobs give the same files as one.
+"$experiment" --out "$work/jobs2" "${small[@]}" --jobs 2 || fail "jobs 2 failed"
+same "$work/small" "$work/jobs2" "jobs 1 vs 2"
+
+# 3. Three shards run by GNU parallel, merged, give the whole experiment.
+parallel --will-cite "'$experiment' --out '$work/shard{}' ${small[*]} --shard {}/3 --jobs 1" ::: 0 1 2 ||
+  fail "shards under GNU parallel failed"
+"$experiment" merge --out "$work/merged" "$work/shard2" "$work/shard0" "$work/shard1" 2>"$work/err" ||
+  fail "merge: $(cat "$work/err")"
+same "$work/small" "$work/merged" "shards merged vs whole"
+
+# 4. SIGKILL half-way, a cut last journal line, a restart: the same files.
+long=(--numbers 100 --size 30 --mutate 0:5 --repeat 2 --max-generations 6000 --jobs 2)
+"$experiment" --out "$work/killed" "${long[@]}" &
+pid=$!
+for _ in $(seq 100); do
+  [ "$(wc -l <"$work/killed/journal.csv" 2>/dev/null || echo 0)" -ge 3 ] && break
+  sleep 0.1
+done
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+lines=$(wc -l <"$work/killed/journal.csv")
+((lines >= 3 && lines < 12)) || fail "after SIGKILL the journal holds $lines runs, wanted some but not all"
+[ -e "$work/killed/runs.csv" ] && fail "runs.csv written before the end"
+printf '7,6000,8' >>"$work/killed/journal.csv"   # what a kill during a write leaves
+"$experiment" --out "$work/killed" "${long[@]}" 2>"$work/err" || fail "restart: $(cat "$work/err")"
+"$experiment" --out "$work/unbroken" "${long[@]}" || fail "unbroken run failed"
+same "$work/unbroken" "$work/killed" "killed and restarted vs unbroken"
+[ "$(wc -l <"$work/killed/journal.csv")" -eq 12 ] || fail "journal after restart: $(wc -l <"$work/killed/journal.csv") lines"
+
+# 5. Bad input: exit 2, one line naming the option, nothing on stdout, no folder.
+while read -r expect args; do
+  [ -z "$expect" ] && continue
+  # shellcheck disable=SC2086
+  "$experiment" $args >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 2 ] || fail "'$args' exited $code, wanted 2"
+  [ -s "$work/out" ] && fail "'$args' printed to stdout"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$args' wrote $(wc -l <"$work/err") lines to stderr"
+  grep -q -- "$expect" "$work/err" || fail "'$args': message does not name $expect: $(cat "$work/err")"
+  [ -e "$work/bad" ] && { fail "'$args' created the folder"; rm -rf "$work/bad"; }
+done <<CASES
+--out --numbers 5
+--numbers --out $work/bad --numbers 0
+--numbers --out $work/bad --numbers 1:101
+--size --out $work/bad --size 1,,2
+--mutate --out $work/bad --mutate 1,2,1
+--mutate --out $work/bad --mutate 0:10:0
+--mutate --out $work/bad --mutate 5:1
+--variation --out $work/bad --variation x
+--repeat --out $work/bad --repeat 0
+--repeat --out $work/bad --repeat 100001
+--jobs --out $work/bad --jobs 0
+--jobs --out $work/bad --jobs 257
+--seed --out $work/bad --seed 4294967296
+--max-generations --out $work/bad --max-generations 0
+--width --out $work/bad --width 60 --size 10,30
+--shard --out $work/bad --shard 3/3
+--shard --out $work/bad --shard 1
+--shard --out $work/bad --shard a/b
+--out --out --numbers 5
+--bogus --out $work/bad --bogus
+CASES
+
+# 6. Refusals that leave everything as it was.
+before=$(cd "$work/small" && md5sum ./*)
+"$experiment" --out "$work/small" --numbers 5 --repeat 2 >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] || fail "a folder holding another experiment was not refused in one line"
+[ "$before" = "$(cd "$work/small" && md5sum ./*)" ] || fail "the refused folder was touched"
+cp -r "$work/shard1" "$work/shard1-copy"
+"$experiment" --out "$work/foreign" --numbers 5 --repeat 3 --shard 1/3 2>/dev/null || fail "foreign shard run failed"
+while read -r label dirs; do
+  [ -z "$label" ] && continue
+  # shellcheck disable=SC2086
+  "$experiment" merge --out "$work/refused" $dirs >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 2 ] || fail "merge with $label exited $code, wanted 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "merge with $label: $(wc -l <"$work/err") stderr lines"
+  [ -e "$work/refused" ] && { fail "merge with $label wrote output"; rm -rf "$work/refused"; }
+done <<CASES
+missing $work/shard0 $work/shard1
+repeated $work/shard0 $work/shard1 $work/shard1-copy $work/shard2
+foreign $work/shard0 $work/foreign $work/shard2
+incomplete $work/shard0 $work/shard1 $work/killed
+nothing $work/none
+CASES
+head -c -40 "$work/shard1/journal.csv" >"$work/cut" && cp "$work/cut" "$work/shard1/journal.csv"
+"$experiment" merge --out "$work/refused" "$work/shard0" "$work/shard1" "$work/shard2" 2>"$work/err"
+[ $? -eq 2 ] && grep -q incomplete "$work/err" || fail "a shard with a cut journal was merged: $(cat "$work/err")"
+
+# 7. Progress: a line updated in place on a terminal, nothing otherwise.
+script -qec "'$experiment' --out '$work/tty' --numbers 20 --repeat 20 --jobs 2" /dev/null >"$work/tty.log" </dev/null
+grep -q 'runs 20/20 · 2 jobs' "$work/tty.log" || fail "no progress line on a terminal: $(tr '\r' '\n' <"$work/tty.log" | tail -2)"
+grep -q $'\r' "$work/tty.log" || fail "the progress line does not update in place"
+"$experiment" --out "$work/notty" --numbers 20 --repeat 20 --jobs 2 >"$work/out" 2>"$work/err"
+[ -s "$work/err" ] || [ -s "$work/out" ] && fail "output without a terminal: $(cat "$work/err" "$work/out")"
+
+[ "$failures" -eq 0 ] && echo "experiment: all checks passed"
+exit $((failures > 0))

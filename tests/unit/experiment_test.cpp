@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "experiment/experiment.h"
+#include "experiment/journal.h"
+#include "experiment/results.h"
+#include "experiment/run.h"
+#include "experiment/runner.h"
+#include "experiment/value_list.h"
+
+TEST(ValueList, ParsesValuesAndRangesInTheOrderGiven) {
+  struct Good {
+    const char* text;
+    std::vector<std::int32_t> values;
+  };
+  const Good cases[] = {
+      {"7", {7}},
+      {"0,1,2:10:2", {0, 1, 2, 4, 6, 8, 10}},
+      {"5:7", {5, 6, 7}},
+      {"9,3", {9, 3}},
+      {"0:50:25", {0, 25, 50}},
+      {"1:10:4", {1, 5, 9}},
+      {"50", {50}},
+  };
+  for (const Good& c : cases) EXPECT_EQ(ParseValueList(c.text, 0, 50), c.values) << c.text;
+
+  const char* bad[] = {"",    "1,,2", "1,",  ",1",  "1,1",  "1:3,2", "1:5:0", "5:1",
+                       "51",  "-1",   "0:51", "a",  "1:2:3:4", "1.5", "1:",   "0x3"};
+  for (const char* text : bad) {
+    EXPECT_THROW(ParseValueList(text, 0, 50), std::invalid_argument) << text;
+  }
+}
+
+TEST(Experiment, NumbersRunsSettingsAndStartStates) {
+  TExperiment e;
+  e.Numbers = {5, 6};
+  e.Mutates = {0, 1, 2};
+  e.Repeat = 4;
+  e.Seed = 7;
+  const std::vector<TSetting> settings = e.Settings();
+  ASSERT_EQ(settings.size(), 6u);
+  EXPECT_EQ(settings[1].Numbers, 5);  // mutate is innermost
+  EXPECT_EQ(settings[1].Mutate, 1);
+  EXPECT_EQ(settings[3].Numbers, 6);
+  EXPECT_EQ(settings[3].Mutate, 0);
+  EXPECT_EQ(e.RunCount(), 24);
+  EXPECT_EQ(e.SettingIndex(9), 2);  // run 9 = setting 2, repetition 0
+  EXPECT_EQ(e.Repetition(9), 0);
+  EXPECT_EQ(e.Repetition(12), 3);
+  EXPECT_EQ(e.StartState(0), 7u);
+  EXPECT_EQ(e.StartState(2), 7u + 2u * 2654435769u);  // wraps modulo 2^32
+
+  e.Shard = {1, 3};
+  EXPECT_EQ(e.ShardRuns(), (std::vector<std::int64_t>{2, 5, 8, 11, 14, 17, 20, 23}));
+  std::string version;
+  const TExperiment back = ParseExperimentJson(e.Json("9.9"), &version);
+  EXPECT_EQ(version, "9.9");
+  EXPECT_EQ(back.Json("9.9"), e.Json("9.9"));
+  EXPECT_EQ(ShardOfJson(e.Json("1")), (TShard{1, 3}));
+
+  for (const char* text : {"1", "3/3", "0/0", "a/2", "1/b", "-1/2", "1/2/3"}) {
+    EXPECT_THROW(ParseShard(text), std::invalid_argument) << text;
+  }
+}
+
+TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
+  EXPECT_EQ(Quantile({10}, 0.25), 10);
+  EXPECT_EQ(Quantile({1, 2, 3, 4}, 0.5), 2.5);
+  EXPECT_EQ(Quantile({1, 2, 3, 4}, 0.25), 1.75);
+  EXPECT_EQ(Quantile({1, 2, 3, 4, 5}, 0.75), 4);
+  EXPECT_EQ(FormatNumber(40), "40");
+  EXPECT_EQ(FormatNumber(40.5), "40.5");
+  EXPECT_EQ(FormatNumber(40.25), "40.25");
+
+  // Two settings: one with four runs of which three finished (odd count of
+  // finished, even count of all), one where none finished.
+  TExperiment e;
+  e.Mutates = {0, 1};
+  e.Repeat = 4;
+  const auto run = [](std::int64_t number, std::int32_t generations, std::int32_t total,
+                      std::int64_t micros) {
+    return TRunResult{number, generations, total, total <= 100, micros, {}};
+  };
+  const std::vector<TRunResult> runs = {
+      run(1, 40, 90, 1000), run(2, 10, 100, 3000), run(3, 500, 300, 2000), run(4, 25, 0, 4000),
+      run(5, 500, 101, 7), run(6, 500, 150, 8), run(7, 500, 120, 9), run(8, 500, 400, 10),
+  };
+  EXPECT_EQ(SummaryCsv(e, runs),
+            "numbers,size,variation,mutate,runs,finished,generations_median,generations_q1,"
+            "generations_q3,best_total_median,best_total_min,best_total_max,seconds_median\n"
+            "20,30,10,0,4,3,25,17.5,32.5,95,0,300,0.0025\n"
+            "20,30,10,1,4,0,,,,135,101,400,0.0000085\n");
+  EXPECT_EQ(RunsCsv(e, {runs[4]}),
+            "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,finished,"
+            "seconds\n"
+            "5,20,30,10,1,0,0,500,101,0,0.000007\n");
+}
+
+TEST(History, KeepsEveryGenerationToAThousandThenFiftyPerTenfold) {
+  THistorySampler sampler;
+  std::int32_t kept = 0;
+  std::int32_t keptAfter = 0;
+  for (std::int32_t g = 1; g <= 100000; ++g) {
+    if (sampler.Keeps(g)) (g <= 1000 ? kept : keptAfter)++;
+  }
+  EXPECT_EQ(kept, 1000);
+  EXPECT_GE(keptAfter, 95);  // two tenfolds
+  EXPECT_LE(keptAfter, 105);
+}
+
+TEST(Journal, LinesReadBackAndAnIncompleteTailIsDropped) {
+  const TRunResult r{12, 1500, 88, true, 4321, {{1, 900}, {1000, 120}, {1500, 88}}};
+  const std::string line = JournalLine(r);
+  EXPECT_EQ(line, "12,1500,88,1,4321,1:900;1000:120;1500:88\n");
+  const auto back = ParseJournalLine(std::string_view(line).substr(0, line.size() - 1));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->History, r.History);
+  EXPECT_EQ(back->Microseconds, 4321);
+  for (const char* cut : {"12,1500,88,1,4321,1:900;1000:120;1500:8", "12,1500,88,1,4321,1:900;",
+                          "12,1500,88", "12,1500,88,2,4321,1500:88", "x"}) {
+    const auto parsed = ParseJournalLine(cut);
+    // A cut line either fails or ends somewhere other than its last generation.
+    EXPECT_TRUE(!parsed || parsed->History.back().BestTotal != 88) << cut;
+  }
+}
