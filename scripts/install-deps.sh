@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick libx11-dev time
   libclang-rt-14-dev
   libcli11-dev parallel
+  at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

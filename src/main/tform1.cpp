@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/tapplicationevents.h"
 #include "toolkit/qt/timage.h"
 #include "toolkit/qt/tlabel.h"
@@ -44,6 +45,9 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  // Before the first control exists: Qt keeps the first interface it makes
+  // for an object.
+  InstallToolkitAccessibility();
   BuildControls();
   FormCreate(this);
 }
@@ -103,6 +107,8 @@ void TForm1::BuildControls() {
   label(Label_Ready, "Label_Ready", 467, 352, QStringLiteral("Programm bereit"), kWhite, true);
   button(Button_delete, "Button_delete", 400, QStringLiteral("Rechtecke löschen"));
 
+  NameForAssistiveTechnology();
+
   setTabOrder(Button_createRecht, Button_delete);
   setTabOrder(Button_delete, ScrollBar_Numbers);
   setTabOrder(ScrollBar_Numbers, ScrollBar_Mutate);
@@ -127,6 +133,26 @@ void TForm1::BuildControls() {
   ApplicationEvents1->OnIdle = [this](QObject* sender, bool& done) {
     ApplicationEvents1Idle(sender, done);
   };
+}
+
+void TForm1::NameForAssistiveTechnology() {
+  // Each scroll bar is named by its caption, without the colon.
+  const std::pair<TScrollBar*, TLabel*> captions[] = {{ScrollBar_Numbers, Label1},
+                                                      {ScrollBar_Size, Label5},
+                                                      {ScrollBar_Variantion, Label4},
+                                                      {ScrollBar_Mutate, Label3}};
+  for (const auto& [bar, caption] : captions) {
+    QString name = caption->Caption().trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    bar->setAccessibleName(name);
+  }
+  ImagePaint->setAccessibleName(QStringLiteral("Bild"));
+  ImagePaint->setAccessibleDescription(QStringLiteral(
+      "Die beste Anordnung der laufenden Suche: rote Quadrate mit grünem Rand, ihre "
+      "Überlappungen blau"));
+  Label_area->setAccessibleName(QStringLiteral("min. Überlagerungsfläche"));
+  Label_Ready->setAccessibleName(QStringLiteral("Status"));
+  Label_Ready->SetStatusLine(true);
 }
 
 void TForm1::FormCreate(QObject* /*sender*/) {

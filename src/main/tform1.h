@@ -57,6 +57,8 @@ class TForm1 : public QWidget, private TSearchView {
 
  private:
   void BuildControls();
+  // Names and descriptions for screen readers; nothing visible changes.
+  void NameForAssistiveTechnology();
   void FormCreate(QObject* sender);
   void Evolve();
   void ClearAll();

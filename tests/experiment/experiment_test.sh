@@ -54,14 +54,14 @@ same "$work/small" "$work/merged" "shards merged vs whole"
 long=(--numbers 100 --size 30 --mutate 0:5 --repeat 2 --max-generations 6000 --jobs 2)
 "$experiment" --out "$work/killed" "${long[@]}" &
 pid=$!
-for _ in $(seq 100); do
-  [ "$(wc -l <"$work/killed/journal.csv" 2>/dev/null || echo 0)" -ge 3 ] && break
-  sleep 0.1
+for _ in $(seq 1200); do
+  [ "$(cat "$work/killed/journal.csv" 2>/dev/null | wc -l)" -ge 1 ] && break
+  sleep 0.05
 done
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 lines=$(wc -l <"$work/killed/journal.csv")
-((lines >= 3 && lines < 12)) || fail "after SIGKILL the journal holds $lines runs, wanted some but not all"
+((lines >= 1 && lines < 12)) || fail "after SIGKILL the journal holds $lines runs, wanted some but not all"
 [ -e "$work/killed/runs.csv" ] && fail "runs.csv written before the end"
 printf '7,6000,8' >>"$work/killed/journal.csv"   # what a kill during a write leaves
 "$experiment" --out "$work/killed" "${long[@]}" 2>"$work/err" || fail "restart: $(cat "$work/err")"

@@ -1,6 +1,8 @@
 #include "toolkit/qt/tscrollbar.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -42,7 +44,12 @@ void TScrollBar::MoveTo(std::int64_t position) {
   const bool changed = clamped != position_;
   position_ = clamped;
   SyncThumb();
-  if (changed) emit Changed();
+  if (!changed) return;
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, position_);
+    QAccessible::updateAccessibility(&event);
+  }
+  emit Changed();
 }
 
 bool TScrollBar::Step(int action) {
@@ -124,4 +131,21 @@ void TScrollBar::wheelEvent(QWheelEvent* event) {
   wheelRemainder_ -= notches * 120;
   if (notches != 0) MoveTo(std::int64_t{position_} - std::int64_t{notches} * smallChange_);
   event->accept();
+}
+
+void TScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  // A frame in the selection colour just inside the bar's edge. The style's
+  // own focus frame is a faint tint under Fusion, too faint to find at a
+  // glance among four bars.
+  QPainter painter(this);
+  constexpr int kFrame = 2;
+  const QColor colour = palette().color(QPalette::Highlight);
+  const int w = width();
+  const int h = height();
+  painter.fillRect(0, 0, w, kFrame, colour);
+  painter.fillRect(0, h - kFrame, w, kFrame, colour);
+  painter.fillRect(0, kFrame, kFrame, h - 2 * kFrame, colour);
+  painter.fillRect(w - kFrame, kFrame, kFrame, h - 2 * kFrame, colour);
 }

@@ -23,6 +23,11 @@ class TScrollBar : public QScrollBar {
   void SetPageSize(std::int32_t size);
 
   std::int32_t Position() const { return position_; }
+  std::int32_t SmallChange() const { return smallChange_; }
+  // Moves to position (clamped to Min..Max) as any user action does:
+  // Changed() follows when the position changes. Assistive technology sets
+  // the value through this.
+  void SetPosition(std::int32_t position) { MoveTo(position); }
   std::int32_t Min() const { return min_; }
   std::int32_t Max() const { return max_; }
 
@@ -31,6 +36,10 @@ class TScrollBar : public QScrollBar {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Draws the bar as the style does and, while it has the keyboard focus, a
+  // frame around it: a static mark (no blinking thumb), so a finished program
+  // stays asleep.
+  void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
