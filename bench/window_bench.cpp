@@ -1,8 +1,12 @@
 // The search in the window at N = 100, S = 100 on the real event loop: how
 // long one generation step (an idle call) takes, and how long the window
 // spends between two steps handling what came in (repaints of the picture and
-// the labels). Run it with QT_QPA_PLATFORM=offscreen or on a display.
-//   rechtecke-window-bench [STEPS]
+// the labels), and how many generations a second that makes. With --history
+// the history window is open beside it; with --start-values the search runs
+// at the window's start values (searches that end are started again until
+// STEPS generations are made). Run it with QT_QPA_PLATFORM=offscreen or on a
+// display.
+//   rechtecke-window-bench [STEPS] [--history] [--start-values]
 
 #include <QApplication>
 #include <QPushButton>
@@ -10,8 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "charts/history_window.h"
 #include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/tapplicationevents.h"
@@ -35,7 +42,18 @@ void Print(const char* what, std::vector<double> ms) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   RegisterTahoma();
-  const long steps = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
+  long steps = 1000;
+  bool withHistory = false;
+  bool startValues = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--history") == 0) {
+      withHistory = true;
+    } else if (std::strcmp(argv[i], "--start-values") == 0) {
+      startValues = true;
+    } else {
+      steps = std::strtol(argv[i], nullptr, 10);
+    }
+  }
   if (steps < 10) {
     std::fprintf(stderr, "rechtecke-window-bench: STEPS must be at least 10\n");
     return 2;
@@ -43,8 +61,15 @@ int main(int argc, char** argv) {
 
   TForm1 form;
   form.show();
-  QTest::keyClick(form.ScrollBar_Numbers, Qt::Key_End);
-  QTest::keyClick(form.ScrollBar_Size, Qt::Key_End);
+  std::unique_ptr<THistoryWindow> history;
+  if (withHistory) {
+    history = std::make_unique<THistoryWindow>(form);
+    history->show();
+  }
+  if (!startValues) {
+    QTest::keyClick(form.ScrollBar_Numbers, Qt::Key_End);
+    QTest::keyClick(form.ScrollBar_Size, Qt::Key_End);
+  }
 
   std::vector<double> stepMs, betweenMs;
   Clock::time_point lastEnd{};
@@ -55,15 +80,23 @@ int main(int argc, char** argv) {
       betweenMs.push_back(std::chrono::duration<double, std::milli>(start - lastEnd).count());
     }
     original(sender, done);
+    if (done) {  // a search ended: the next one, to keep measuring
+      form.Button_createRecht->click();
+      done = false;
+    }
     lastEnd = Clock::now();
     stepMs.push_back(std::chrono::duration<double, std::milli>(lastEnd - start).count());
     if (static_cast<long>(stepMs.size()) >= steps) QApplication::quit();
   };
+  const Clock::time_point begin = Clock::now();
   form.Button_createRecht->click();
   QApplication::exec();
+  const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
 
-  std::printf("window, N 100, S 100, %ld generations on the %s platform\n", steps,
-              qPrintable(QGuiApplication::platformName()));
+  std::printf("window, %s, %ld generations on the %s platform, history window %s\n",
+              startValues ? "start values" : "N 100, S 100", steps,
+              qPrintable(QGuiApplication::platformName()), withHistory ? "open" : "closed");
+  std::printf("%-34s %.0f\n", "generations per second", static_cast<double>(steps) / seconds);
   Print("generation step (idle call)", stepMs);
   Print("between two steps (events, paint)", betweenMs);
   return 0;

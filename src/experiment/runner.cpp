@@ -129,7 +129,7 @@ void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t
 
 }  // namespace
 
-void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
+std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress) {
   const std::string json = experiment.Json(version);
@@ -176,10 +176,12 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
       },
       report);
   report();
-  WriteResultFiles(dir, experiment, InRunOrder(std::move(runs)), version);
+  std::vector<TRunResult> ordered = InRunOrder(std::move(runs));
+  WriteResultFiles(dir, experiment, ordered, version);
+  return ordered;
 }
 
-void MergeShards(const std::string& out, const std::vector<std::string>& shardDirs) {
+TMerged MergeShards(const std::string& out, const std::vector<std::string>& shardDirs) {
   if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
   std::optional<TExperiment> whole;
   std::string wholeJson;
@@ -228,7 +230,9 @@ void MergeShards(const std::string& out, const std::vector<std::string>& shardDi
   const std::string json = whole->Json(version);
   CheckFolder(out, json);
   fs::create_directories(out);
-  WriteResultFiles(out, *whole, InRunOrder(std::move(runs)), version);
+  TMerged merged{*whole, InRunOrder(std::move(runs))};
+  WriteResultFiles(out, merged.Experiment, merged.Runs, version);
+  return merged;
 }
 
 TExperiment ParseExperimentJson(const std::string& json, std::string* version) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "experiment/run.h"
 
 // A folder or a set of shards that does not fit what was asked. Nothing has
 // been written when it is thrown.
@@ -25,15 +26,19 @@ struct TProgress {
 // the journal) are kept; the missing ones run `jobs` at a time, each
 // appended to the journal as it ends. Then runs.csv, summary.csv and
 // history.csv are written. `progress` is called now and then from this
-// thread while runs go on.
-void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
+// thread while runs go on. Returns the shard's runs in run order.
+std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress);
 
 // Writes the whole experiment's files into out from the folders of its
 // shards, which must hold the same experiment, every shard exactly once and
-// each complete.
-void MergeShards(const std::string& out, const std::vector<std::string>& shardDirs);
+// each complete. Returns the whole experiment and its runs in run order.
+struct TMerged {
+  TExperiment Experiment;
+  std::vector<TRunResult> Runs;
+};
+TMerged MergeShards(const std::string& out, const std::vector<std::string>& shardDirs);
 
 // Reads the text that TExperiment::Json wrote back; the version goes to
 // *version. Throws std::invalid_argument for any other text.

@@ -52,6 +52,7 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
     DrawLayout(backBuffer_->Canvas(), record.BestIndex, *picture);
   }
   view.ShowBestTotal(record.BestTotal);
+  if (observer_ != nullptr) observer_->GenerationDone(record);
 
   // 8. Finish or breed.
   if (record.Finished()) {

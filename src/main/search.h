@@ -39,6 +39,17 @@ class TSearchView {
   virtual TOffspringParams ReadOffspringParams() = 0;
 };
 
+// Who follows the search besides its view, such as a chart of its history.
+// Called on the thread that runs the search, inside the step: keep it short.
+class TSearchObserver {
+ public:
+  virtual ~TSearchObserver() = default;
+  // The layouts were seeded: a new search begins.
+  virtual void SearchStarted() = 0;
+  // A generation step ended with this record.
+  virtual void GenerationDone(const TGenerationRecord& record) = 0;
+};
+
 // The evolution engine: the random source, the population, the off-screen
 // picture, and the generation step that scores, selects, draws and breeds.
 class TSearch {
@@ -55,6 +66,7 @@ class TSearch {
   void ClearOverlaps() { population_.ClearOverlaps(); }
   void SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height) {
     population_.SeedLayouts(n, s, width, height, random_);
+    if (observer_ != nullptr) observer_->SearchStarted();
   }
   // What a press of "Rechtecke erstellen" does before the first generation:
   // empty every layout and overlap list, blank the picture (when one is
@@ -78,6 +90,9 @@ class TSearch {
   //      otherwise breed every other layout from the best.
   TGenerationRecord Evolve(TSearchView& view);
 
+  // One observer at most; nullptr for none. Not owned.
+  void SetObserver(TSearchObserver* observer) { observer_ = observer; }
+
   TPopulation& Population() { return population_; }
   const TPopulation& Population() const { return population_; }
   TRandom& Random() { return random_; }
@@ -92,4 +107,5 @@ class TSearch {
   std::vector<std::int32_t> totals_;
   std::vector<std::int32_t> indices_;
   TLayoutPainter painter_;
+  TSearchObserver* observer_ = nullptr;
 };

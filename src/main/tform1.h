@@ -54,6 +54,7 @@ class TForm1 : public QWidget, private TSearchView {
   void Button_createRechtClick(QObject* sender);
 
   const TSearch& Search() const { return search_; }
+  TSearch& Search() { return search_; }
 
  private:
   void BuildControls();

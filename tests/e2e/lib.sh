@@ -23,10 +23,11 @@ die() {
   exit 1
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display (screen size $1, 1024x768 unless given) and
+# exports DISPLAY.
 start_xvfb() {
   local fdfile="$E2E_WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fdfile" 2>"$E2E_WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$fdfile" ] && break
@@ -81,6 +82,18 @@ cpu_ticks() {
 # Resident memory of a process in KiB.
 rss_kib() {
   awk '/^VmRSS:/ {print $2}' "/proc/$1/status"
+}
+
+# Fails unless process $1 uses (almost) no processor time over 3 s; $2 says
+# when.
+expect_idle() {
+  local before after used
+  before=$(cpu_ticks "$1")
+  sleep 3
+  after=$(cpu_ticks "$1")
+  used=$((after - before))
+  echo "processor time $2 over 3 s: $used ticks of $(getconf CLK_TCK) per second"
+  [ "$used" -le 2 ] || die "the program kept the processor busy $2 ($used ticks in 3 s)"
 }
 
 # Presses keys with real key events; they go to the window under the

@@ -50,16 +50,7 @@ crop "$E2E_WORK/done.png" "${ready[@]}" "$E2E_WORK/done-ready.png"
 [ -n "$screenshot_out" ] && cp "$E2E_WORK/done.png" "$screenshot_out"
 
 # A finished or cleared search uses no processor time.
-expect_idle() {
-  local before after used
-  before=$(cpu_ticks "$APP_PID")
-  sleep 3
-  after=$(cpu_ticks "$APP_PID")
-  used=$((after - before))
-  echo "processor time $1 over 3 s: $used ticks of $(getconf CLK_TCK) per second"
-  [ "$used" -le 2 ] || die "the program kept the processor busy $1 ($used ticks in 3 s)"
-}
-expect_idle "after the search finished"
+expect_idle "$APP_PID" "after the search finished"
 
 click_at "$DELETE_X" "$DELETE_Y"   # Rechtecke löschen
 sleep 0.3
@@ -76,7 +67,7 @@ crop "$E2E_WORK/deleted.png" "${area[@]}" "$E2E_WORK/deleted-area.png"
 [ "$(differing_pixels "$E2E_WORK/deleted-area.png" "$E2E_WORK/start-area.png")" = "0" ] ||
   die "total does not read 0 after delete"
 echo "after delete: blank picture with green frame, total 0"
-expect_idle "after the delete"
+expect_idle "$APP_PID" "after the delete"
 
 close_and_wait 5
 [ "$EXIT_CODE" -eq 0 ] || die "the program exited with $EXIT_CODE"

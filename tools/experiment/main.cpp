@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
+#include "charts/experiment_plots.h"
 #include "cli.h"
 #include "experiment/runner.h"
 #include "options.h"
@@ -38,6 +41,17 @@ void ShowProgress(const TProgress& p, int jobs) {
   std::fflush(stderr);
 }
 
+// Draws the plots without a display.
+void Plot(const std::string& dir, const TExperiment& experiment,
+          const std::vector<TRunResult>& runs) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "rechtecke-experiment";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  WriteExperimentPlots(dir, experiment, runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,16 +73,20 @@ int main(int argc, char** argv) {
         out.Flush();
         return 0;
       }
-      case ExperimentOptions::Mode::kMerge:
-        MergeShards(options.out, options.shardDirs);
+      case ExperimentOptions::Mode::kMerge: {
+        const TMerged merged = MergeShards(options.out, options.shardDirs);
+        if (options.plot) Plot(options.out, merged.Experiment, merged.Runs);
         return 0;
+      }
       case ExperimentOptions::Mode::kRun: {
         const bool terminal = isatty(STDERR_FILENO) == 1;
-        RunExperiment(options.experiment, options.out, options.jobs, kRechteckeVersion,
-                      [&](const TProgress& p) {
-                        if (terminal) ShowProgress(p, options.jobs);
-                      });
+        const std::vector<TRunResult> runs = RunExperiment(
+            options.experiment, options.out, options.jobs, kRechteckeVersion,
+            [&](const TProgress& p) {
+              if (terminal) ShowProgress(p, options.jobs);
+            });
         if (terminal) std::fputc('\n', stderr);
+        if (options.plot) Plot(options.out, options.experiment, runs);
         return 0;
       }
     }

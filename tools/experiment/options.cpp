@@ -80,12 +80,17 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
           "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)")
       ->type_name("I/N");
 
+  app.add_flag("--plot", o.plot,
+               "also draw convergence.svg/.png and, when one parameter varies, sweep.svg/.png");
+
   CLI::App* merge = app.add_subcommand(
       "merge", "writes the whole experiment's files into --out from the folders of its shards");
   std::string mergeOut;
   AddText(*merge, "--out", mergeOut, "the folder for the merged files (required)")
       ->type_name("DIR");
   merge->add_option("SHARD_DIR", o.shardDirs, "the folders of the shards")->required();
+  bool mergePlot = false;
+  merge->add_flag("--plot", mergePlot, "also draw the plots of the whole experiment");
 
   switch (ParseCommandLine(app, args)) {
     case TParseResult::kHelp:
@@ -108,6 +113,7 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
     if (merge->count("--out") == 0) throw std::invalid_argument("--out: missing (merge needs it)");
     o.mode = ExperimentOptions::Mode::kMerge;
     o.out = mergeOut;
+    o.plot = mergePlot;
     return o;
   }
 

@@ -12,6 +12,7 @@ struct ExperimentOptions {
   TExperiment experiment;
   std::string out;
   int jobs = 1;
+  bool plot = false;
   std::vector<std::string> shardDirs;  // merge
   std::string helpText;
 };

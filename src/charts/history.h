@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The best total of a search generation by generation, in bounded memory
+// however long the search runs. Every generation is kept until Capacity
+// points are held; then every other point goes and from then on only every
+// second generation is kept, and so on, each time the points fill up. The
+// latest generation is always there. Since a best total never rises, the
+// kept points trace the same curve at any resolution coarser than their
+// spacing.
+class THistory {
+ public:
+  struct TPoint {
+    std::int32_t Generation = 0;
+    std::int32_t BestTotal = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+  };
+
+  static constexpr std::size_t kCapacity = 1 << 16;  // 512 KiB of points
+
+  THistory();
+
+  void Clear();
+  // Generations come in ascending order.
+  void Add(std::int32_t generation, std::int32_t bestTotal);
+
+  // The kept points, the latest last.
+  const std::vector<TPoint>& Points() const { return points_; }
+  // At most `count` (>= 2) of the kept points, evenly spaced, the first and
+  // the latest among them: what a chart draws.
+  std::vector<TPoint> Sample(std::size_t count) const;
+  // Changes with every Add and Clear.
+  std::uint64_t Version() const { return version_; }
+  // Generations kept apart: 1 until the points first fill up.
+  std::int32_t Stride() const { return stride_; }
+
+ private:
+  bool OnStride(std::int32_t generation) const { return (generation - 1) % stride_ == 0; }
+
+  std::vector<TPoint> points_;
+  std::int32_t stride_ = 1;
+  std::uint64_t version_ = 0;
+};

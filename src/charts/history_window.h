@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include "charts/history.h"
+#include "main/search.h"
+
+class QChart;
+class QChartView;
+class QLabel;
+class QLineSeries;
+class QLogValueAxis;
+class QPushButton;
+class QValueAxis;
+class TForm1;
+
+// The window "Verlauf": the best total of the main window's current search
+// generation by generation, on a log scale, with the threshold marked; a line
+// with generation, best total and generations per second; and buttons that
+// save the main window's picture and the chart.
+//
+// It follows the search as its observer, which only appends to a bounded
+// history; the chart is redrawn from a timer, at most about 30 times a
+// second, and the timer stops as soon as no generation comes in, so a
+// finished program sleeps.
+class THistoryWindow : public QWidget, private TSearchObserver {
+  Q_OBJECT
+
+ public:
+  explicit THistoryWindow(TForm1& form, QWidget* parent = nullptr);
+  ~THistoryWindow() override;
+
+  const THistory& History() const { return history_; }
+  bool Redrawing() const { return timer_.isActive(); }
+  // Redraws now, as the timer would.
+  void Redraw();
+
+  // What the two buttons do once a file is chosen; throw std::runtime_error.
+  void SavePicture(const QString& path) const;
+  void SaveChart(const QString& path);
+
+ private:
+  void SearchStarted() override;
+  void GenerationDone(const TGenerationRecord& record) override;
+  void Tick();
+  void AskAndSave(const QString& title, const QString& filter, bool chart);
+
+  TForm1& form_;
+  THistory history_;
+  std::int32_t generation_ = 0;  // of the current search
+  std::uint64_t drawnVersion_ = 0;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 started_ = 0;           // ms on clock_ when the search began
+  qint64 lastGenerationAt_ = 0;  // and when its latest generation ended
+
+  QChart* chart_ = nullptr;
+  QChartView* view_ = nullptr;
+  QLineSeries* curve_ = nullptr;
+  QLineSeries* threshold_ = nullptr;
+  QValueAxis* x_ = nullptr;
+  QLogValueAxis* y_ = nullptr;
+  QLabel* line_ = nullptr;
+  QPushButton* savePicture_ = nullptr;
+  QPushButton* saveChart_ = nullptr;
+};

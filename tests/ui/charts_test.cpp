@@ -1,0 +1,201 @@
+// The history window and the experiment plots on the offscreen platform.
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QImage>
+#include <QLineSeries>
+#include <QProcess>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "charts/experiment_plots.h"
+#include "charts/history_window.h"
+#include "experiment/runner.h"
+#include "main/tform1.h"
+#include "toolkit/qt/fonts.h"
+#include "toolkit/qt/timage.h"
+#include "toolkit/qt/tlabel.h"
+#include "toolkit/qt/tscrollbar.h"
+#include "toolkit/raster/png_file.h"
+#include "toolkit/raster/tbitmap.h"
+
+namespace {
+
+// rechtecke-trace's rows as history points.
+std::vector<THistory::TPoint> Trace(const QStringList& args) {
+  QProcess trace;
+  trace.start(QStringLiteral(RECHTECKE_TRACE), args);
+  if (!trace.waitForFinished(120000) || trace.exitCode() != 0) return {};
+  std::vector<THistory::TPoint> points;
+  const QList<QByteArray> lines = trace.readAllStandardOutput().split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (lines[i].isEmpty()) continue;
+    const QList<QByteArray> f = lines[i].split(',');
+    points.push_back({f.at(1).toInt(), f.at(3).toInt()});
+  }
+  return points;
+}
+
+bool Finished(const TForm1& f) {
+  return f.Label_Ready->text() == QStringLiteral("Programm bereit");
+}
+
+}  // namespace
+
+class ChartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY2(RegisterTahoma(), "fonts-wine is not installed"); }
+
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    history_ = std::make_unique<THistoryWindow>(*form_);
+    form_->show();
+    history_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(history_.get()));
+  }
+  void cleanup() {
+    history_.reset();
+    form_.reset();
+  }
+
+  // The history holds every generation's best total, as the trace prints
+  // them; a new search starts it afresh, a delete leaves it; the redraw timer
+  // stops once the search has ended.
+  void historyFollowsTheSearch() {
+    TForm1& f = *form_;
+    QCOMPARE(history_->History().Points().size(), 0u);
+    f.Button_createRecht->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Finished(f), 60000);
+    const auto first = Trace({});
+    QVERIFY(first.size() > 10);
+    QVERIFY(history_->History().Points() == first);
+    QTRY_VERIFY_WITH_TIMEOUT(!history_->Redrawing(), 2000);
+
+    // The second search, at N 19, starts from where the random sequence stands.
+    QTest::keyClick(f.ScrollBar_Numbers, Qt::Key_Left);
+    const std::uint32_t state = f.Search().Random().State();
+    f.Button_createRecht->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Finished(f), 60000);
+    const auto second = Trace({"--numbers", "19", "--seed", QString::number(state)});
+    QVERIFY(second.size() > 1);
+    const auto& kept = history_->History().Points();
+    QVERIFY(kept == second);
+
+    const auto before = kept;
+    f.Button_delete->click();
+    QTest::qWait(100);
+    QVERIFY(history_->History().Points() == before);
+  }
+
+  void historyStaysBounded() {
+    THistory h;
+    constexpr std::int32_t kFed = 1'000'000;
+    for (std::int32_t g = 1; g <= kFed; ++g) h.Add(g, kFed - g);
+    const auto& points = h.Points();
+    QVERIFY(points.size() <= THistory::kCapacity + 1);
+    QVERIFY(points.capacity() * sizeof(THistory::TPoint) <= 1024 * 1024);
+    QCOMPARE(points.front(), (THistory::TPoint{1, kFed - 1}));
+    QCOMPARE(points.back(), (THistory::TPoint{kFed, 0}));
+    // Evenly spaced on the stride, and every point one that was fed.
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      QCOMPARE(points[i].Generation, 1 + static_cast<std::int32_t>(i) * h.Stride());
+      QCOMPARE(points[i].BestTotal, kFed - points[i].Generation);
+    }
+    QVERIFY(points.size() > THistory::kCapacity / 2);  // thinned no more than needed
+    const auto sample = h.Sample(100);
+    QCOMPARE(sample.size(), 100u);
+    QCOMPARE(sample.front(), points.front());
+    QCOMPARE(sample.back(), points.back());
+    h.Clear();
+    QCOMPARE(h.Points().size(), 0u);
+    QCOMPARE(h.Stride(), 1);
+  }
+
+  void savesPictureAndChart() {
+    TForm1& f = *form_;
+    QTemporaryDir dir;
+    // Before any search: the black control.
+    history_->SavePicture(dir.filePath("blank.png"));
+    const auto blank = ReadPng(dir.filePath("blank.png").toStdString());
+    QCOMPARE(blank->Width(), 409);
+    QCOMPARE(blank->Pixel(200, 200), 0xFF000000u);
+
+    f.Button_createRecht->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Finished(f), 60000);
+    history_->SavePicture(dir.filePath("picture.png"));
+    const auto saved = ReadPng(dir.filePath("picture.png").toStdString());
+    const TBitmap& shown = *f.ImagePaint->Picture();
+    QCOMPARE(saved->Width(), shown.Width());
+    QCOMPARE(saved->Height(), shown.Height());
+    for (std::int32_t y = 0; y < shown.Height(); ++y) {
+      for (std::int32_t x = 0; x < shown.Width(); ++x) {
+        if (saved->Pixel(x, y) != shown.Pixel(x, y)) QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+      }
+    }
+    history_->SaveChart(dir.filePath("chart.svg"));
+    history_->SaveChart(dir.filePath("chart.png"));
+    QVERIFY(QSvgRenderer(dir.filePath("chart.svg")).isValid());
+    QVERIFY(!QImage(dir.filePath("chart.png")).isNull());
+  }
+
+  // A small experiment: files that parse, and series with the expected
+  // counts and points.
+  void experimentPlots() {
+    QTemporaryDir dir;
+    TExperiment e;
+    e.Numbers = {8};
+    e.Sizes = {20};
+    e.Mutates = {0, 2, 4};
+    e.Repeat = 3;
+    const std::vector<TRunResult> runs =
+        RunExperiment(e, dir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    WriteExperimentPlots(dir.path().toStdString(), e, runs);
+    for (const char* name : {"convergence", "sweep"}) {
+      QVERIFY2(QSvgRenderer(dir.filePath(QStringLiteral("%1.svg").arg(name))).isValid(), name);
+      QVERIFY2(!QImage(dir.filePath(QStringLiteral("%1.png").arg(name))).isNull(), name);
+    }
+
+    const auto curves = ConvergenceCurves(e, runs);
+    QCOMPARE(curves.size(), 3u);
+    QCOMPARE(curves[1].Name, QStringLiteral("M 2"));
+    std::int32_t longest = 0;
+    for (int k = 3; k < 6; ++k) longest = std::max(longest, runs[static_cast<std::size_t>(k)].Generations);
+    QCOMPARE(curves[1].Points.back().Generation, longest);
+    QCOMPARE(curves[1].Points.front().Generation, 1);
+    for (const auto& p : curves[1].Points) QVERIFY(p.Q1 <= p.Median && p.Median <= p.Q3);
+    std::unique_ptr<QChart> convergence(ConvergenceChart(curves));
+    QCOMPARE(convergence->series().size(), 6);  // a median line and a band per setting
+    int medians = 0;
+    for (QAbstractSeries* s : convergence->series()) {
+      if (auto* line = qobject_cast<QLineSeries*>(s)) {
+        ++medians;
+        QCOMPARE(static_cast<std::size_t>(line->count()), curves[static_cast<std::size_t>(medians - 1)].Points.size());
+      }
+    }
+    QCOMPARE(medians, 3);
+
+    const auto sweep = Sweep(e, runs);
+    QVERIFY(sweep.has_value());
+    QCOMPARE(sweep->Points.size(), 3u);
+    QCOMPARE(sweep->Points[2].Value, 4);
+    std::unique_ptr<QChart> chart(SweepChart(*sweep));
+    // A median line, the share of finished runs, and one bar per setting.
+    QCOMPARE(chart->series().size(), 2 + 3);
+    QVERIFY(chart->title().contains(QStringLiteral("fastest")));
+
+    e.Sizes = {20, 25};  // two parameters vary: no sweep
+    QVERIFY(!Sweep(e, runs).has_value());
+  }
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<THistoryWindow> history_;
+};
+
+QTEST_MAIN(ChartsTest)
+#include "charts_test.moc"
