@@ -13,6 +13,7 @@ packages=(
   libcli11-dev parallel
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n
   at-spi2-core python3-pyatspi dbus
+  help2man lintian desktop-file-utils appstream dpkg-dev man-db
 )
 
 missing=()

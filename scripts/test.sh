@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest: the
-# Release build with all tests (unit, trace tool, window, end to end and the
-# input storm in Xvfb), then a build with AddressSanitizer,
+# Release build with all tests (unit, the tools' command lines, window,
+# charts, end to end, AT-SPI and the input storm in Xvfb, the Debian
+# package), then a build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer that runs them again, all but
 # the pixel comparison in Xvfb; any sanitizer report fails the run.
 set -euo pipefail

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/icon.h"
 #include "charts/history_window.h"
 #include "main/tform1.h"
 #include "output.h"
@@ -20,17 +21,11 @@
 
 namespace {
 
-// 32 x 32: two red squares with green outlines on black, their overlap blue.
 QIcon ApplicationIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::black);
+  QPixmap pixmap(kIconGrid, kIconGrid);
   QPainter painter(&pixmap);
-  painter.setPen(QColor(0x00, 0x80, 0x00));
-  painter.setBrush(QColor(0xFF, 0x00, 0x00));
-  painter.drawRect(3, 3, 17, 17);
-  painter.drawRect(12, 12, 17, 17);
-  painter.setBrush(QColor(0x00, 0x00, 0xFF));
-  painter.drawRect(12, 12, 8, 8);
+  DrawApplicationIcon(painter);
+  painter.end();
   return QIcon(pixmap);
 }
 
