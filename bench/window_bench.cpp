@@ -9,7 +9,7 @@
 //   rechtecke-window-bench [STEPS] [--history] [--start-values]
 
 #include <QApplication>
-#include <QPushButton>
+#include "toolkit/qt/tbutton.h"
 #include <QTest>
 #include <algorithm>
 #include <chrono>

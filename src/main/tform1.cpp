@@ -1,10 +1,12 @@
 #include "main/tform1.h"
 
+#include <QApplication>
 #include <QPalette>
-#include <QPushButton>
 
 #include "toolkit/qt/accessibility.h"
+#include "main/parameters.h"
 #include "toolkit/qt/tapplicationevents.h"
+#include "toolkit/qt/tbutton.h"
 #include "toolkit/qt/timage.h"
 #include "toolkit/qt/tlabel.h"
 #include "toolkit/qt/tscrollbar.h"
@@ -42,6 +44,20 @@ void SetTextColor(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
 }
 
+// The system's palette for a control, every colour set: a palette that sets
+// nothing would leave the control inheriting the black of the window.
+QPalette SystemPalette(const QWidget* control) {
+  QPalette palette = QApplication::palette(control);
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, palette.brush(g, r));
+    }
+  }
+  return palette;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -69,37 +85,37 @@ void TForm1::BuildControls() {
     member->SetCaption(caption);
   };
   const auto scrollBar = [this](TScrollBar*& member, const char* name, int top,
-                                std::int32_t position, std::int32_t min, std::int32_t max) {
+                                const TParameter& parameter) {
     member = new TScrollBar(this);
     member->setObjectName(QString::fromLatin1(name));
     member->setGeometry(464, top, 137, 16);
     member->SetSmallChange(kSmallChange);
     member->SetLargeChange(kLargeChange);
     member->SetPageSize(kPageSize);
-    member->SetParams(position, min, max);
+    member->SetParams(parameter.Start, parameter.Min, parameter.Max);
   };
-  const auto button = [this](QPushButton*& member, const char* name, int top,
+  const auto button = [this](TButton*& member, const char* name, int top,
                              const QString& caption) {
-    member = new QPushButton(caption, this);
+    member = new TButton(caption, this);
     member->setObjectName(QString::fromLatin1(name));
     member->setGeometry(464, top, 137, 25);
   };
 
   ImagePaint = new TImage(this);
   ImagePaint->setObjectName(QStringLiteral("ImagePaint"));
-  ImagePaint->setGeometry(32, 32, 409, 393);
+  ImagePaint->setGeometry(32, 32, kPictureWidth, kPictureHeight);
 
   button(Button_createRecht, "Button_createRecht", 32, QStringLiteral("Rechtecke erstellen"));
-  scrollBar(ScrollBar_Numbers, "ScrollBar_Numbers", 64, 20, 1, 100);
+  scrollBar(ScrollBar_Numbers, "ScrollBar_Numbers", 64, kNumbers);
   label(Label1, "Label1", 464, 88, QStringLiteral("generate per Click: "), kWhite);
   label(Label_Numbers, "Label_Numbers", 579, 88, QStringLiteral("___"), kWhite);
-  scrollBar(ScrollBar_Size, "ScrollBar_Size", 120, 30, 0, 100);
+  scrollBar(ScrollBar_Size, "ScrollBar_Size", 120, kSize);
   label(Label5, "Label5", 464, 140, QStringLiteral("Rechteckgröße:"), kWhite);
   label(Label_Size, "Label_Size", 563, 140, QStringLiteral("___"), kWhite);
-  scrollBar(ScrollBar_Variantion, "ScrollBar_Variantion", 176, 10, 1, 100);
+  scrollBar(ScrollBar_Variantion, "ScrollBar_Variantion", 176, kVariation);
   label(Label4, "Label4", 464, 196, QStringLiteral("Variationsweite:"), kWhite);
   label(Label_Variation, "Label_Variation", 563, 196, QStringLiteral("___"), kWhite);
-  scrollBar(ScrollBar_Mutate, "ScrollBar_Mutate", 232, 1, 0, 50);
+  scrollBar(ScrollBar_Mutate, "ScrollBar_Mutate", 232, kMutate);
   label(Label3, "Label3", 464, 252, QStringLiteral("Mutationsrate:"), kWhite);
   label(Label_Mutate, "Label_Mutate", 563, 252, QStringLiteral("___"), kWhite);
   label(Label2, "Label2", 464, 296, QStringLiteral("min. Überlagerungsfläche:"), kWhite);
@@ -118,9 +134,9 @@ void TForm1::BuildControls() {
   ApplicationEvents1 = new TApplicationEvents(this);
   ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
 
-  connect(Button_createRecht, &QPushButton::clicked, this,
+  connect(Button_createRecht, &TButton::clicked, this,
           [this] { Button_createRechtClick(Button_createRecht); });
-  connect(Button_delete, &QPushButton::clicked, this,
+  connect(Button_delete, &TButton::clicked, this,
           [this] { Button_deleteClick(Button_delete); });
   connect(ScrollBar_Numbers, &TScrollBar::Changed, this,
           [this] { ScrollBar_NumbersChange(ScrollBar_Numbers); });
@@ -167,7 +183,7 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   for (QWidget* control :
        std::initializer_list<QWidget*>{Button_createRecht, Button_delete, ScrollBar_Numbers,
                                        ScrollBar_Size, ScrollBar_Variantion, ScrollBar_Mutate}) {
-    control->setPalette(QPalette());
+    control->setPalette(SystemPalette(control));
   }
 
   Label_Numbers->SetCaption(QString::number(ScrollBar_Numbers->Position()));
@@ -248,6 +264,9 @@ void TForm1::ShowFinished() {
 }
 
 TOffspringParams TForm1::ReadOffspringParams() {
-  return {ScrollBar_Mutate->Position(), ScrollBar_Variantion->Position(),
-          ScrollBar_Size->Position(), ImagePaint->width(), ImagePaint->height()};
+  return {.M = ScrollBar_Mutate->Position(),
+          .V = ScrollBar_Variantion->Position(),
+          .S = ScrollBar_Size->Position(),
+          .W = ImagePaint->width(),
+          .H = ImagePaint->height()};
 }

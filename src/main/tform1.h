@@ -5,8 +5,8 @@
 
 #include "main/search.h"
 
-class QPushButton;
 class TApplicationEvents;
+class TButton;
 class TImage;
 class TLabel;
 class TScrollBar;
@@ -25,8 +25,8 @@ class TForm1 : public QWidget, private TSearchView {
 
   // Controls, laid out in client pixels.
   TImage* ImagePaint = nullptr;
-  QPushButton* Button_createRecht = nullptr;
-  QPushButton* Button_delete = nullptr;
+  TButton* Button_createRecht = nullptr;
+  TButton* Button_delete = nullptr;
   TLabel* Label_Mutate = nullptr;
   TLabel* Label_Ready = nullptr;
   TLabel* Label4 = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# An input storm on the built program in Xvfb: random clicks, drags and keys
-# on both buttons and all four scroll bars, searches created and deleted
+# An input storm on the built program in Xvfb: random clicks, drags, keys,
+# entries of a scroll bar's context menu and buttons held in the trough, on
+# both buttons and all four scroll bars, searches created and deleted
 # while they run, N and S changed mid-run, the window closed at the end.
 # The program must stay alive, answer a ping within a second throughout,
 # keep its resident memory flat after warm-up, and end with exit code 0.
@@ -39,6 +40,19 @@ act() {
     y=$(bar_y)
     xdotool mousemove $((WIN_X + BAR_LEFT + 16 + $(pick 105))) $((WIN_Y + y)) mousedown 1 \
       mousemove $((WIN_X + BAR_LEFT + $(pick $((BAR_WIDTH + 60))))) $((WIN_Y + y)) mouseup 1
+  elif ((r < 70)); then  # a bar's context menu: an entry, or Escape
+    xdotool mousemove $((WIN_X + BAR_LEFT + 16 + $(pick 105))) $((WIN_Y + $(bar_y))) click 3
+    sleep 0.1
+    if ((RANDOM % 5)); then
+      for _ in $(seq 0 $(pick 7)); do key Down; done
+      key Return
+    else
+      key Escape
+    fi
+  elif ((r < 72)); then  # the button held in the trough
+    xdotool mousemove $((WIN_X + BAR_LEFT + 16 + $(pick 105))) $((WIN_Y + $(bar_y))) mousedown 1
+    sleep "0.$((5 + $(pick 5)))"
+    xdotool mouseup 1
   elif ((r < 86)); then  # keys on the focused control
     key "${keys[$(pick 8)]}"
   elif ((r < 92)); then

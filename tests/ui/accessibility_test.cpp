@@ -4,7 +4,7 @@
 
 #include <QAccessible>
 #include <QImage>
-#include <QPushButton>
+#include "toolkit/qt/tbutton.h"
 #include <QTest>
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QProcess>
-#include <QPushButton>
+#include "toolkit/qt/tbutton.h"
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>

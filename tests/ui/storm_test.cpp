@@ -1,11 +1,13 @@
 // An input storm on the window (offscreen platform): thousands of seeded
-// random clicks, drags and keys on both buttons and all four scroll bars,
-// with the search running in idle time between them. After every action the
-// texts must agree with the state: the total a plain decimal number, the
-// status "Optimierung läuft ..." in red exactly while the total is above 100,
-// every value label its bar's position, every layout the same size.
+// random clicks, drags, keys, context-menu entries and buttons held in the
+// trough, on both buttons and all four scroll bars, with the search running
+// in idle time between them. After every action the texts must agree with
+// the state: the total a plain decimal number, the status "Optimierung läuft
+// ..." in red exactly while the total is above 100, every bar's thumb where
+// its position says and its value label the position, every layout the same
+// size; and a new search has the N and S that the bars show.
 
-#include <QPushButton>
+#include "toolkit/qt/tbutton.h"
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -39,7 +41,7 @@ class StormTest : public QObject {
     const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
                                         QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
     const QRegularExpression decimal(QStringLiteral("^(0|[1-9][0-9]*)$"));
-    int creates = 0, deletes = 0, midRun = 0;
+    int creates = 0, deletes = 0, midRun = 0, menus = 0, holds = 0;
 
     for (int i = 0; i < actions; ++i) {
       const bool running = f.Label_area->text().toInt() > 100;
@@ -49,12 +51,26 @@ class StormTest : public QObject {
         QTest::mouseClick(f.Button_createRecht, Qt::LeftButton);
         ++creates;
         midRun += running ? 1 : 0;
+        const std::int32_t n = f.ScrollBar_Numbers->Position();
+        const std::int32_t s = f.ScrollBar_Size->Position();
+        for (const TRechtList& layout : f.Search().Population().Layouts) {
+          QCOMPARE(layout.Count(), n);
+          for (std::int32_t k = 0; k < layout.Count(); ++k) {
+            QCOMPARE(layout[k].Right() - layout[k].Left(), 2 * s);
+          }
+        }
       } else if (r < 13) {
         QTest::mouseClick(f.Button_delete, Qt::LeftButton);
         ++deletes;
         midRun += running ? 1 : 0;
-      } else if (r < 50) {
+      } else if (r < 44) {
         Click(bar, parts[pick(4)]);
+      } else if (r < 50) {
+        ContextMenuPick(bar, pick(bar->width()), pick(8));
+        ++menus;
+      } else if (r < 52) {
+        Hold(bar, pick(bar->width()), 550 + pick(300));
+        ++holds;
       } else if (r < 60) {
         Drag(bar, pick(bar->width() + 80) - 40);
       } else {
@@ -76,12 +92,14 @@ class StormTest : public QObject {
       }
       for (int b = 0; b < 4; ++b) {
         QVERIFY(bars[b]->Position() >= bars[b]->Min() && bars[b]->Position() <= bars[b]->Max());
+        QVERIFY(ThumbAgrees(bars[b]));
         QCOMPARE(values[b]->text(), QString::number(bars[b]->Position()));
       }
       const auto& layouts = f.Search().Population().Layouts;
       for (const TRechtList& layout : layouts) QCOMPARE(layout.Count(), layouts[0].Count());
     }
-    qInfo("storm: %d creates, %d deletes, %d of them during a search", creates, deletes, midRun);
+    qInfo("storm: %d creates, %d deletes, %d of them during a search; %d menu picks, %d holds",
+          creates, deletes, midRun, menus, holds);
     QVERIFY(midRun > 0);
     f.close();
   }

@@ -4,7 +4,7 @@
 #include "main/tform1.h"
 
 #include <QProcess>
-#include <QPushButton>
+#include "toolkit/qt/tbutton.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -208,6 +208,89 @@ class TForm1Test : public QObject {
     mutate->setFocus();
     Key(mutate, Qt::Key_End);
     QCOMPARE(f.Label_Mutate->text(), QStringLiteral("50"));
+  }
+
+  // Every other way Qt moves a bar ends in the same rules: the context menu's
+  // entries, a button held in the trough, and setValue/setRange from the
+  // program. After each, thumb, Position, value label and the next search's
+  // N agree.
+  void everyWayToMoveABarKeepsThumbPositionAndLabelTogether() {
+    TForm1& f = *form_;
+    TScrollBar* numbers = f.ScrollBar_Numbers;
+    const auto agree = [&](int expected) {
+      QCOMPARE(numbers->Position(), expected);
+      QVERIFY(ThumbAgrees(numbers));
+      QCOMPARE(f.Label_Numbers->text(), QString::number(expected));
+    };
+    const QRect trough = SubControl(numbers, QStyle::SC_ScrollBarGroove);
+
+    // "Scroll here" at the trough's left end, then the other entries.
+    ContextMenuPick(numbers, trough.left() + 1, 0);
+    QVERIFY(numbers->Position() <= 2);
+    agree(numbers->Position());
+    Key(numbers, Qt::Key_Home);
+    struct Entry {
+      int item;
+      int expected;
+    };
+    const Entry entries[] = {{2, 100}, {3, 95}, {6, 96}, {5, 95}, {1, 1}, {4, 6}, {7, 6}};
+    for (const Entry& e : entries) {
+      ContextMenuPick(numbers, trough.center().x(), e.item);
+      agree(e.expected);
+    }
+    ContextMenuPick(numbers, trough.center().x(), 0);  // "Scroll here" mid-way
+    const int middle = numbers->Position();
+    QVERIFY(middle > 30 && middle < 70);
+    agree(middle);
+
+    // The next search has as many squares as the bar says.
+    f.Button_createRecht->click();
+    QCOMPARE(f.Search().Population().Layouts[0].Count(), middle);
+    f.Button_deleteClick(nullptr);
+
+    // Held in the trough: steps of exactly 5 until the thumb is under the
+    // pointer, then no more.
+    Key(numbers, Qt::Key_Home);
+    QSignalSpy changes(numbers, &TScrollBar::Changed);
+    const int x = trough.left() + trough.width() * 3 / 5;
+    Hold(numbers, x, 1500);
+    QVERIFY(changes.count() >= 3);
+    QCOMPARE(numbers->Position(), 1 + 5 * static_cast<int>(changes.count()));
+    const QRect thumb = SubControl(numbers, QStyle::SC_ScrollBarSlider);
+    QVERIFY2(thumb.left() <= x && x <= thumb.right(), "the thumb stopped short of the pointer");
+    agree(numbers->Position());
+
+    // setValue and setRange from the program.
+    numbers->setValue(77);
+    agree(77);
+    numbers->setRange(0, 5);
+    QCOMPARE(numbers->maximum(), 98);
+    agree(77);
+    numbers->setSliderPosition(3);
+    agree(77);
+  }
+
+  // Return and Enter press a focused button, as Space does; buttons and bars
+  // wear the system's colours, not the window's black.
+  void buttonsTakeReturnAndKeepTheSystemPalette() {
+    TForm1& f = *form_;
+    f.Button_createRecht->setFocus();
+    Key(f.Button_createRecht, Qt::Key_Return);
+    QVERIFY(f.Label_area->text().toInt() > 0);
+    QTest::keyClick(f.Button_delete, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(f.Label_area->text(), QStringLiteral("0"));
+    Key(f.Button_createRecht, Qt::Key_Space);
+    QVERIFY(f.Label_area->text().toInt() > 0);
+    f.Button_deleteClick(nullptr);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             f.Button_createRecht, f.Button_delete, f.ScrollBar_Numbers, f.ScrollBar_Mutate}) {
+      const QPalette system = QApplication::palette(control);
+      for (const auto role : {QPalette::Window, QPalette::Button, QPalette::ButtonText}) {
+        QCOMPARE(control->palette().color(role), system.color(role));
+      }
+      QVERIFY(control->palette().color(QPalette::Window) != QColor(Qt::black));
+    }
   }
 
   // The idle handler, called by hand: one generation per call while the total

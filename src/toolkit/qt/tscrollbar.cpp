@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -26,17 +27,65 @@ void TScrollBar::SetPageSize(std::int32_t size) {
   SyncThumb();
 }
 
+std::int32_t TScrollBar::ThumbPlace() const {
+  return std::min(position_, std::max(min_, max_ - (pageSize_ - 1)));
+}
+
 void TScrollBar::SyncThumb() {
   // Qt's thumb covers pageStep of (maximum - minimum + pageStep) units: with
   // the thumb's places running from Min to Max - (PageSize - 1) that is
   // PageSize of the Max - Min + 1 positions.
+  const bool outer = !syncing_;
   syncing_ = true;
-  const std::int32_t lastPlace = std::max(min_, max_ - (pageSize_ - 1));
-  setRange(min_, lastPlace);
+  setRange(min_, std::max(min_, max_ - (pageSize_ - 1)));
   setPageStep(pageSize_);
   setSingleStep(1);
-  setSliderPosition(std::min(position_, lastPlace));
-  syncing_ = false;
+  setSliderPosition(ThumbPlace());
+  setValue(ThumbPlace());
+  if (outer) syncing_ = false;
+}
+
+void TScrollBar::sliderChange(SliderChange change) {
+  QScrollBar::sliderChange(change);
+  if (syncing_) return;
+  // A change that did not come through the rules: the context menu's
+  // "Scroll here" (a setValue to the place under the pointer), or a setValue
+  // or setRange from elsewhere. A new value is taken as a thumb place; any
+  // other change is undone.
+  if (change == SliderValueChange && value() != ThumbPlace()) {
+    MoveTo(value());
+  } else if (change != SliderValueChange) {
+    SyncThumb();
+  }
+}
+
+bool TScrollBar::ThumbReachedPointer() const {
+  if (!troughPress_) return false;
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.sliderPosition = ThumbPlace();
+  option.sliderValue = ThumbPlace();
+  const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  return *troughPress_ >= thumb.left() && *troughPress_ <= thumb.right();
+}
+
+void TScrollBar::mousePressEvent(QMouseEvent* event) {
+  troughPress_.reset();
+  if (event->button() == Qt::LeftButton) {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QStyle::SubControl hit =
+        style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+    if (hit == QStyle::SC_ScrollBarAddPage || hit == QStyle::SC_ScrollBarSubPage) {
+      troughPress_ = event->position().toPoint().x();
+    }
+  }
+  QScrollBar::mousePressEvent(event);
+}
+
+void TScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+  troughPress_.reset();
+  QScrollBar::mouseReleaseEvent(event);
 }
 
 void TScrollBar::MoveTo(std::int64_t position) {
@@ -80,10 +129,14 @@ bool TScrollBar::Step(int action) {
 
 void TScrollBar::OnAction(int action) {
   if (syncing_) return;
-  if (action == SliderMove) {
+  const bool page = action == SliderPageStepAdd || action == SliderPageStepSub;
+  if (action == SliderMove && isSliderDown()) {
     MoveTo(sliderPosition());  // dragging: the position is the thumb's place
-  } else if (!Step(action)) {
+  } else if (page && troughPress_ && ThumbReachedPointer()) {
+    setRepeatAction(SliderNoAction);  // held in the trough: arrived
     SyncThumb();
+  } else if (!Step(action)) {
+    SyncThumb();  // a jump Qt makes of its own accord: not a rule of this bar
   }
 }
 

@@ -2,14 +2,23 @@
 
 #include <QScrollBar>
 #include <cstdint>
+#include <optional>
 
 // A horizontal scroll bar with the position rules of the classic desktop
 // control: the arrow buttons and arrow keys step by SmallChange, a click in
-// the trough and Page Up / Page Down by LargeChange towards the click, Home
-// and End go to Min and Max. The thumb covers PageSize positions, so dragging
-// it reaches Max - (PageSize - 1) at most while the other ways reach Max;
-// above that the thumb stays at the right end. Changed() is emitted after
-// every change of Position and only then.
+// the trough and Page Up / Page Down by LargeChange towards the click (held
+// down, it repeats the step until the thumb reaches the pointer), Home and
+// End go to Min and Max. The thumb covers PageSize positions, so dragging it
+// reaches Max - (PageSize - 1) at most while the other ways reach Max; above
+// that the thumb stays at the right end. Changed() is emitted after every
+// change of Position and only then.
+//
+// Position is the control's value; Qt's value() is only the thumb's place,
+// min(Position, Max - (PageSize - 1)), and is never to be read as the
+// parameter. Every way Qt can move the bar (mouse, keys, wheel, its context
+// menu, setValue, setRange) ends in sliderChange() or actionTriggered, which
+// apply the rules above and put the thumb back where Position says, so thumb,
+// Position and whoever listens to Changed() never disagree.
 class TScrollBar : public QScrollBar {
   Q_OBJECT
 
@@ -40,6 +49,9 @@ class TScrollBar : public QScrollBar {
   // frame around it: a static mark (no blinking thumb), so a finished program
   // stays asleep.
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void sliderChange(SliderChange change) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -48,6 +60,11 @@ class TScrollBar : public QScrollBar {
   bool Step(int action);
   void MoveTo(std::int64_t position);
   void SyncThumb();
+  // The thumb's place on Qt's scale for Position.
+  std::int32_t ThumbPlace() const;
+  // While the left button is held in the trough: whether the thumb has
+  // reached the pointer, so that the repeated page steps stop.
+  bool ThumbReachedPointer() const;
 
   std::int32_t position_ = 0;
   std::int32_t min_ = 0;
@@ -57,4 +74,5 @@ class TScrollBar : public QScrollBar {
   std::int32_t pageSize_ = 1;
   int wheelRemainder_ = 0;
   bool syncing_ = false;
+  std::optional<int> troughPress_;  // x of a left button held in the trough
 };
