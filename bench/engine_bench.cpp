@@ -69,11 +69,7 @@ struct Running {
     Press();
     for (int g = 0; g < warm; ++g) Step();
   }
-  void Press() {
-    search.ClearLayouts();
-    search.ClearOverlaps();
-    search.SeedLayouts(params.n, params.s, kW, kH);
-  }
+  void Press() { search.Restart(params.n, params.s, kW, kH, nullptr); }
   TGenerationRecord Step() {
     const TGenerationRecord r = search.Evolve(view);
     if (r.Finished()) Press();  // a finished search is started again
@@ -192,7 +188,7 @@ void BM_DrawingLiteral(benchmark::State& state) {
 void BM_DrawingFrameFill(benchmark::State& state) {
   TBitmap picture(kW, kH);
   for (auto _ : state) {
-    std::fill(picture.Bits(), picture.Bits() + kW * kH, ToPixel(clRed));
+    std::fill(picture.Bits(), picture.Bits() + std::ptrdiff_t{kW} * kH, ToPixel(clRed));
     benchmark::DoNotOptimize(picture.Bits());
   }
 }

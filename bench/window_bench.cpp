@@ -9,7 +9,6 @@
 //   rechtecke-window-bench [STEPS] [--history] [--start-values]
 
 #include <QApplication>
-#include "toolkit/qt/tbutton.h"
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/tapplicationevents.h"
+#include "toolkit/qt/tbutton.h"
 #include "toolkit/qt/tscrollbar.h"
 
 namespace {

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parser.isSet(help)) return Print(kHelp);
-  if (parser.isSet(version)) return Print((std::string("rechtecke ") + kRechteckeVersion + "\n").c_str());
+  if (parser.isSet(version))
+    return Print((std::string("rechtecke ") + kRechteckeVersion + "\n").c_str());
   if (!HasDisplay(parser)) {
     std::fprintf(stderr,
                  "rechtecke: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "

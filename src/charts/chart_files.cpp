@@ -33,6 +33,6 @@ void SaveWidgetPicture(QWidget& widget, const QString& path) {
       throw std::runtime_error("cannot write '" + path.toStdString() + "': PNG encoding failed");
     }
   }
-  WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(),
-                                                           static_cast<std::size_t>(bytes.size())));
+  WriteFileAtomically(path.toStdString(),
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

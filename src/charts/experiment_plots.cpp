@@ -60,11 +60,14 @@ QString Describe(const TSetting& s, const std::vector<int>& which) {
 std::vector<std::vector<const TRunResult*>> BySetting(const TExperiment& e,
                                                       const std::vector<TRunResult>& runs) {
   std::vector<std::vector<const TRunResult*>> by(e.Settings().size());
-  for (const TRunResult& r : runs) by[static_cast<std::size_t>(e.SettingIndex(r.Run))].push_back(&r);
+  for (const TRunResult& r : runs)
+    by[static_cast<std::size_t>(e.SettingIndex(r.Run))].push_back(&r);
   return by;
 }
 
-double Drawn(double total) { return std::max(1.0, total); }
+double Drawn(double total) {
+  return std::max(1.0, total);
+}
 
 // A colour per curve: a well-known qualitative palette, or evenly spaced hues
 // where it has too few.
@@ -156,8 +159,9 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRu
       point.Median = Quantile(finished, 0.5);
       point.Q3 = Quantile(finished, 0.75);
     }
-    point.FinishedPercent =
-        by[i].empty() ? 0 : 100.0 * static_cast<double>(finished.size()) / static_cast<double>(by[i].size());
+    point.FinishedPercent = by[i].empty() ? 0
+                                          : 100.0 * static_cast<double>(finished.size()) /
+                                                static_cast<double>(by[i].size());
     sweep.Points.push_back(point);
   }
   return sweep;

@@ -35,9 +35,9 @@ struct TSweep {
   QString Fixed;      // the other parameters, e.g. "N 22, S 30, V 10"
   std::int32_t Repeat = 0;
   struct TPoint {
-    std::int32_t Value;
+    std::int32_t Value = 0;
     std::optional<double> Q1, Median, Q3;
-    double FinishedPercent;
+    double FinishedPercent = 0;
   };
   std::vector<TPoint> Points;
 };

@@ -1,6 +1,8 @@
 #include "charts/history.h"
 
-THistory::THistory() { points_.reserve(kCapacity + 1); }
+THistory::THistory() {
+  points_.reserve(kCapacity + 1);
+}
 
 void THistory::Clear() {
   points_.clear();

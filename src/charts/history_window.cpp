@@ -9,8 +9,8 @@
 #include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -23,11 +23,13 @@
 
 namespace {
 
-constexpr int kRedrawMs = 33;         // about 30 redraws a second at most
+constexpr int kRedrawMs = 33;               // about 30 redraws a second at most
 constexpr std::size_t kDrawnPoints = 2048;  // more than the chart has pixels across
 
 // A log axis cannot show 0; a total of 0 is drawn at 1.
-double Drawn(std::int32_t total) { return std::max(1.0, static_cast<double>(total)); }
+double Drawn(std::int32_t total) {
+  return std::max(1.0, static_cast<double>(total));
+}
 
 // The least of 1, 2, 5, 10, 20, 50, ... that is at least value.
 double NiceCeiling(double value) {
@@ -98,7 +100,9 @@ THistoryWindow::THistoryWindow(TForm1& form, QWidget* parent) : QWidget(parent),
   Redraw();
 }
 
-THistoryWindow::~THistoryWindow() { form_.Search().SetObserver(nullptr); }
+THistoryWindow::~THistoryWindow() {
+  form_.Search().SetObserver(nullptr);
+}
 
 void THistoryWindow::SearchStarted() {
   history_.Clear();
@@ -159,15 +163,17 @@ void THistoryWindow::SavePicture(const QString& path) const {
   WritePng(path.toStdString(), picture != nullptr ? *picture : blank);
 }
 
-void THistoryWindow::SaveChart(const QString& path) { SaveWidgetPicture(*view_, path); }
+void THistoryWindow::SaveChart(const QString& path) {
+  SaveWidgetPicture(*view_, path);
+}
 
 void THistoryWindow::AskAndSave(const QString& title, const QString& filter, bool chart) {
   QString selected;
   QString path = QFileDialog::getSaveFileName(this, title, QString(), filter, &selected);
   if (path.isEmpty()) return;
   if (!path.contains(QLatin1Char('.'))) {
-    path += selected.contains(QLatin1String("*.svg")) ? QStringLiteral(".svg")
-                                                      : QStringLiteral(".png");
+    path +=
+        selected.contains(QLatin1String("*.svg")) ? QStringLiteral(".svg") : QStringLiteral(".png");
   }
   try {
     chart ? SaveChart(path) : SavePicture(path);

@@ -68,17 +68,37 @@ std::vector<std::int64_t> TExperiment::ShardRuns() const {
 std::string TExperiment::Json(const std::string& version) const {
   return "{\n"
          "  \"program\": \"rechtecke-experiment\",\n"
-         "  \"version\": \"" + version + "\",\n"
-         "  \"numbers\": " + JsonList(Numbers) + ",\n"
-         "  \"size\": " + JsonList(Sizes) + ",\n"
-         "  \"variation\": " + JsonList(Variations) + ",\n"
-         "  \"mutate\": " + JsonList(Mutates) + ",\n"
-         "  \"width\": " + std::to_string(Width) + ",\n"
-         "  \"height\": " + std::to_string(Height) + ",\n"
-         "  \"repeat\": " + std::to_string(Repeat) + ",\n"
-         "  \"seed\": " + std::to_string(Seed) + ",\n"
-         "  \"max_generations\": " + std::to_string(MaxGenerations) + ",\n" +
-         kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) + "\"\n"
+         "  \"version\": \"" +
+         version +
+         "\",\n"
+         "  \"numbers\": " +
+         JsonList(Numbers) +
+         ",\n"
+         "  \"size\": " +
+         JsonList(Sizes) +
+         ",\n"
+         "  \"variation\": " +
+         JsonList(Variations) +
+         ",\n"
+         "  \"mutate\": " +
+         JsonList(Mutates) +
+         ",\n"
+         "  \"width\": " +
+         std::to_string(Width) +
+         ",\n"
+         "  \"height\": " +
+         std::to_string(Height) +
+         ",\n"
+         "  \"repeat\": " +
+         std::to_string(Repeat) +
+         ",\n"
+         "  \"seed\": " +
+         std::to_string(Seed) +
+         ",\n"
+         "  \"max_generations\": " +
+         std::to_string(MaxGenerations) + ",\n" + kShardKey + std::to_string(Shard.Index) + "/" +
+         std::to_string(Shard.Count) +
+         "\"\n"
          "}\n";
 }
 

@@ -38,9 +38,8 @@ std::string JournalLine(const TRunResult& r) {
 std::optional<TRunResult> ParseJournalLine(std::string_view line) {
   TRunResult r;
   int finished = 0;
-  if (!Take(line, ',', r.Run) || !Take(line, ',', r.Generations) ||
-      !Take(line, ',', r.BestTotal) || !Take(line, ',', finished) ||
-      !Take(line, ',', r.Microseconds)) {
+  if (!Take(line, ',', r.Run) || !Take(line, ',', r.Generations) || !Take(line, ',', r.BestTotal) ||
+      !Take(line, ',', finished) || !Take(line, ',', r.Microseconds)) {
     return std::nullopt;
   }
   if (r.Run < 1 || r.Generations < 1 || finished < 0 || finished > 1) return std::nullopt;
@@ -75,8 +74,7 @@ TJournalContents ParseJournal(const std::string& text) {
 
 TJournalWriter::TJournalWriter(const std::string& path, std::uint64_t keep) : path_(path) {
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(keep)) != 0 ||
-      lseek(fd_, 0, SEEK_END) < 0) {
+  if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(keep)) != 0 || lseek(fd_, 0, SEEK_END) < 0) {
     const int error = errno;
     if (fd_ >= 0) close(fd_);
     throw std::runtime_error("cannot write '" + path + "': " + std::strerror(error));

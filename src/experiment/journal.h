@@ -18,7 +18,7 @@ std::string JournalLine(const TRunResult& result);
 std::optional<TRunResult> ParseJournalLine(std::string_view line);
 
 struct TJournalContents {
-  std::vector<TRunResult> Runs;   // in the order of the file
+  std::vector<TRunResult> Runs;     // in the order of the file
   std::uint64_t CompleteBytes = 0;  // the length of the lines that parsed
 };
 

@@ -1,12 +1,14 @@
 #include "experiment/results.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
 #include "toolkit/files/atomic_file.h"
 
 double Quantile(const std::vector<double>& sorted, double p) {
+  assert(!sorted.empty() && std::is_sorted(sorted.begin(), sorted.end()));
   const double position = static_cast<double>(sorted.size() - 1) * p;
   const auto below = static_cast<std::size_t>(std::floor(position));
   const double fraction = position - static_cast<double>(below);
@@ -16,7 +18,8 @@ double Quantile(const std::vector<double>& sorted, double p) {
 
 std::string FormatNumber(double value) {
   char text[64];
-  const auto [end, ec] = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
+  const auto [end, ec] =
+      std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
   return std::string(text, end);
 }
 
@@ -53,11 +56,10 @@ std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>
   for (const TRunResult& r : runs) {
     const TSetting& s = settings[static_cast<std::size_t>(experiment.SettingIndex(r.Run))];
     const std::int32_t repetition = experiment.Repetition(r.Run);
-    csv += std::to_string(r.Run) + ',' + std::to_string(s.Numbers) + ',' +
-           std::to_string(s.Size) + ',' + std::to_string(s.Variation) + ',' +
-           std::to_string(s.Mutate) + ',' + std::to_string(repetition) + ',' +
-           std::to_string(experiment.StartState(repetition)) + ',' +
-           std::to_string(r.Generations) + ',' + std::to_string(r.BestTotal) + ',' +
+    csv += std::to_string(r.Run) + ',' + std::to_string(s.Numbers) + ',' + std::to_string(s.Size) +
+           ',' + std::to_string(s.Variation) + ',' + std::to_string(s.Mutate) + ',' +
+           std::to_string(repetition) + ',' + std::to_string(experiment.StartState(repetition)) +
+           ',' + std::to_string(r.Generations) + ',' + std::to_string(r.BestTotal) + ',' +
            (r.Finished ? "1" : "0") + ',' + Seconds(static_cast<double>(r.Microseconds)) + '\n';
   }
   return csv;
@@ -90,11 +92,10 @@ std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResu
     csv += std::to_string(s.Numbers) + ',' + std::to_string(s.Size) + ',' +
            std::to_string(s.Variation) + ',' + std::to_string(s.Mutate) + ',' +
            std::to_string(p.bestTotals.size()) + ',' +
-           std::to_string(p.finishedGenerations.size()) + ',' +
-           stat(p.finishedGenerations, 0.5) + ',' + stat(p.finishedGenerations, 0.25) + ',' +
-           stat(p.finishedGenerations, 0.75) + ',' + stat(p.bestTotals, 0.5) + ',' +
-           stat(p.bestTotals, 0.0) + ',' + stat(p.bestTotals, 1.0) + ',' + seconds(p.seconds) +
-           '\n';
+           std::to_string(p.finishedGenerations.size()) + ',' + stat(p.finishedGenerations, 0.5) +
+           ',' + stat(p.finishedGenerations, 0.25) + ',' + stat(p.finishedGenerations, 0.75) + ',' +
+           stat(p.bestTotals, 0.5) + ',' + stat(p.bestTotals, 0.0) + ',' + stat(p.bestTotals, 1.0) +
+           ',' + seconds(p.seconds) + '\n';
   }
   return csv;
 }

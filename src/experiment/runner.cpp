@@ -63,8 +63,8 @@ void CheckFolder(const std::string& dir, const std::string& json) {
 // The runs of the journal that belong to this experiment's shard, by run;
 // the first line of a run counts. Reading stops at the first line that does
 // not belong; *keep is the length of the lines before it.
-std::map<std::int64_t, TRunResult> KeptRuns(const TExperiment& experiment,
-                                            const std::string& dir, std::uint64_t* keep) {
+std::map<std::int64_t, TRunResult> KeptRuns(const TExperiment& experiment, const std::string& dir,
+                                            std::uint64_t* keep) {
   TJournalContents journal;
   if (const auto text = ReadText(dir + kJournal)) journal = ParseJournal(*text);
   std::map<std::int64_t, TRunResult> runs;
@@ -129,9 +129,9 @@ void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t
 
 }  // namespace
 
-std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
-                   const std::string& version,
-                   const std::function<void(const TProgress&)>& progress) {
+std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir,
+                                      int jobs, const std::string& version,
+                                      const std::function<void(const TProgress&)>& progress) {
   const std::string json = experiment.Json(version);
   CheckFolder(dir, json);
   fs::create_directories(dir);
@@ -158,8 +158,8 @@ std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::
       p.Total = total;
       if (madeNow > 0) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        p.SecondsLeft = elapsed.count() / static_cast<double>(madeNow) *
-                        static_cast<double>(total - done);
+        p.SecondsLeft =
+            elapsed.count() / static_cast<double>(madeNow) * static_cast<double>(total - done);
       }
     }
     progress(p);
@@ -207,16 +207,16 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
                                shardDirs.front() + "'");
     }
     if (const auto [at, fresh] = seen.try_emplace(shard.Shard.Index, dir); !fresh) {
-      throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second +
-                               "' and '" + dir + "'");
+      throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second + "' and '" +
+                               dir + "'");
     }
     std::uint64_t keep = 0;
     std::map<std::int64_t, TRunResult> own = KeptRuns(shard, dir, &keep);
     const std::size_t expected = shard.ShardRuns().size();
     if (own.size() != expected) {
-      throw TExperimentRefused("shard " + shardLabel + " in '" + dir + "' is incomplete: " +
-                               std::to_string(own.size()) + " of " + std::to_string(expected) +
-                               " runs");
+      throw TExperimentRefused("shard " + shardLabel + " in '" + dir +
+                               "' is incomplete: " + std::to_string(own.size()) + " of " +
+                               std::to_string(expected) + " runs");
     }
     runs.merge(own);
   }
@@ -247,9 +247,7 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     if (!text.empty() && text.back() == ',') text.pop_back();
     return text;
   };
-  const auto integer = [&](const std::string& key) {
-    return std::stoll(value(key));
-  };
+  const auto integer = [&](const std::string& key) { return std::stoll(value(key)); };
   const auto list = [&](const std::string& key) {
     std::string text = value(key);
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') {

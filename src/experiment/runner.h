@@ -16,8 +16,8 @@ struct TExperimentRefused : std::runtime_error {
 };
 
 struct TProgress {
-  std::int64_t Done = 0;   // runs of this shard finished, earlier ones included
-  std::int64_t Total = 0;  // runs of this shard
+  std::int64_t Done = 0;    // runs of this shard finished, earlier ones included
+  std::int64_t Total = 0;   // runs of this shard
   double SecondsLeft = -1;  // an estimate, or -1 before the first run ends
 };
 
@@ -27,9 +27,9 @@ struct TProgress {
 // appended to the journal as it ends. Then runs.csv, summary.csv and
 // history.csv are written. `progress` is called now and then from this
 // thread while runs go on. Returns the shard's runs in run order.
-std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
-                   const std::string& version,
-                   const std::function<void(const TProgress&)>& progress);
+std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir,
+                                      int jobs, const std::string& version,
+                                      const std::function<void(const TProgress&)>& progress);
 
 // Writes the whole experiment's files into out from the folders of its
 // shards, which must hold the same experiment, every shard exactly once and

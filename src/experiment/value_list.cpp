@@ -46,8 +46,8 @@ std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t l
     if (last < first) throw std::invalid_argument("'" + item + "': the range runs backwards");
     for (const std::int64_t value : {first, last}) {
       if (value < lo || value > hi) {
-        throw std::invalid_argument("expected values " + range + ", got " +
-                                    std::to_string(value) + " in '" + item + "'");
+        throw std::invalid_argument("expected values " + range + ", got " + std::to_string(value) +
+                                    " in '" + item + "'");
       }
     }
     for (std::int64_t value = first; value <= last; value += step) {

@@ -10,5 +10,4 @@
 // empty item, a repeated value, a step of 0 or a range that runs backwards
 // is an error. Throws std::invalid_argument with a message that does not
 // name the option (the caller does).
-std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo,
-                                         std::int32_t hi);
+std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo, std::int32_t hi);

@@ -1,5 +1,7 @@
 #include "main/population.h"
 
+#include <cassert>
+
 #include "main/random.h"
 
 void PlaceSquare(TBaseRecht& square, std::int32_t x, std::int32_t y, std::int32_t s) {
@@ -27,6 +29,7 @@ void TPopulation::ClearOverlaps() {
 
 void TPopulation::SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width,
                               std::int32_t height, TRandom& random) {
+  assert(n <= 0 || (width - 2 * s >= 1 && height - 2 * s >= 1));
   for (auto& layout : Layouts) {
     for (std::int32_t k = 0; k < n; ++k) {
       TBaseRecht square;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 // The program's one pseudo-random source. It starts from state 0 and is never
@@ -16,6 +17,7 @@ class TRandom {
   // linear congruential step, and the result is the upper 32 bits of
   // state * n.
   std::int32_t Random(std::int32_t n) {
+    assert(n > 0 && "Random requires a positive n");
     state_ = state_ * kMultiplier + 1u;
     const std::uint64_t product = std::uint64_t{state_} * static_cast<std::uint64_t>(n);
     return static_cast<std::int32_t>(product >> 32);

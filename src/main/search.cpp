@@ -1,13 +1,20 @@
 #include "main/search.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "main/parameters.h"
 #include "main/rendering.h"
 #include "main/scoring.h"
 #include "main/selection.h"
 #include "toolkit/raster/tbitmap.h"
 
-TSearch::TSearch() = default;
+// Valid from the start: ten empty layouts and a back buffer of the window's
+// picture size, so that nothing can be called too early. The window and the
+// tools create both again with their own sizes.
+TSearch::TSearch() : backBuffer_(::CreateBackBuffer(kPictureWidth, kPictureHeight)) {
+  population_.CreatePopulation();
+}
 TSearch::~TSearch() = default;
 
 void TSearch::CreateBackBuffer(std::int32_t width, std::int32_t height) {
@@ -18,15 +25,20 @@ void TSearch::BlankPicture(TCanvas& picture) {
   ::BlankPicture(*backBuffer_, picture);
 }
 
-void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
-                      TCanvas* picture) {
+void TSearch::Clear(TCanvas* picture) {
   ClearLayouts();
   ClearOverlaps();
   if (picture != nullptr) BlankPicture(*picture);
+}
+
+void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
+                      TCanvas* picture) {
+  Clear(picture);
   SeedLayouts(n, s, width, height);
 }
 
 void TSearch::DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture) {
+  assert(index >= 0 && index < population_.PopulationSize);
   const auto i = static_cast<std::size_t>(index);
   ::DrawLayout(target, *backBuffer_, population_.Layouts[i], population_.Overlaps[i], picture,
                painter_);

@@ -54,6 +54,7 @@ class TSearchObserver {
 // picture, and the generation step that scores, selects, draws and breeds.
 class TSearch {
  public:
+  // Ten empty layouts and a black back buffer of the window's picture size.
   TSearch();
   ~TSearch();
   TSearch(const TSearch&) = delete;
@@ -68,13 +69,14 @@ class TSearch {
     population_.SeedLayouts(n, s, width, height, random_);
     if (observer_ != nullptr) observer_->SearchStarted();
   }
+  // Empties every layout and overlap list and blanks the picture (when one is
+  // given): what "Rechtecke löschen" does to the search.
+  void Clear(TCanvas* picture);
   // What a press of "Rechtecke erstellen" does before the first generation:
-  // empty every layout and overlap list, blank the picture (when one is
-  // given), and seed every layout with n squares of half side s.
-  // Requires CreatePopulation and CreateBackBuffer.
+  // Clear, then seed every layout with n squares of half side s. The one
+  // start sequence of the window, the tools, the tests and the benchmarks.
   void Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
                TCanvas* picture);
-  // Requires CreateBackBuffer.
   void BlankPicture(TCanvas& picture);
   void DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture);
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "toolkit/qt/accessibility.h"
 #include "main/parameters.h"
+#include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/tapplicationevents.h"
 #include "toolkit/qt/tbutton.h"
 #include "toolkit/qt/timage.h"
@@ -94,8 +94,7 @@ void TForm1::BuildControls() {
     member->SetPageSize(kPageSize);
     member->SetParams(parameter.Start, parameter.Min, parameter.Max);
   };
-  const auto button = [this](TButton*& member, const char* name, int top,
-                             const QString& caption) {
+  const auto button = [this](TButton*& member, const char* name, int top, const QString& caption) {
     member = new TButton(caption, this);
     member->setObjectName(QString::fromLatin1(name));
     member->setGeometry(464, top, 137, 25);
@@ -136,8 +135,7 @@ void TForm1::BuildControls() {
 
   connect(Button_createRecht, &TButton::clicked, this,
           [this] { Button_createRechtClick(Button_createRecht); });
-  connect(Button_delete, &TButton::clicked, this,
-          [this] { Button_deleteClick(Button_delete); });
+  connect(Button_delete, &TButton::clicked, this, [this] { Button_deleteClick(Button_delete); });
   connect(ScrollBar_Numbers, &TScrollBar::Changed, this,
           [this] { ScrollBar_NumbersChange(ScrollBar_Numbers); });
   connect(ScrollBar_Size, &TScrollBar::Changed, this,
@@ -163,9 +161,9 @@ void TForm1::NameForAssistiveTechnology() {
     bar->setAccessibleName(name);
   }
   ImagePaint->setAccessibleName(QStringLiteral("Bild"));
-  ImagePaint->setAccessibleDescription(QStringLiteral(
-      "Die beste Anordnung der laufenden Suche: rote Quadrate mit grünem Rand, ihre "
-      "Überlappungen blau"));
+  ImagePaint->setAccessibleDescription(
+      QStringLiteral("Die beste Anordnung der laufenden Suche: rote Quadrate mit grünem Rand, ihre "
+                     "Überlappungen blau"));
   Label_area->setAccessibleName(QStringLiteral("min. Überlagerungsfläche"));
   Label_Ready->setAccessibleName(QStringLiteral("Status"));
   Label_Ready->SetStatusLine(true);
@@ -211,6 +209,10 @@ void TForm1::ScrollBar_NumbersChange(QObject* /*sender*/) {
   Label_Numbers->SetCaption(QString::number(ScrollBar_Numbers->Position()));
 }
 
+// The text of Label_area is the only record of whether a search runs: above
+// DoneThreshold it does, "0" (after a delete) or a total of DoneThreshold or
+// less (finished) it does not. Whatever writes that label decides whether
+// the next idle call makes a generation.
 void TForm1::ApplicationEvents1Idle(QObject* /*sender*/, bool& done) {
   done = false;
   if (Label_area->Caption().toInt() > DoneThreshold) {
@@ -223,10 +225,10 @@ void TForm1::ApplicationEvents1Idle(QObject* /*sender*/, bool& done) {
 void TForm1::Button_createRechtClick(QObject* /*sender*/) {
   Label_Ready->SetCaption(QStringLiteral("Optimierung läuft ..."));
   SetTextColor(Label_Ready, kRed);
-  ClearAll();
-  const std::int32_t n = ScrollBar_Numbers->Position();
-  const std::int32_t s = ScrollBar_Size->Position();
-  search_.SeedLayouts(n, s, ImagePaint->width(), ImagePaint->height());
+  // Everything cleared as by ClearAll, then seeded with the bars' N and S.
+  Label_area->SetCaption(QStringLiteral("0"));
+  search_.Restart(ScrollBar_Numbers->Position(), ScrollBar_Size->Position(), ImagePaint->width(),
+                  ImagePaint->height(), &ImagePaint->Canvas());
   Evolve();
 }
 
@@ -237,13 +239,13 @@ void TForm1::Button_deleteClick(QObject* /*sender*/) {
   SetReady();
 }
 
-void TForm1::Evolve() { search_.Evolve(*this); }
+void TForm1::Evolve() {
+  search_.Evolve(*this);
+}
 
 void TForm1::ClearAll() {
-  search_.ClearLayouts();
-  search_.ClearOverlaps();
+  search_.Clear(&ImagePaint->Canvas());
   Label_area->SetCaption(QStringLiteral("0"));
-  search_.BlankPicture(ImagePaint->Canvas());
 }
 
 void TForm1::SetReady() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/raster/tcolor.h"
@@ -39,8 +38,8 @@ class TBaseRecht {
   void Draw(TCanvas& canvas) const;
 
  private:
-  // Declared in this order on purpose: the four edges form one block laid out
-  // like TRect.
+  // The record's fields in their order. Nothing reads the edges as one block
+  // of memory: Bounds() copies them into a TRect.
   std::int32_t FLeft = 0;
   std::int32_t FTop = 0;
   std::int32_t FRight = 0;
@@ -48,14 +47,4 @@ class TBaseRecht {
   std::int32_t FCenterX = 0;
   std::int32_t FCenterY = 0;
   TColor FColor = 0;
-
-  friend struct TBaseRechtLayout;
-};
-
-struct TBaseRechtLayout {
-  static_assert(offsetof(TBaseRecht, FTop) == offsetof(TBaseRecht, FLeft) + offsetof(TRect, Top));
-  static_assert(offsetof(TBaseRecht, FRight) ==
-                offsetof(TBaseRecht, FLeft) + offsetof(TRect, Right));
-  static_assert(offsetof(TBaseRecht, FBottom) ==
-                offsetof(TBaseRecht, FLeft) + offsetof(TRect, Bottom));
 };

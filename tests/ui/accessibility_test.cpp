@@ -4,12 +4,12 @@
 
 #include <QAccessible>
 #include <QImage>
-#include "toolkit/qt/tbutton.h"
 #include <QTest>
 #include <memory>
 
 #include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
+#include "toolkit/qt/tbutton.h"
 #include "toolkit/qt/timage.h"
 #include "toolkit/qt/tlabel.h"
 #include "toolkit/qt/tscrollbar.h"
@@ -19,9 +19,13 @@ namespace {
 
 // The events the window sends to assistive technology, by sender.
 QList<std::pair<QObject*, QAccessible::Event>> sent;
-void Record(QAccessibleEvent* event) { sent.append({event->object(), event->type()}); }
+void Record(QAccessibleEvent* event) {
+  sent.append({event->object(), event->type()});
+}
 
-QImage Pixels(QWidget* w) { return w->grab().toImage(); }
+QImage Pixels(QWidget* w) {
+  return w->grab().toImage();
+}
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QProcess>
-#include "toolkit/qt/tbutton.h"
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +15,7 @@
 #include "experiment/runner.h"
 #include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
+#include "toolkit/qt/tbutton.h"
 #include "toolkit/qt/timage.h"
 #include "toolkit/qt/tlabel.h"
 #include "toolkit/qt/tscrollbar.h"
@@ -134,7 +134,8 @@ class ChartsTest : public QObject {
     QCOMPARE(saved->Height(), shown.Height());
     for (std::int32_t y = 0; y < shown.Height(); ++y) {
       for (std::int32_t x = 0; x < shown.Width(); ++x) {
-        if (saved->Pixel(x, y) != shown.Pixel(x, y)) QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        if (saved->Pixel(x, y) != shown.Pixel(x, y))
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
       }
     }
     history_->SaveChart(dir.filePath("chart.svg"));
@@ -164,7 +165,8 @@ class ChartsTest : public QObject {
     QCOMPARE(curves.size(), 3u);
     QCOMPARE(curves[1].Name, QStringLiteral("M 2"));
     std::int32_t longest = 0;
-    for (int k = 3; k < 6; ++k) longest = std::max(longest, runs[static_cast<std::size_t>(k)].Generations);
+    for (int k = 3; k < 6; ++k)
+      longest = std::max(longest, runs[static_cast<std::size_t>(k)].Generations);
     QCOMPARE(curves[1].Points.back().Generation, longest);
     QCOMPARE(curves[1].Points.front().Generation, 1);
     for (const auto& p : curves[1].Points) QVERIFY(p.Q1 <= p.Median && p.Median <= p.Q3);
@@ -174,7 +176,8 @@ class ChartsTest : public QObject {
     for (QAbstractSeries* s : convergence->series()) {
       if (auto* line = qobject_cast<QLineSeries*>(s)) {
         ++medians;
-        QCOMPARE(static_cast<std::size_t>(line->count()), curves[static_cast<std::size_t>(medians - 1)].Points.size());
+        QCOMPARE(static_cast<std::size_t>(line->count()),
+                 curves[static_cast<std::size_t>(medians - 1)].Points.size());
       }
     }
     QCOMPARE(medians, 3);

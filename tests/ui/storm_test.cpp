@@ -7,7 +7,6 @@
 // its position says and its value label the position, every layout the same
 // size; and a new search has the N and S that the bars show.
 
-#include "toolkit/qt/tbutton.h"
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
+#include "toolkit/qt/tbutton.h"
 #include "toolkit/qt/tlabel.h"
 #include "ui_helpers.h"
 

@@ -4,13 +4,13 @@
 #include "main/tform1.h"
 
 #include <QProcess>
-#include "toolkit/qt/tbutton.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/tapplicationevents.h"
+#include "toolkit/qt/tbutton.h"
 #include "toolkit/qt/timage.h"
 #include "toolkit/qt/tlabel.h"
 #include "toolkit/qt/tscrollbar.h"

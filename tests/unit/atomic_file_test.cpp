@@ -1,8 +1,8 @@
 #include "toolkit/files/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,8 +82,8 @@ TEST_F(AtomicFile, RefusesWhatIsNotARegularFileAndTouchesNothing) {
   mkfifo(At("fifo").c_str(), 0644);
   fs::create_directory(At("folder"));
   fs::create_symlink("fifo", At("to-fifo"));
-  std::vector<std::string> refused = {At("fifo"), At("folder"), At("to-fifo"),
-                                      At("missing/file"), ""};
+  std::vector<std::string> refused = {At("fifo"), At("folder"), At("to-fifo"), At("missing/file"),
+                                      ""};
   if (geteuid() == 0 && mknod(At("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
     refused.push_back(At("device"));
   }

@@ -1,8 +1,9 @@
+#include "experiment/experiment.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "experiment/experiment.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
@@ -25,8 +26,8 @@ TEST(ValueList, ParsesValuesAndRangesInTheOrderGiven) {
   };
   for (const Good& c : cases) EXPECT_EQ(ParseValueList(c.text, 0, 50), c.values) << c.text;
 
-  const char* bad[] = {"",    "1,,2", "1,",  ",1",  "1,1",  "1:3,2", "1:5:0", "5:1",
-                       "51",  "-1",   "0:51", "a",  "1:2:3:4", "1.5", "1:",   "0x3"};
+  const char* bad[] = {"",   "1,,2", "1,",   ",1", "1,1",     "1:3,2", "1:5:0", "5:1",
+                       "51", "-1",   "0:51", "a",  "1:2:3:4", "1.5",   "1:",    "0x3"};
   for (const char* text : bad) {
     EXPECT_THROW(ParseValueList(text, 0, 50), std::invalid_argument) << text;
   }
@@ -84,7 +85,7 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
   };
   const std::vector<TRunResult> runs = {
       run(1, 40, 90, 1000), run(2, 10, 100, 3000), run(3, 500, 300, 2000), run(4, 25, 0, 4000),
-      run(5, 500, 101, 7), run(6, 500, 150, 8), run(7, 500, 120, 9), run(8, 500, 400, 10),
+      run(5, 500, 101, 7),  run(6, 500, 150, 8),   run(7, 500, 120, 9),    run(8, 500, 400, 10),
   };
   EXPECT_EQ(SummaryCsv(e, runs),
             "numbers,size,variation,mutate,runs,finished,generations_median,generations_q1,"

@@ -132,7 +132,7 @@ TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
     TSearch search;
     search.CreatePopulation();
     search.CreateBackBuffer(kW, kH);
-    search.SeedLayouts(c.n, c.s, kW, kH);
+    search.Restart(c.n, c.s, kW, kH, nullptr);
     View view({c.m, c.v, c.s, kW, kH});
     for (std::int32_t g = 0; g < c.generations; ++g) {
       const TGenerationRecord record = search.Evolve(view);

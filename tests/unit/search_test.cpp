@@ -43,9 +43,7 @@ struct RunRecord {
 // One press of the create command, then steps until finished or maxSteps.
 RunRecord Press(TSearch& search, RecordingView& view, std::int32_t n, std::int32_t s,
                 int maxSteps) {
-  search.ClearLayouts();
-  search.ClearOverlaps();
-  search.SeedLayouts(n, s, kW, kH);
+  search.Restart(n, s, kW, kH, nullptr);
   RunRecord run;
   do {
     run.records.push_back(search.Evolve(view));
@@ -126,4 +124,32 @@ TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
       ASSERT_EQ(view.picture_->Pixel(x, y), back.Pixel(x, y));
     }
   }
+}
+
+// A search is usable from construction: a step before any seeding finds ten
+// empty layouts and a total of 0, and draws the empty layout.
+TEST(Search, AFreshSearchStepsOnAnEmptyPopulation) {
+  TSearch search;
+  RecordingView view({});
+  EXPECT_EQ(search.Population().PopulationSize, 10);
+  const TGenerationRecord record = search.Evolve(view);
+  EXPECT_EQ(record.BestIndex, 0);
+  EXPECT_EQ(record.BestTotal, 0);
+  EXPECT_EQ(view.picture_->Pixel(0, 0), ToPixel(clGreen));  // the frame
+}
+
+// Preconditions are asserts, on wherever NDEBUG is not defined (the
+// sanitizer build): a draw needs a positive range, seeding room for the
+// squares, breeding a best layout that exists.
+TEST(SearchDeathTest, BrokenPreconditionsStopTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are off in this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TSearch search;
+  TRandom random;
+  EXPECT_DEATH(random.Random(0), "positive n");
+  EXPECT_DEATH(search.SeedLayouts(5, 30, 60, 60), "width - 2 \\* s >= 1");
+  EXPECT_DEATH(Reproduce(search.Population().Layouts, 10, {}, random), "layouts.size");
+#endif
 }

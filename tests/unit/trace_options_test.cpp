@@ -27,9 +27,10 @@ TEST(TraceOptions, RangeEdgesJustInsideAreAccepted) {
   EXPECT_EQ(low.numbers, 1);
   EXPECT_EQ(low.width, 1);
   const TraceOptions high =
-      ParseTraceOptions({"--numbers", "100", "--size", "100", "--variation", "100", "--mutate",
-                         "50", "--width", "4096", "--height", "201", "--runs", "1000",
-                         "--max-generations", "2147483647", "--seed", "4294967295", "--summary", "--no-draw"});
+      ParseTraceOptions({"--numbers",  "100",      "--size",     "100",       "--variation",
+                         "100",        "--mutate", "50",         "--width",   "4096",
+                         "--height",   "201",      "--runs",     "1000",      "--max-generations",
+                         "2147483647", "--seed",   "4294967295", "--summary", "--no-draw"});
   EXPECT_EQ(high.size, 100);
   EXPECT_EQ(high.height, 201);
   EXPECT_EQ(high.maxGenerations, 2147483647);

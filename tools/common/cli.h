@@ -48,8 +48,8 @@ TParseResult ParseCommandLine(CLI::App& app, std::vector<std::string> args);
 // The text that --version prints: "NAME VERSION".
 std::string VersionText(const std::string& program);
 
-extern template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::string&,
-                                                      std::int32_t&, std::int64_t, std::int64_t,
+extern template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::string&, std::int32_t&,
+                                                      std::int64_t, std::int64_t,
                                                       const std::string&);
 extern template CLI::Option* AddInteger<std::uint32_t>(CLI::App&, const std::string&,
                                                        std::uint32_t&, std::int64_t, std::int64_t,

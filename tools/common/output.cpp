@@ -10,7 +10,9 @@ namespace {
 
 volatile std::sig_atomic_t pendingInterrupt = 0;
 
-extern "C" void OnInterrupt(int signal) { pendingInterrupt = signal; }
+extern "C" void OnInterrupt(int signal) {
+  pendingInterrupt = signal;
+}
 
 }  // namespace
 
@@ -37,8 +39,7 @@ void TOutput::Flush() {
       if (errno == EPIPE) DieBy(SIGPIPE);  // the reader went away
       const int error = errno;
       buffer_.clear();
-      throw TOutputError(std::string("cannot write to standard output: ") +
-                         std::strerror(error));
+      throw TOutputError(std::string("cannot write to standard output: ") + std::strerror(error));
     }
     done += static_cast<std::size_t>(n);
   }
@@ -52,7 +53,9 @@ void CatchInterrupts() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-int PendingInterrupt() { return pendingInterrupt; }
+int PendingInterrupt() {
+  return pendingInterrupt;
+}
 
 void DieBy(int signal) {
   std::signal(signal, SIG_DFL);

@@ -21,7 +21,7 @@ class TOutput {
   void Flush();
 
  private:
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
   static constexpr std::chrono::milliseconds kLatency{100};
 
   int fd_;

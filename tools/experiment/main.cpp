@@ -3,14 +3,13 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include <QApplication>
 
 #include "charts/experiment_plots.h"
 #include "cli.h"
@@ -80,11 +79,11 @@ int main(int argc, char** argv) {
       }
       case ExperimentOptions::Mode::kRun: {
         const bool terminal = isatty(STDERR_FILENO) == 1;
-        const std::vector<TRunResult> runs = RunExperiment(
-            options.experiment, options.out, options.jobs, kRechteckeVersion,
-            [&](const TProgress& p) {
-              if (terminal) ShowProgress(p, options.jobs);
-            });
+        const std::vector<TRunResult> runs =
+            RunExperiment(options.experiment, options.out, options.jobs, kRechteckeVersion,
+                          [&](const TProgress& p) {
+                            if (terminal) ShowProgress(p, options.jobs);
+                          });
         if (terminal) std::fputc('\n', stderr);
         if (options.plot) Plot(options.out, options.experiment, runs);
         return 0;

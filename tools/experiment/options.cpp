@@ -74,8 +74,8 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   AddInteger(app, "--max-generations", e.MaxGenerations, 1, kIntMax,
              "generations at most per run, 1.." + std::to_string(kIntMax) + " (100000)");
   AddInteger(app, "--jobs", o.jobs, 1, kMaxJobs,
-             "searches at a time, 1.." + std::to_string(kMaxJobs) + " (the processors: " +
-                 std::to_string(DefaultJobs()) + ")");
+             "searches at a time, 1.." + std::to_string(kMaxJobs) +
+                 " (the processors: " + std::to_string(DefaultJobs()) + ")");
   AddText(app, "--shard", lists.shard,
           "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)")
       ->type_name("I/N");
@@ -134,8 +134,7 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   }
   if (e.Height - 2 * largest < 1) {
     throw std::invalid_argument("--height: must exceed twice the largest --size (" +
-                                std::to_string(2 * largest) + "), got " +
-                                std::to_string(e.Height));
+                                std::to_string(2 * largest) + "), got " + std::to_string(e.Height));
   }
   if (e.RunCount() > kMaxRuns) {
     throw std::invalid_argument("--repeat: the experiment would make " +

@@ -98,7 +98,8 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
   if (existing) {
     // Same owner where we may set it (as root); the mode after, since a
     // change of owner can clear set-id bits.
-    if (fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* not ours to set */ }
+    if (fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* not ours to set */
+    }
     fchmod(fd, existing->st_mode & 07777);
   }
   std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd, "wb"));

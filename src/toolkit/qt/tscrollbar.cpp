@@ -65,7 +65,8 @@ bool TScrollBar::ThumbReachedPointer() const {
   initStyleOption(&option);
   option.sliderPosition = ThumbPlace();
   option.sliderValue = ThumbPlace();
-  const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  const QRect thumb =
+      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
   return *troughPress_ >= thumb.left() && *troughPress_ <= thumb.right();
 }
 
@@ -74,8 +75,8 @@ void TScrollBar::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QStyle::SubControl hit =
-        style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+    const QStyle::SubControl hit = style()->hitTestComplexControl(
+        QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
     if (hit == QStyle::SC_ScrollBarAddPage || hit == QStyle::SC_ScrollBarSubPage) {
       troughPress_ = event->position().toPoint().x();
     }

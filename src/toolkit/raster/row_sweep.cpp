@@ -1,5 +1,7 @@
 #include "toolkit/raster/row_sweep.h"
 
+#include <cassert>
+
 void TRowSweep::Begin(std::int32_t height) {
   height_ = height;
   firstRow_.clear();
@@ -7,6 +9,7 @@ void TRowSweep::Begin(std::int32_t height) {
 }
 
 void TRowSweep::Add(std::int32_t y1, std::int32_t y2) {
+  assert(0 <= y1 && y1 < y2 && y2 <= height_);
   firstRow_.push_back(y1);
   endRow_.push_back(y2);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 // A colour as the program writes it: 0x00BBGGRR, red in the lowest byte.
+// Mind the order: 0x0000FF (255) is red, 0xFF0000 is blue, the reverse of the
+// 0xRRGGBB of the web and of Qt's QRgb. ToPixel turns it into a TPixel.
 using TColor = std::int32_t;
 
 inline constexpr TColor clBlack = 0x000000;
