@@ -87,6 +87,7 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
   for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
 }
 
+// Renders chart into dir/name.svg and .png; the chart goes with the view.
 void Save(QChart* chart, const std::string& dir, const char* name) {
   QChartView view(chart);
   view.setRenderHint(QPainter::Antialiasing);
@@ -94,7 +95,6 @@ void Save(QChart* chart, const std::string& dir, const char* name) {
   for (const char* extension : {".svg", ".png"}) {
     SaveWidgetPicture(view, QString::fromStdString(dir + "/" + name + extension));
   }
-  view.setChart(new QChart);  // the caller's chart goes with the view
 }
 
 }  // namespace
@@ -183,8 +183,9 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves) {
   std::int32_t last = 10;
   for (std::size_t i = 0; i < curves.size(); ++i) {
     auto* median = new QLineSeries;
-    auto* lower = new QLineSeries;
-    auto* upper = new QLineSeries;
+    // The band's edges belong to the chart: an area series does not own them.
+    auto* lower = new QLineSeries(chart);
+    auto* upper = new QLineSeries(chart);
     median->setName(curves[i].Name);
     for (const TConvergenceCurve::TPoint& p : curves[i].Points) {
       median->append(p.Generation, Drawn(p.Median));
