@@ -18,6 +18,7 @@
 #include "main/rendering.h"
 #include "main/scoring.h"
 #include "main/search.h"
+#include "main/offspring.h"
 #include "main/selection.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -95,10 +96,10 @@ void BM_Scoring(benchmark::State& state) {
   Running run(ByArg(state.range(0)), 30);
   TPopulation& p = run.search.Population();
   std::vector<std::int32_t> totals(10), indices(10);
+  TScoringScratch scratch;
   for (auto _ : state) {
     p.ClearOverlaps();
-    FindOverlaps(p.Layouts, p.Overlaps);
-    CalcOverlapAreas(p.Overlaps, totals);
+    CalcLayoutTotals(p.Layouts, totals, scratch);
     std::fill(indices.begin(), indices.end(), 0);
     SortAreas(totals, indices, 0, 9);
     benchmark::DoNotOptimize(indices[0]);
@@ -193,7 +194,20 @@ void BM_DrawingFrameFill(benchmark::State& state) {
   }
 }
 
-// ---- 3. A whole generation: scoring, drawing, breeding.
+// ---- 3. Breeding alone: nine children from the best layout.
+
+void BM_Breeding(benchmark::State& state) {
+  Running run(ByArg(state.range(0)), 30);
+  const TGenerationRecord best = run.search.Evolve(run.view);
+  const Params p = ByArg(state.range(0));
+  TRandom random(1);
+  for (auto _ : state) {
+    Reproduce(run.search.Population().Layouts, best.BestIndex, {p.m, p.v, p.s, kW, kH}, random);
+    benchmark::DoNotOptimize(run.search.Population().Layouts[0][0]);
+  }
+}
+
+// ---- 4. A whole generation: scoring, drawing, breeding.
 
 void BM_Generation(benchmark::State& state) {
   Running run(ByArg(state.range(0)), 30);
@@ -210,6 +224,7 @@ BENCHMARK(BM_ScoringYardstick)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drawing)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawingLiteral)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawingFrameFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Breeding)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generation)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // ---- Ratios, from the same run.
@@ -243,6 +258,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(
         "(ratio: scoring time / yardstick time; speed-up: literal painter time / drawing "
         "time; vs fill: drawing time / one fill of the frame)\n");
+    std::printf("\n%-10s %14s %14s %14s %12s\n", "case", "generation us", "floor us",
+                "breeding us", "gen/floor");
+    for (int c = 0; c < 3; ++c) {
+      const std::string arg = "/" + std::to_string(c);
+      const double fill = At("BM_DrawingFrameFill");
+      const double floor =
+          2 * fill + At("BM_ScoringYardstick" + arg) + At("BM_Breeding" + arg);
+      const double generation = At("BM_Generation" + arg);
+      std::printf("%-10s %14.1f %14.1f %14.1f %11.2fx\n", kCaseNames[c], generation * 1e6,
+                  floor * 1e6, At("BM_Breeding" + arg) * 1e6, generation / floor);
+    }
+    std::printf(
+        "(floor: two frame fills + the scoring yardstick + breeding alone, measured in this "
+        "run)\n");
   }
 
  private:

@@ -6,34 +6,60 @@
 
 namespace {
 
-// The squares of one layout as four edge arrays, and the intersections of
-// one square with a block of later ones: plain integer arrays that the
-// compiler turns into vector code.
-struct Edges {
-  std::vector<std::int32_t> left, top, right, bottom;
-};
-
+// The intersections of one square with a block of later ones are computed in
+// plain integer arrays that the compiler turns into vector code.
 constexpr std::int32_t kBlock = 64;
 
-void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps, Edges& e) {
+// Copies the edges of a layout's squares into the scratch arrays.
+void LoadEdges(const TRechtList& layout, TScoringScratch& e) {
+  const auto size = static_cast<std::size_t>(layout.Count());
+  e.Left.resize(size);
+  e.Top.resize(size);
+  e.Right.resize(size);
+  e.Bottom.resize(size);
+  for (std::int32_t k = 0; k < layout.Count(); ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    e.Left[at] = layout[k].Left();
+    e.Top[at] = layout[k].Top();
+    e.Right[at] = layout[k].Right();
+    e.Bottom[at] = layout[k].Bottom();
+  }
+}
+
+std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& e) {
+  const std::int32_t n = layout.Count();
+  if (n < 2) return 0;
+  LoadEdges(layout, e);
+  const std::int32_t* const left = e.Left.data();
+  const std::int32_t* const top = e.Top.data();
+  const std::int32_t* const right = e.Right.data();
+  const std::int32_t* const bottom = e.Bottom.data();
+  std::int32_t total = 0;
+  for (std::int32_t k = 0; k < n - 1; ++k) {
+    const std::int32_t kl = left[k], kt = top[k], kr = right[k], kb = bottom[k];
+    std::int32_t sum = 0;
+    // A pair that does not overlap has a width or a height of at most 0, which
+    // the clamps turn into an area of 0.
+    for (std::int32_t j = k + 1; j < n; ++j) {
+      const std::int32_t w = std::min(kr, right[j]) - std::max(kl, left[j]);
+      const std::int32_t h = std::min(kb, bottom[j]) - std::max(kt, top[j]);
+      sum += std::max(w, 0) * std::max(h, 0);
+    }
+    total += sum;
+  }
+  return total;
+}
+
+}  // namespace
+
+void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps, TScoringScratch& e) {
   const std::int32_t n = layout.Count();
   if (n < 2) return;
-  const auto size = static_cast<std::size_t>(n);
-  e.left.resize(size);
-  e.top.resize(size);
-  e.right.resize(size);
-  e.bottom.resize(size);
-  for (std::int32_t k = 0; k < n; ++k) {
-    const auto at = static_cast<std::size_t>(k);
-    e.left[at] = layout[k].Left();
-    e.top[at] = layout[k].Top();
-    e.right[at] = layout[k].Right();
-    e.bottom[at] = layout[k].Bottom();
-  }
-  const std::int32_t* const left = e.left.data();
-  const std::int32_t* const top = e.top.data();
-  const std::int32_t* const right = e.right.data();
-  const std::int32_t* const bottom = e.bottom.data();
+  LoadEdges(layout, e);
+  const std::int32_t* const left = e.Left.data();
+  const std::int32_t* const top = e.Top.data();
+  const std::int32_t* const right = e.Right.data();
+  const std::int32_t* const bottom = e.Bottom.data();
 
   TBaseRecht* const room = overlaps.Room(n * (n - 1) / 2);
   std::int32_t written = 0;
@@ -70,15 +96,16 @@ void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps, Edges& e
   overlaps.Commit(written);
 }
 
-}  // namespace
-
-void FindOverlaps(const std::vector<TRechtList>& layouts, std::vector<TRechtList>& overlaps) {
-  // Scratch kept from call to call, so that scoring allocates nothing once
-  // the largest layout has been seen.
-  thread_local Edges edges;
+void FindOverlaps(const std::vector<TRechtList>& layouts, std::vector<TRechtList>& overlaps,
+                  TScoringScratch& scratch) {
   for (std::size_t i = 0; i < layouts.size(); ++i) {
-    FindLayoutOverlaps(layouts[i], overlaps[i], edges);
+    FindLayoutOverlaps(layouts[i], overlaps[i], scratch);
   }
+}
+
+void CalcLayoutTotals(const std::vector<TRechtList>& layouts, std::span<std::int32_t> totals,
+                      TScoringScratch& scratch) {
+  for (std::size_t i = 0; i < layouts.size(); ++i) totals[i] = LayoutTotal(layouts[i], scratch);
 }
 
 void CalcOverlapAreas(const std::vector<TRechtList>& overlaps, std::span<std::int32_t> totals) {

@@ -50,17 +50,20 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   totals_.assign(size, 0);
   indices_.assign(size, 0);
 
-  // 2.–4. Score.
+  // 2.–4. Score. Only the layout that is drawn needs its overlap records;
+  // every total comes straight from the squares' edges.
   population_.ClearOverlaps();
-  FindOverlaps(population_.Layouts, population_.Overlaps);
-  CalcOverlapAreas(population_.Overlaps, totals_);
+  CalcLayoutTotals(population_.Layouts, totals_, scoring_);
 
   // 5. Select.
   SortAreas(totals_, indices_, 0, population_.PopulationSize - 1);
   const TGenerationRecord record{indices_[0], totals_[0]};
 
-  // 6.–7. Show.
+  // 6.–7. Show; the painter draws the best layout's records, so they are
+  // found for it alone, and only when there is a picture.
   if (TCanvas* picture = view.PictureCanvas()) {
+    const auto best = static_cast<std::size_t>(record.BestIndex);
+    FindLayoutOverlaps(population_.Layouts[best], population_.Overlaps[best], scoring_);
     DrawLayout(backBuffer_->Canvas(), record.BestIndex, *picture);
   }
   view.ShowBestTotal(record.BestTotal);

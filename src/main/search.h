@@ -8,6 +8,7 @@
 #include "main/population.h"
 #include "main/random.h"
 #include "main/rendering.h"
+#include "main/scoring.h"
 #include "toolkit/raster/tcanvas.h"
 
 class TBitmap;
@@ -83,10 +84,10 @@ class TSearch {
   // One generation:
   //   1. fresh totals and index arrays, all 0;
   //   2. empty every overlap list;
-  //   3. find the overlaps of every layout;
-  //   4. total them per layout;
+  //   3.–4. total the pairwise overlaps of every layout;
   //   5. select: the least total, the lowest layout index on ties;
-  //   6. draw the best layout (when the view gives a picture);
+  //   6. when the view gives a picture: find the best layout's overlap
+  //      records and draw it;
   //   7. show its total;
   //   8. at DoneThreshold or below, show that the search is finished;
   //      otherwise breed every other layout from the best.
@@ -108,6 +109,7 @@ class TSearch {
   std::unique_ptr<TBitmap> backBuffer_;
   std::vector<std::int32_t> totals_;
   std::vector<std::int32_t> indices_;
+  TScoringScratch scoring_;
   TLayoutPainter painter_;
   TSearchObserver* observer_ = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "main/random.h"
+
 namespace {
 
 TBaseRecht Square(std::int32_t left, std::int32_t top, std::int32_t side) {
@@ -16,6 +18,8 @@ TBaseRecht Square(std::int32_t left, std::int32_t top, std::int32_t side) {
   r.SetBottom(top + side);
   return r;
 }
+
+TScoringScratch scratch;
 
 std::vector<TRechtList> Lists(std::size_t count = 10) {
   return std::vector<TRechtList>(count);
@@ -46,10 +50,13 @@ TEST(Scoring, PairsOfSquares) {
     auto overlaps = Lists(1);
     layouts[0].Add(c.a);
     layouts[0].Add(c.b);
-    FindOverlaps(layouts, overlaps);
+    FindOverlaps(layouts, overlaps, scratch);
     std::array<std::int32_t, 1> totals{-1};
     CalcOverlapAreas(overlaps, totals);
     ASSERT_EQ(overlaps[0].Count(), c.overlaps ? 1 : 0) << c.name;
+    std::array<std::int32_t, 1> direct{-1};
+    CalcLayoutTotals(layouts, direct, scratch);
+    EXPECT_EQ(direct[0], totals[0]) << c.name;
     if (c.overlaps) {
       const TBaseRecht& r = overlaps[0][0];
       EXPECT_EQ(r.Bounds(), c.common) << c.name;
@@ -68,7 +75,7 @@ TEST(Scoring, RecordsFollowPairOrderAndASpotCoveredThriceCountsThrice) {
   layouts[0].Add(Square(100, 0, 10));  // far away
   layouts[0].Add(Square(5, 5, 10));    // B overlaps A
   layouts[0].Add(Square(8, 8, 10));    // C overlaps A and B
-  FindOverlaps(layouts, overlaps);
+  FindOverlaps(layouts, overlaps, scratch);
   ASSERT_EQ(overlaps[0].Count(), 3);
   EXPECT_EQ(overlaps[0][0].Bounds(), (TRect{5, 5, 10, 10}));  // (0, 2)
   EXPECT_EQ(overlaps[0][1].Bounds(), (TRect{8, 8, 10, 10}));  // (0, 3)
@@ -88,7 +95,7 @@ TEST(Scoring, TotalsStayPerLayoutAndRecordsStartClearOnReusedStorage) {
   std::array<std::int32_t, 10> totals{};
   for (int generation = 0; generation < 2; ++generation) {
     for (auto& list : overlaps) list.Clear();
-    FindOverlaps(layouts, overlaps);
+    FindOverlaps(layouts, overlaps, scratch);
     CalcOverlapAreas(overlaps, totals);
     for (std::size_t i = 0; i < 10; ++i) {
       EXPECT_EQ(totals[i], static_cast<std::int32_t>(i * (i + 1) / 2 * 16));
@@ -109,8 +116,28 @@ TEST(Scoring, FindingAgainWithoutEmptyingAppendsEveryRecordOnceMore) {
   auto overlaps = Lists(1);
   layouts[0].Add(Square(0, 0, 10));
   layouts[0].Add(Square(5, 5, 10));
-  FindOverlaps(layouts, overlaps);
-  FindOverlaps(layouts, overlaps);
+  FindOverlaps(layouts, overlaps, scratch);
+  FindOverlaps(layouts, overlaps, scratch);
   ASSERT_EQ(overlaps[0].Count(), 2);
   EXPECT_EQ(overlaps[0][1].Bounds(), overlaps[0][0].Bounds());
+}
+
+// The totals computed without records equal those of the records, on real
+// seeded layouts from sparse to dense overlap.
+TEST(Scoring, TotalsWithoutRecordsEqualTheRecordsTotals) {
+  struct Case {
+    std::int32_t n, s;
+  };
+  TRandom random(7);
+  for (const Case c : {Case{1, 30}, Case{2, 0}, Case{20, 30}, Case{100, 30}, Case{100, 100},
+                       Case{63, 10}, Case{65, 50}}) {
+    TPopulation p;
+    p.CreatePopulation();
+    p.SeedLayouts(c.n, c.s, 409, 393, random);
+    std::array<std::int32_t, 10> fromRecords{}, direct{};
+    FindOverlaps(p.Layouts, p.Overlaps, scratch);
+    CalcOverlapAreas(p.Overlaps, fromRecords);
+    CalcLayoutTotals(p.Layouts, direct, scratch);
+    EXPECT_EQ(direct, fromRecords) << "N " << c.n << ", S " << c.s;
+  }
 }
