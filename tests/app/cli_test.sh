@@ -6,10 +6,7 @@
 set -u
 app="$1"
 version="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../shell_lib.sh"
 headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 
 headless "$app" --help >"$work/out" 2>"$work/err" || fail "--help exited $?"
@@ -39,5 +36,4 @@ for args in "" "--history"; do
     fail "no display: the message does not name the problem and the way out: $(cat "$work/err")"
 done
 
-[ "$failures" -eq 0 ] && echo "rechtecke command line: all checks passed"
-exit $((failures > 0))
+finish "rechtecke command line"

@@ -6,10 +6,7 @@
 set -u
 experiment="$1"
 trace="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../shell_lib.sh"
 
 # The files of an experiment without their seconds columns.
 fingerprint() {
@@ -136,5 +133,4 @@ grep -q $'\r' "$work/tty.log" || fail "the progress line does not update in plac
 "$experiment" --out "$work/notty" --numbers 20 --repeat 20 --jobs 2 >"$work/out" 2>"$work/err"
 [ -s "$work/err" ] || [ -s "$work/out" ] && fail "output without a terminal: $(cat "$work/err" "$work/out")"
 
-[ "$failures" -eq 0 ] && echo "experiment: all checks passed"
-exit $((failures > 0))
+finish experiment

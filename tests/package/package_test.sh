@@ -7,10 +7,7 @@
 set -u
 build="$1"
 version="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../shell_lib.sh"
 
 arch=$(dpkg --print-architecture)
 deb="$work/rechtecke_${version}_${arch}.deb"
@@ -69,5 +66,4 @@ for size in 16 32 48 64 128 256; do
 done
 grep -q '<svg' "$share/icons/hicolor/scalable/apps/rechtecke.svg" || fail "no SVG icon"
 
-[ "$failures" -eq 0 ] && echo "package: all checks passed ($(basename "$deb"), $(stat -c %s "$deb") bytes)"
-exit $((failures > 0))
+finish "package ($(basename "$deb"), $(stat -c %s "$deb") bytes)"

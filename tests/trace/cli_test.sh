@@ -3,10 +3,7 @@
 # the shape of the CSV, and that a failing --png leaves nothing behind.
 set -u
 trace="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../shell_lib.sh"
 
 # Bad input: exit 2, one line on stderr naming the option, nothing on stdout.
 bad=0
@@ -101,7 +98,4 @@ done
 [ -s "$work/ok.png" ] || fail "--png wrote nothing"
 [ "$(find "$work" -maxdepth 1 -name 'ok.png.*' | wc -l)" -eq 0 ] || fail "temporary left behind"
 
-if [ "$failures" -eq 0 ]; then
-  echo "trace cli: all checks passed ($bad bad inputs)"
-fi
-exit $((failures > 0))
+finish "trace cli ($bad bad inputs)"

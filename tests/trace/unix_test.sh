@@ -5,10 +5,7 @@
 # /dev/full as a --png target; devices are made inside the temporary folder.
 set -u
 trace="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../shell_lib.sh"
 now_ms() { date +%s%3N; }
 
 # head -1 on a search that would run for minutes ends the pipeline at once.
@@ -96,5 +93,4 @@ done
 leftovers=$(find "$work" -name '*.tmp-*' | wc -l)
 [ "$leftovers" -eq 0 ] || fail "$leftovers temporary files left"
 
-[ "$failures" -eq 0 ] && echo "trace unix manners: all checks passed (${#targets[@]} --png targets)"
-exit $((failures > 0))
+finish "trace unix manners (${#targets[@]} --png targets)"
