@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kRedrawMs = 33;               // about 30 redraws a second at most
-constexpr std::size_t kDrawnPoints = 2048;  // more than the chart has pixels across
+constexpr int kRedrawMs = 50;               // twenty redraws a second at most
+constexpr std::size_t kDrawnPoints = 1024;  // more than the chart has pixels across
 
 // A log axis cannot show 0; a total of 0 is drawn at 1.
 double Drawn(std::int32_t total) {
@@ -59,6 +59,8 @@ THistoryWindow::THistoryWindow(TForm1& form, QWidget* parent) : QWidget(parent),
   chart_->addSeries(curve_);
   chart_->addSeries(threshold_);
   chart_->setTitle(QStringLiteral("Beste Überlagerungsfläche je Generation"));
+  // A drop shadow is a blur of the whole chart at every redraw.
+  chart_->setDropShadowEnabled(false);
   x_ = new QValueAxis;
   x_->setTitleText(QStringLiteral("Generation"));
   x_->setLabelFormat(QStringLiteral("%d"));
@@ -75,6 +77,10 @@ THistoryWindow::THistoryWindow(TForm1& form, QWidget* parent) : QWidget(parent),
   view_ = new QChartView(chart_, this);
 
   line_ = new QLabel(this);
+  // Its text changes with every redraw; its width must not re-lay out the
+  // window each time.
+  line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  line_->setMinimumWidth(360);
   savePicture_ = new QPushButton(QStringLiteral("Bild speichern …"), this);
   saveChart_ = new QPushButton(QStringLiteral("Diagramm speichern …"), this);
   auto* buttons = new QHBoxLayout;
