@@ -121,6 +121,9 @@ void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& square
   const TPixel pen = ToPixel(clGreen);
   const TPixel squareFill = ToPixel(kSquareColor);
   const TPixel overlapFill = ToPixel(kOverlapColor);
+  // The bits of a whole row: once every pixel has its two topmost squares,
+  // the squares further down cannot show.
+  const auto wholeRow = [width](std::size_t w) { return SpanMask(w, 0, width); };
 
   sweep_.Run([&](std::int32_t y) {
     std::fill(oneLayer_.begin(), oneLayer_.end(), 0);
@@ -159,7 +162,10 @@ void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& square
           cut(b);
         });
       }
-      return true;
+      for (std::size_t w = 0; w < words; ++w) {
+        if (two[w] != wholeRow(w)) return true;
+      }
+      return false;  // covered twice everywhere: done with this row
     });
 
     TPixel* row = bitmap.Row(y);
