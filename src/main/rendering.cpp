@@ -123,7 +123,9 @@ void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& square
   const TPixel overlapFill = ToPixel(kOverlapColor);
   // The bits of a whole row: once every pixel has its two topmost squares,
   // the squares further down cannot show.
-  const auto wholeRow = [width](std::size_t w) { return SpanMask(w, 0, width); };
+  wholeRow_.resize(words);
+  for (std::size_t w = 0; w < words; ++w) wholeRow_[w] = SpanMask(w, 0, width);
+  const std::uint64_t* const whole = wholeRow_.data();
 
   sweep_.Run([&](std::int32_t y) {
     std::fill(oneLayer_.begin(), oneLayer_.end(), 0);
@@ -163,7 +165,7 @@ void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& square
         });
       }
       for (std::size_t w = 0; w < words; ++w) {
-        if (two[w] != wholeRow(w)) return true;
+        if (two[w] != whole[w]) return true;
       }
       return false;  // covered twice everywhere: done with this row
     });

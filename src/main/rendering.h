@@ -41,7 +41,7 @@ class TLayoutPainter {
   std::vector<TFilledRect> series_;
   TRowSweep sweep_;
   std::vector<std::int32_t> squareOf_;  // square index of each sweep item
-  std::vector<std::uint64_t> oneLayer_, twoLayers_, cuts_;
+  std::vector<std::uint64_t> oneLayer_, twoLayers_, cuts_, wholeRow_;
   std::vector<std::int32_t> top_, second_;
 };
 
