@@ -22,7 +22,7 @@ class TForm1;
 // save the main window's picture and the chart.
 //
 // It follows the search as its observer, which only appends to a bounded
-// history; the chart is redrawn from a timer, at most about 30 times a
+// history; the chart is redrawn from a timer, at most 20 times a
 // second, and the timer stops as soon as no generation comes in, so a
 // finished program sleeps.
 class THistoryWindow : public QWidget, private TSearchObserver {
