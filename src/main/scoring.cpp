@@ -52,14 +52,14 @@ std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& e) {
 
 }  // namespace
 
-void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps, TScoringScratch& e) {
+void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps, TScoringScratch& scratch) {
   const std::int32_t n = layout.Count();
   if (n < 2) return;
-  LoadEdges(layout, e);
-  const std::int32_t* const left = e.Left.data();
-  const std::int32_t* const top = e.Top.data();
-  const std::int32_t* const right = e.Right.data();
-  const std::int32_t* const bottom = e.Bottom.data();
+  LoadEdges(layout, scratch);
+  const std::int32_t* const left = scratch.Left.data();
+  const std::int32_t* const top = scratch.Top.data();
+  const std::int32_t* const right = scratch.Right.data();
+  const std::int32_t* const bottom = scratch.Bottom.data();
 
   TBaseRecht* const room = overlaps.Room(n * (n - 1) / 2);
   std::int32_t written = 0;
