@@ -1,7 +1,8 @@
 #include "experiment/experiment.h"
 
-#include <charconv>
 #include <stdexcept>
+
+#include "experiment/value_list.h"
 
 namespace {
 
@@ -20,23 +21,12 @@ constexpr const char* kShardKey = "  \"shard\": \"";
 
 TShard ParseShard(const std::string& text) {
   const auto slash = text.find('/');
-  const auto number = [&](const std::string& part) {
-    std::uint32_t value = 0;
-    const char* end = part.data() + part.size();
-    const auto [ptr, ec] = std::from_chars(part.data(), end, value);
-    if (part.empty() || ec != std::errc{} || ptr != end) {
-      throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
-    }
-    return value;
-  };
-  if (slash == std::string::npos) {
-    throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
+  if (slash != std::string::npos) {
+    const auto index = WholeNumber<std::uint32_t>(text.substr(0, slash));
+    const auto count = WholeNumber<std::uint32_t>(text.substr(slash + 1));
+    if (index && count && *index < *count) return TShard{*index, *count};
   }
-  const TShard shard{number(text.substr(0, slash)), number(text.substr(slash + 1))};
-  if (shard.Count == 0 || shard.Index >= shard.Count) {
-    throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
-  }
-  return shard;
+  throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
 }
 
 std::vector<TSetting> TExperiment::Settings() const {

@@ -1,7 +1,6 @@
 #include "experiment/value_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -18,13 +17,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 std::int64_t Number(const std::string& text, const std::string& item) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) {
-    throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");
-  }
-  return value;
+  if (const auto value = WholeNumber<std::int64_t>(text)) return *value;
+  throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");
 }
 
 }  // namespace
