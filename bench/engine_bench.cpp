@@ -147,11 +147,9 @@ void BM_Drawing(benchmark::State& state) {
   TBitmap picture(kW, kH);
   const TGenerationRecord best = run.search.Evolve(run.view);
   for (auto _ : state) {
-    run.search.DrawLayout(run.search.BackBuffer()->Canvas(), best.BestIndex, picture.Canvas());
+    run.search.DrawLayout(best.BestIndex, picture.Canvas());
     benchmark::DoNotOptimize(picture.Bits());
   }
-  state.counters["records"] = static_cast<double>(
-      run.search.Population().Overlaps[static_cast<std::size_t>(best.BestIndex)].Count());
 }
 
 // Fills every rectangle pixel by pixel in list order, outline and inside.
@@ -172,6 +170,10 @@ void BM_DrawingLiteral(benchmark::State& state) {
   const TGenerationRecord best = run.search.Evolve(run.view);
   const auto i = static_cast<std::size_t>(best.BestIndex);
   const TPopulation& p = run.search.Population();
+  TRechtList records;
+  TScoringScratch scratch;
+  FindLayoutOverlaps(p.Layouts[i], records, scratch);
+  state.counters["records"] = records.Count();
   TBitmap picture(kW, kH);
   const TPixel green = ToPixel(clGreen);
   for (auto _ : state) {
@@ -179,7 +181,7 @@ void BM_DrawingLiteral(benchmark::State& state) {
     for (const TBaseRecht& q : p.Layouts[i].Items()) {
       LiteralRectangle(picture, q.Bounds(), green, ToPixel(kSquareColor));
     }
-    for (const TBaseRecht& r : p.Overlaps[i].Items()) {
+    for (const TBaseRecht& r : records.Items()) {
       LiteralRectangle(picture, r.Bounds(), green, ToPixel(kOverlapColor));
     }
     benchmark::DoNotOptimize(picture.Bits());

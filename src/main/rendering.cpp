@@ -1,13 +1,39 @@
 #include "main/rendering.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
-#include "toolkit/raster/row_bits.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace {
 
-// Pixels [from, to) of one row of rectangle r drawn with a one-pixel outline:
+// Rows as bits, one per column, in 64-bit words.
+
+// The bits of positions [from, to) that fall into word w.
+inline std::uint64_t SpanMask(std::size_t w, std::int32_t from, std::int32_t to) {
+  const auto wordStart = static_cast<std::int32_t>(w * 64);
+  const std::int32_t a = std::max(from, wordStart) - wordStart;
+  const std::int32_t b = std::min(to, wordStart + 64) - wordStart;
+  if (a >= b) return 0;
+  const std::uint64_t upTo = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
+  return upTo & (~std::uint64_t{0} << a);
+}
+
+// Calls f(from, to) for every run of set bits of `word`, whose bit 0 stands
+// for position `base`.
+template <class F>
+void ForEachRun(std::uint64_t word, std::int32_t base, F&& f) {
+  while (word != 0) {
+    const int from = std::countr_zero(word);
+    const std::uint64_t rest = word >> from;
+    const int length = rest == ~std::uint64_t{0} ? 64 - from : std::countr_one(rest);
+    f(base + from, base + from + length);
+    word = from + length >= 64 ? 0 : word & (~std::uint64_t{0} << (from + length));
+  }
+}
+
+// Pixels [from, to) of row y of rectangle r drawn with a one-pixel outline:
 // the outline on r's first and last row and column, the fill inside.
 void PaintRowOf(TPixel* row, std::int32_t y, const TRect& r, std::int32_t from, std::int32_t to,
                 TPixel pen, TPixel fill) {
@@ -24,186 +50,169 @@ void PaintRowOf(TPixel* row, std::int32_t y, const TRect& r, std::int32_t from, 
   std::fill(row + b, row + to, pen);
 }
 
-std::int64_t ClippedArea(const TRechtList& list, const TBitmap& bitmap) {
-  std::int64_t area = 0;
-  for (const TBaseRecht& r : list.Items()) {
-    const std::int64_t w =
-        std::int64_t{std::min(r.Right(), bitmap.Width())} - std::max(r.Left(), 0);
-    const std::int64_t h =
-        std::int64_t{std::min(r.Bottom(), bitmap.Height())} - std::max(r.Top(), 0);
-    if (w > 0 && h > 0) area += w * h;
-  }
-  return area;
-}
-
-bool Bit(const std::uint64_t* bits, std::int32_t x) {
-  return ((bits[static_cast<std::size_t>(x) / 64] >> (static_cast<unsigned>(x) % 64)) & 1u) != 0;
+TRect Common(const TRect& a, const TRect& b) {
+  TRect common;
+  IntersectRect(common, a, b);
+  return common;
 }
 
 }  // namespace
 
-void TLayoutPainter::Paint(TCanvas& target, const TRechtList& squares, const TRechtList& overlaps) {
-  if (squares.Count() == 0 && overlaps.Count() == 0) return;
-  // Filling rows costs about a tenth of a nanosecond per pixel, the painters
-  // below a few hundred microseconds whatever the overlap: up to some sixteen
-  // pictures' worth of rectangles, drawing them one by one is the cheaper way.
-  const TBitmap& bitmap = target.Bitmap();
-  const std::int64_t picture = std::int64_t{bitmap.Width()} * bitmap.Height();
-  const std::int64_t area = ClippedArea(squares, bitmap) + ClippedArea(overlaps, bitmap);
-  if (area <= oneByOneAreaFactor_ * picture) {
-    for (const TBaseRecht& square : squares.Items()) square.Draw(target);
-    for (const TBaseRecht& record : overlaps.Items()) record.Draw(target);
-    return;
-  }
-  if (ArePairOverlaps(squares, overlaps)) {
-    PaintPairOverlaps(target, squares);
-  } else {
-    PaintAnySeries(target, squares, overlaps);
-  }
-  // What the last TBaseRecht::Draw leaves behind.
-  target.Pen.Width = 1;
-  target.Pen.Color = clGreen;
-  target.Brush.Color = overlaps.Count() > 0 ? overlaps[overlaps.Count() - 1].Color()
-                                            : squares[squares.Count() - 1].Color();
-}
-
-bool TLayoutPainter::ArePairOverlaps(const TRechtList& squares, const TRechtList& overlaps) {
-  const std::int32_t n = squares.Count();
-  const std::int32_t records = overlaps.Count();
-  std::int32_t next = 0;
-  for (std::int32_t k = 0; k < n; ++k) {
-    if (squares[k].Color() != kSquareColor) return false;
-    const TRect a = squares[k].Bounds();
-    for (std::int32_t j = k + 1; j < n; ++j) {
-      TRect common;
-      if (!IntersectRect(common, a, squares[j].Bounds())) continue;
-      if (next == records || overlaps[next].Bounds() != common ||
-          overlaps[next].Color() != kOverlapColor) {
-        return false;
-      }
-      ++next;
-    }
-  }
-  return next == records;
-}
-
-// Where records are the pairwise overlaps in pair order, the record on top at
-// a pixel covered by two or more squares is that of the two topmost of them
-// (the pair order puts the pair with the largest first index last, and its
-// second square is then the topmost one). So the picture follows from the
-// two topmost squares of every pixel: one square, a red square's pixel; two
-// or more, a blue record's pixel, outlines green. Squares are laid down from
-// the last one, and each pixel takes at most two of them.
-void TLayoutPainter::PaintPairOverlaps(TCanvas& target, const TRechtList& squares) {
-  TBitmap& bitmap = target.Bitmap();
-  const std::int32_t width = bitmap.Width();
-  const std::int32_t height = bitmap.Height();
-  sweep_.Begin(height);
-  squareOf_.clear();
-  for (std::int32_t k = 0; k < squares.Count(); ++k) {
-    const TRect r = squares[k].Bounds();
-    const std::int32_t y1 = std::max(r.Top, 0), y2 = std::min(r.Bottom, height);
-    if (std::max(r.Left, 0) >= std::min(r.Right, width) || y1 >= y2) continue;
-    sweep_.Add(y1, y2);
-    squareOf_.push_back(k);
-  }
+void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtList& squares) {
+  const std::int32_t width = backBuffer.Width();
+  const std::int32_t height = backBuffer.Height();
+  if (width <= 0 || height <= 0) return;
+  Prepare(squares, width, height);
+  row_.resize(static_cast<std::size_t>(width));
   const std::size_t words = static_cast<std::size_t>(width) / 64 + 1;
-  oneLayer_.resize(words);
-  twoLayers_.resize(words);
-  cuts_.resize(words);
-  top_.resize(static_cast<std::size_t>(width));
-  second_.resize(static_cast<std::size_t>(width));
-  std::uint64_t* const one = oneLayer_.data();
-  std::uint64_t* const two = twoLayers_.data();
-  std::uint64_t* const cuts = cuts_.data();
-  std::int32_t* const top = top_.data();
-  std::int32_t* const second = second_.data();
-  const TPixel pen = ToPixel(clGreen);
-  const TPixel squareFill = ToPixel(kSquareColor);
-  const TPixel overlapFill = ToPixel(kOverlapColor);
-  // The bits of a whole row: once every pixel has its two topmost squares,
-  // the squares further down cannot show.
-  wholeRow_.resize(words);
-  for (std::size_t w = 0; w < words; ++w) wholeRow_[w] = SpanMask(w, 0, width);
-  const std::uint64_t* const whole = wholeRow_.data();
+  once_.resize(words);
+  twice_.resize(words);
+  covering_.assign((visible_.size() + 63) / 64, 0);
 
-  sweep_.Run([&](std::int32_t y) {
-    std::fill(oneLayer_.begin(), oneLayer_.end(), 0);
-    std::fill(twoLayers_.begin(), twoLayers_.end(), 0);
-    std::fill(cuts_.begin(), cuts_.end(), 0);
-    // Every run of pixels that takes a square starts a new stretch of equal
-    // pixels, and so does the pixel after it: `cuts` marks where.
-    const auto cut = [cuts, width](std::int32_t x) {
-      if (x < width) SetBits(cuts, x, x + 1);
-    };
-    sweep_.ForEachCovering([&](std::int32_t item) {
-      const std::int32_t k = squareOf_[static_cast<std::size_t>(item)];
-      const TRect r = squares[k].Bounds();
-      const std::int32_t x1 = std::max(r.Left, 0), x2 = std::min(r.Right, width);
-      const auto firstWord = static_cast<std::size_t>(x1) / 64;
-      const auto lastWord = static_cast<std::size_t>(x2 - 1) / 64;
-      const std::uint64_t firstMask = ~std::uint64_t{0} << (static_cast<unsigned>(x1) % 64);
-      const std::uint64_t lastMask = ~std::uint64_t{0} >> (63 - static_cast<unsigned>(x2 - 1) % 64);
-      for (std::size_t w = firstWord; w <= lastWord; ++w) {
-        const std::uint64_t span = (w == firstWord ? firstMask : ~std::uint64_t{0}) &
-                                   (w == lastWord ? lastMask : ~std::uint64_t{0});
-        const std::uint64_t firstHere = span & ~one[w];
-        const std::uint64_t secondHere = span & one[w] & ~two[w];
-        if ((firstHere | secondHere) == 0) continue;  // two squares above already
-        one[w] |= span;
-        two[w] |= secondHere;
-        const auto base = static_cast<std::int32_t>(w * 64);
-        ForEachRun(firstHere, base, [&](std::int32_t a, std::int32_t b) {
-          std::fill(top + a, top + b, k);
-          cut(a);
-          cut(b);
-        });
-        ForEachRun(secondHere, base, [&](std::int32_t a, std::int32_t b) {
-          std::fill(second + a, second + b, k);
-          cut(a);
-          cut(b);
-        });
-      }
-      for (std::size_t w = 0; w < words; ++w) {
-        if (two[w] != whole[w]) return true;
-      }
-      return false;  // covered twice everywhere: done with this row
-    });
-
-    TPixel* row = bitmap.Row(y);
-    for (std::size_t w = 0; w < words; ++w) {
-      ForEachRun(one[w], static_cast<std::int32_t>(w * 64), [&](std::int32_t a, std::int32_t b) {
-        for (std::int32_t x = a; x < b;) {
-          // The pixels from x on with the same one or two topmost squares.
-          const std::int32_t end = NextBit(cuts, x + 1, b, true);
-          const std::int32_t t = top[x];
-          const bool record = Bit(two, x);
-          if (record) {
-            const std::int32_t s = second[x];
-            TRect common;
-            IntersectRect(common, squares[s].Bounds(), squares[t].Bounds());
-            PaintRowOf(row, y, common, x, end, pen, overlapFill);
-          } else {
-            PaintRowOf(row, y, squares[t].Bounds(), x, end, pen, squareFill);
-          }
-          x = end;
-        }
-      });
+  const auto rowBytes = static_cast<std::size_t>(width) * sizeof(TPixel);
+  const std::int32_t copyHeight = std::min(height, picture.Height());
+  const auto copyBytes =
+      static_cast<std::size_t>(std::clamp(picture.Width(), 0, width)) * sizeof(TPixel);
+  for (std::int32_t y = 0; y < height; ++y) {
+    const auto at = static_cast<std::size_t>(y);
+    for (std::int32_t t = toggleStart_[at]; t < toggleStart_[at + 1]; ++t) {
+      const auto i = static_cast<std::size_t>(toggles_[static_cast<std::size_t>(t)]);
+      covering_[i / 64] ^= std::uint64_t{1} << (i % 64);
     }
-  });
-  target.Changed();
+    if (changedFrom_[at] < changedTo_[at]) PaintColumns(y, changedFrom_[at], changedTo_[at]);
+    std::memcpy(backBuffer.Row(y), row_.data(), rowBytes);
+    if (y < copyHeight) std::memcpy(picture.Row(y), row_.data(), copyBytes);
+  }
 }
 
-void TLayoutPainter::PaintAnySeries(TCanvas& target, const TRechtList& squares,
-                                    const TRechtList& overlaps) {
-  series_.clear();
-  for (const TBaseRecht& square : squares.Items())
-    series_.push_back({square.Bounds(), square.Color()});
-  for (const TBaseRecht& record : overlaps.Items())
-    series_.push_back({record.Bounds(), record.Color()});
-  target.Pen.Width = 1;
-  target.Pen.Color = clGreen;
-  target.RectangleSeries(series_);
+// A row differs from the one above only in the columns of a square that
+// starts or ends on it, or whose top or bottom outline it enters or leaves:
+// every rectangle drawn is a square or the common part of two, so its edges
+// are squares' edges. The frame's first, second and last rows differ
+// everywhere.
+void TLayoutPainter::Prepare(const TRechtList& squares, std::int32_t width, std::int32_t height) {
+  frame_ = {0, 0, width, height};
+  const auto rows = static_cast<std::size_t>(height);
+  changedFrom_.assign(rows, width);
+  changedTo_.assign(rows, 0);
+  const auto change = [&](std::int64_t y, std::int32_t from, std::int32_t to) {
+    if (y < 0 || y >= height) return;
+    const auto at = static_cast<std::size_t>(y);
+    changedFrom_[at] = std::min(changedFrom_[at], from);
+    changedTo_[at] = std::max(changedTo_[at], to);
+  };
+  change(0, 0, width);
+  change(1, 0, width);
+  change(height - 1, 0, width);
+
+  // The squares that can show, and per row the ones starting or ending there,
+  // sorted by counting.
+  visible_.clear();
+  toggleStart_.assign(rows + 1, 0);
+  for (const TBaseRecht& square : squares.Items()) {
+    const TRect r = square.Bounds();
+    const std::int32_t x1 = std::max(r.Left, 0), x2 = std::min(r.Right, width);
+    const std::int32_t y1 = std::max(r.Top, 0), y2 = std::min(r.Bottom, height);
+    if (x1 >= x2 || y1 >= y2) continue;
+    visible_.push_back({r, x1, x2});
+    ++toggleStart_[static_cast<std::size_t>(y1)];
+    if (y2 < height) ++toggleStart_[static_cast<std::size_t>(y2)];
+    for (const std::int64_t y : {std::int64_t{r.Top}, std::int64_t{r.Top} + 1,
+                                 std::int64_t{r.Bottom} - 1, std::int64_t{r.Bottom}}) {
+      change(y, x1, x2);
+    }
+  }
+  for (std::size_t y = 1; y < rows; ++y) toggleStart_[y] += toggleStart_[y - 1];
+  toggleStart_[rows] = toggleStart_[rows - 1];
+  toggles_.resize(static_cast<std::size_t>(toggleStart_[rows]));
+  for (std::size_t i = visible_.size(); i-- > 0;) {
+    const Visible& v = visible_[i];
+    const auto place = [&](std::int32_t y) {
+      toggles_[static_cast<std::size_t>(--toggleStart_[static_cast<std::size_t>(y)])] =
+          static_cast<std::int32_t>(i);
+    };
+    place(std::max(v.bounds.Top, 0));
+    if (v.bounds.Bottom < height) place(v.bounds.Bottom);
+  }
+}
+
+// Columns [from, to) of row y. The squares covering the row are taken from
+// the topmost down, each marking the columns where it is the first or the
+// second to arrive, until every column has two: the ones below cannot show.
+// A column with one square takes that square's pixel; one with two or more
+// the pixel of the common rectangle of its two topmost, since the last pair
+// in pair order covering it is that one.
+void TLayoutPainter::PaintColumns(std::int32_t y, std::int32_t from, std::int32_t to) {
+  const auto firstWord = static_cast<std::size_t>(from) / 64;
+  const auto lastWord = static_cast<std::size_t>(to - 1) / 64;
+  for (std::size_t w = firstWord; w <= lastWord; ++w) {
+    once_[w] = twice_[w] = ~SpanMask(w, from, to);  // other columns count as done
+  }
+  std::int32_t open = to - from;  // columns with fewer than two squares
+  tops_.clear();
+  seconds_.clear();
+  for (std::size_t c = covering_.size(); c-- > 0 && open > 0;) {
+    for (std::uint64_t bits = covering_[c]; bits != 0 && open > 0;) {
+      const int bit = 63 - std::countl_zero(bits);
+      bits &= ~(std::uint64_t{1} << bit);
+      const auto i = static_cast<std::int32_t>(c * 64) + bit;
+      const Visible& v = visible_[static_cast<std::size_t>(i)];
+      const std::int32_t a = std::max(v.x1, from), b = std::min(v.x2, to);
+      if (a >= b) continue;
+      for (std::size_t w = static_cast<std::size_t>(a) / 64; w <= static_cast<std::size_t>(b - 1) / 64;
+           ++w) {
+        const std::uint64_t span = SpanMask(w, a, b);
+        const std::uint64_t first = span & ~once_[w];
+        const std::uint64_t second = span & once_[w] & ~twice_[w];
+        once_[w] |= span;
+        twice_[w] |= second;
+        open -= std::popcount(second);
+        const auto base = static_cast<std::int32_t>(w * 64);
+        ForEachRun(first, base, [&](std::int32_t x1, std::int32_t x2) { AddRun(tops_, x1, x2, i); });
+        ForEachRun(second, base,
+                   [&](std::int32_t x1, std::int32_t x2) { AddRun(seconds_, x1, x2, i); });
+      }
+    }
+  }
+  const auto byStart = [](const Run& p, const Run& q) { return p.from < q.from; };
+  std::sort(tops_.begin(), tops_.end(), byStart);
+  std::sort(seconds_.begin(), seconds_.end(), byStart);
+
+  // The columns in stretches of the same topmost two squares; every run of
+  // second squares lies inside the runs of topmost ones.
+  const TPixel pen = ToPixel(clGreen);
+  TPixel* const row = row_.data();
+  std::size_t t = 0, s = 0;
+  for (std::int32_t x = from; x < to;) {
+    std::int32_t end = 0;
+    if (t == tops_.size() || tops_[t].from > x) {
+      end = t == tops_.size() ? to : tops_[t].from;
+      PaintRowOf(row, y, frame_, x, end, pen, ToPixel(clBlack));
+    } else {
+      const TRect& top = visible_[static_cast<std::size_t>(tops_[t].square)].bounds;
+      end = tops_[t].to;
+      if (s < seconds_.size() && seconds_[s].from <= x) {
+        end = std::min(end, seconds_[s].to);
+        const TRect& second = visible_[static_cast<std::size_t>(seconds_[s].square)].bounds;
+        PaintRowOf(row, y, Common(second, top), x, end, pen, ToPixel(kOverlapColor));
+      } else {
+        if (s < seconds_.size()) end = std::min(end, seconds_[s].from);
+        PaintRowOf(row, y, top, x, end, pen, ToPixel(kSquareColor));
+      }
+    }
+    x = end;
+    if (t < tops_.size() && tops_[t].to == x) ++t;
+    if (s < seconds_.size() && seconds_[s].to == x) ++s;
+  }
+}
+
+void TLayoutPainter::AddRun(std::vector<Run>& runs, std::int32_t from, std::int32_t to,
+                            std::int32_t square) {
+  if (!runs.empty() && runs.back().to == from && runs.back().square == square) {
+    runs.back().to = to;
+  } else {
+    runs.push_back({from, to, square});
+  }
 }
 
 std::unique_ptr<TBitmap> CreateBackBuffer(std::int32_t width, std::int32_t height) {
@@ -214,18 +223,15 @@ std::unique_ptr<TBitmap> CreateBackBuffer(std::int32_t width, std::int32_t heigh
   return backBuffer;
 }
 
-void DrawLayout(TCanvas& target, TBitmap& backBuffer, TRechtList& squares, TRechtList& overlaps,
-                TCanvas& picture, TLayoutPainter& painter) {
-  TCanvas& canvas = backBuffer.Canvas();
-  canvas.Brush.Color = clBlack;
-  canvas.Pen.Color = clGreen;
-  canvas.Rectangle(0, 0, backBuffer.Width(), backBuffer.Height());
-
+void DrawLayout(TBitmap& backBuffer, TRechtList& squares, TCanvas& picture,
+                TLayoutPainter& painter) {
   for (TBaseRecht& square : squares.Items()) square.SetColor(kSquareColor);
-  for (TBaseRecht& record : overlaps.Items()) record.SetColor(kOverlapColor);
-  painter.Paint(target, squares, overlaps);
-
-  picture.Draw(0, 0, backBuffer);
+  painter.Paint(backBuffer, picture.Bitmap(), squares);
+  TCanvas& canvas = backBuffer.Canvas();
+  canvas.Pen.Width = 1;
+  canvas.Pen.Color = clGreen;
+  canvas.Changed();
+  picture.Changed();
 }
 
 void BlankPicture(TBitmap& backBuffer, TCanvas& picture) {

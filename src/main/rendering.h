@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "main/population.h"
-#include "toolkit/raster/row_sweep.h"
 #include "toolkit/raster/tcanvas.h"
 
 class TBitmap;
@@ -14,47 +13,57 @@ class TBitmap;
 inline constexpr TColor kSquareColor = 255;
 inline constexpr TColor kOverlapColor = 0xFF0000;
 
-// Draws the squares of a layout and then its overlap records onto a canvas,
-// each as TBaseRecht::Draw would with the colour it holds, in list order, and
-// leaves the canvas as those calls would. Every pixel is written once or
-// twice, however much the rectangles overlap. Keeps its working storage from
-// call to call.
+// Paints a layout as the program shows it: on a black background with a
+// green frame, every square red and after them the common rectangle of every
+// overlapping pair of squares blue, in pair order (0,1), (0,2), ..., each
+// with a one-pixel green outline, exactly as drawing those rectangles one by
+// one would. Works row by row and writes every pixel of both bitmaps once:
+// a row is painted where it differs from the one above and copied to both.
+// Keeps its working storage from call to call.
 class TLayoutPainter {
  public:
-  // Up to this many times the picture's area in rectangles, they are drawn
-  // one by one (measured on the benchmarks' layouts).
-  static constexpr std::int64_t kOneByOneAreaFactor = 16;
-
-  explicit TLayoutPainter(std::int64_t oneByOneAreaFactor = kOneByOneAreaFactor)
-      : oneByOneAreaFactor_(oneByOneAreaFactor) {}
-
-  void Paint(TCanvas& target, const TRechtList& squares, const TRechtList& overlaps);
+  // Paints into backBuffer and copies each row onto the picture's top-left
+  // corner, clipped to the picture.
+  void Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtList& squares);
 
  private:
-  // True when the records are exactly the common rectangles of the
-  // overlapping pairs of squares, in pair order: what scoring finds.
-  static bool ArePairOverlaps(const TRechtList& squares, const TRechtList& overlaps);
-  void PaintPairOverlaps(TCanvas& target, const TRechtList& squares);
-  void PaintAnySeries(TCanvas& target, const TRechtList& squares, const TRechtList& overlaps);
+  // A square with at least one pixel in the picture, and its columns there.
+  struct Visible {
+    TRect bounds;
+    std::int32_t x1, x2;
+  };
+  // Pixels [from, to) of the current row whose topmost, or second topmost,
+  // square is visible_[square].
+  struct Run {
+    std::int32_t from, to, square;
+  };
 
-  std::int64_t oneByOneAreaFactor_;
-  std::vector<TFilledRect> series_;
-  TRowSweep sweep_;
-  std::vector<std::int32_t> squareOf_;  // square index of each sweep item
-  std::vector<std::uint64_t> oneLayer_, twoLayers_, cuts_, wholeRow_;
-  std::vector<std::int32_t> top_, second_;
+  void Prepare(const TRechtList& squares, std::int32_t width, std::int32_t height);
+  void PaintColumns(std::int32_t y, std::int32_t from, std::int32_t to);
+  static void AddRun(std::vector<Run>& runs, std::int32_t from, std::int32_t to,
+                     std::int32_t square);
+
+  TRect frame_;
+  std::vector<Visible> visible_;
+  // Per row: the columns [changedFrom_, changedTo_) that differ from the row
+  // above, and the squares that start or end covering it.
+  std::vector<std::int32_t> changedFrom_, changedTo_;
+  std::vector<std::int32_t> toggleStart_, toggles_;
+  std::vector<std::uint64_t> covering_;  // one bit per visible square on the row
+  std::vector<std::uint64_t> once_, twice_;  // one bit per column of the row
+  std::vector<Run> tops_, seconds_;
+  std::vector<TPixel> row_;
 };
 
 // The off-screen picture: width x height, filled black by a rectangle drawn
 // with the new canvas's black pen and a black brush.
 std::unique_ptr<TBitmap> CreateBackBuffer(std::int32_t width, std::int32_t height);
 
-// Draws one layout: on backBuffer a black background with a green frame, then
-// on target every square red and after them every overlap record blue, each in
-// list order with a green outline, and finally copies the whole backBuffer
-// onto picture. The squares and records keep the colours written into them.
-void DrawLayout(TCanvas& target, TBitmap& backBuffer, TRechtList& squares, TRechtList& overlaps,
-                TCanvas& picture, TLayoutPainter& painter);
+// Draws one layout with the painter into backBuffer and onto picture, and
+// sets every square's colour to kSquareColor. The back buffer's canvas keeps
+// the green pen of width 1 that the frame and the outlines leave on it.
+void DrawLayout(TBitmap& backBuffer, TRechtList& squares, TCanvas& picture,
+                TLayoutPainter& painter);
 
 // The blank picture: backBuffer filled black with whatever pen its canvas
 // holds (black before the first layout was drawn, green after), then copied

@@ -37,10 +37,9 @@ void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::i
   SeedLayouts(n, s, width, height);
 }
 
-void TSearch::DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture) {
+void TSearch::DrawLayout(std::int32_t index, TCanvas& picture) {
   assert(index >= 0 && index < population_.PopulationSize);
-  const auto i = static_cast<std::size_t>(index);
-  ::DrawLayout(target, *backBuffer_, population_.Layouts[i], population_.Overlaps[i], picture,
+  ::DrawLayout(*backBuffer_, population_.Layouts[static_cast<std::size_t>(index)], picture,
                painter_);
 }
 
@@ -50,8 +49,9 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   totals_.assign(size, 0);
   indices_.assign(size, 0);
 
-  // 2.–4. Score. Only the layout that is drawn needs its overlap records;
-  // every total comes straight from the squares' edges.
+  // 2.–4. Score. No overlap record is kept: every total comes straight from
+  // the squares' edges, and the painter finds the common rectangles it draws
+  // itself.
   population_.ClearOverlaps();
   CalcLayoutTotals(population_.Layouts, totals_, scoring_);
 
@@ -59,13 +59,8 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   SortAreas(totals_, indices_, 0, population_.PopulationSize - 1);
   const TGenerationRecord record{indices_[0], totals_[0]};
 
-  // 6.–7. Show; the painter draws the best layout's records, so they are
-  // found for it alone, and only when there is a picture.
-  if (TCanvas* picture = view.PictureCanvas()) {
-    const auto best = static_cast<std::size_t>(record.BestIndex);
-    FindLayoutOverlaps(population_.Layouts[best], population_.Overlaps[best], scoring_);
-    DrawLayout(backBuffer_->Canvas(), record.BestIndex, *picture);
-  }
+  // 6.–7. Show.
+  if (TCanvas* picture = view.PictureCanvas()) DrawLayout(record.BestIndex, *picture);
   view.ShowBestTotal(record.BestTotal);
   if (observer_ != nullptr) observer_->GenerationDone(record);
 

@@ -79,15 +79,16 @@ class TSearch {
   void Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
                TCanvas* picture);
   void BlankPicture(TCanvas& picture);
-  void DrawLayout(TCanvas& target, std::int32_t index, TCanvas& picture);
+  // Draws layout `index` into the back buffer and onto picture.
+  void DrawLayout(std::int32_t index, TCanvas& picture);
 
   // One generation:
   //   1. fresh totals and index arrays, all 0;
   //   2. empty every overlap list;
   //   3.–4. total the pairwise overlaps of every layout;
   //   5. select: the least total, the lowest layout index on ties;
-  //   6. when the view gives a picture: find the best layout's overlap
-  //      records and draw it;
+  //   6. when the view gives a picture: draw the best layout, its squares
+  //      and the common rectangles of its overlapping pairs;
   //   7. show its total;
   //   8. at DoneThreshold or below, show that the search is finished;
   //      otherwise breed every other layout from the best.

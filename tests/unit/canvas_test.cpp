@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-#include <vector>
 
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
@@ -128,40 +126,4 @@ TEST(Canvas, DrawCopiesPixelForPixelWithClipping) {
             ".o..\n"
             "..#.\n");
   EXPECT_EQ(changes, 2);
-}
-
-// The series must be indistinguishable from drawing every rectangle in order:
-// random rectangles of every kind, many of them overlapping and clipped.
-TEST(Canvas, RectangleSeriesMatchesRectangleByRectangle) {
-  std::mt19937 gen(12345);
-  const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(gen); };
-  for (int round = 0; round < 300; ++round) {
-    const std::int32_t w = uniform(1, 60), h = uniform(1, 60);
-    const std::int32_t penWidth = round % 7 == 0 ? uniform(0, 4) : 1;
-    std::vector<TFilledRect> series(static_cast<std::size_t>(uniform(1, 80)));
-    for (TFilledRect& r : series) {
-      const std::int32_t x = uniform(-20, w + 10), y = uniform(-20, h + 10);
-      r.Bounds = {x, y, x + uniform(-3, 40), y + uniform(-3, 40)};
-      r.Fill = static_cast<TColor>(uniform(0, 0xFFFFFF));
-    }
-    TBitmap literal(w, h), fast(w, h);
-    for (TBitmap* b : {&literal, &fast}) {
-      b->Canvas().Pen.Width = penWidth;
-      b->Canvas().Pen.Color = clGreen;
-      b->Canvas().Brush.Color = clBlue;
-      b->Canvas().Rectangle(-1, 2, w / 2, h);  // something underneath
-    }
-    for (const TFilledRect& r : series) {
-      literal.Canvas().Brush.Color = r.Fill;
-      literal.Canvas().Rectangle(r.Bounds.Left, r.Bounds.Top, r.Bounds.Right, r.Bounds.Bottom);
-    }
-    fast.Canvas().RectangleSeries(series);
-    ASSERT_EQ(fast.Canvas().Brush.Color, literal.Canvas().Brush.Color);
-    for (std::int32_t y = 0; y < h; ++y) {
-      for (std::int32_t x = 0; x < w; ++x) {
-        ASSERT_EQ(fast.Pixel(x, y), literal.Pixel(x, y))
-            << "round " << round << " at " << x << "," << y;
-      }
-    }
-  }
 }

@@ -21,8 +21,9 @@ TBaseRecht Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) 
 }
 
 // What drawing every rectangle one by one gives: the background, each square
-// and each record through TBaseRecht::Draw, in list order.
-void LiteralDrawLayout(TBitmap& b, const TRechtList& squares, const TRechtList& overlaps) {
+// through TBaseRecht::Draw in list order, then the common rectangle of every
+// overlapping pair in pair order.
+void LiteralDrawLayout(TBitmap& b, const TRechtList& squares) {
   TCanvas& c = b.Canvas();
   c.Brush.Color = clBlack;
   c.Pen.Color = clGreen;
@@ -31,9 +32,14 @@ void LiteralDrawLayout(TBitmap& b, const TRechtList& squares, const TRechtList& 
     q.SetColor(kSquareColor);
     q.Draw(c);
   }
-  for (TBaseRecht r : overlaps.Items()) {
-    r.SetColor(kOverlapColor);
-    r.Draw(c);
+  for (std::int32_t k = 0; k < squares.Count(); ++k) {
+    for (std::int32_t j = k + 1; j < squares.Count(); ++j) {
+      TRect common;
+      if (!IntersectRect(common, squares[k].Bounds(), squares[j].Bounds())) continue;
+      TBaseRecht record = Rect(common.Left, common.Top, common.Right, common.Bottom);
+      record.SetColor(kOverlapColor);
+      record.Draw(c);
+    }
   }
 }
 
@@ -64,10 +70,10 @@ TEST(Rendering, BackBufferStartsBlackAndTheBlankPictureDependsOnThePenLeftBehind
     for (std::int32_t x = 0; x < kW; ++x) ASSERT_EQ(At(picture, x, y), clBlack);
   }
 
-  TRechtList squares, overlaps;
+  TRechtList squares;
   squares.Add(Rect(100, 100, 160, 160));
-  TLayoutPainter scratch;
-  DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), scratch);
+  TLayoutPainter painter;
+  DrawLayout(*back, squares, picture.Canvas(), painter);
   BlankPicture(*back, picture.Canvas());  // after one: black with a green frame
   for (std::int32_t y = 0; y < kH; ++y) {
     for (std::int32_t x = 0; x < kW; ++x) {
@@ -77,16 +83,17 @@ TEST(Rendering, BackBufferStartsBlackAndTheBlankPictureDependsOnThePenLeftBehind
   }
 }
 
-TEST(Rendering, RecordsCoverSquaresLaterSquaresCoverEarlierOnesAndColoursStay) {
+TEST(Rendering, OverlapsCoverSquaresLaterSquaresCoverEarlierOnesAndColoursStay) {
   auto back = CreateBackBuffer(kW, kH);
   TBitmap picture(kW, kH);
-  TRechtList squares, overlaps;
+  int changes = 0;
+  picture.Canvas().OnChange = [&changes] { ++changes; };
+  TRechtList squares;
   squares.Add(Rect(0, 0, 60, 60));        // on the frame's corner
-  squares.Add(Rect(40, 40, 100, 100));    // over the first
+  squares.Add(Rect(40, 40, 100, 100));    // over the first: common part 40,40 - 60,60
   squares.Add(Rect(349, 333, 409, 393));  // ending on the last column and row
-  overlaps.Add(Rect(40, 40, 60, 60));     // the first two's common part
-  TLayoutPainter scratch;
-  DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), scratch);
+  TLayoutPainter painter;
+  DrawLayout(*back, squares, picture.Canvas(), painter);
 
   EXPECT_EQ(At(picture, 0, 30), clGreen);  // square 0's left outline on column 0
   EXPECT_EQ(At(picture, 1, 30), clRed);
@@ -102,15 +109,14 @@ TEST(Rendering, RecordsCoverSquaresLaterSquaresCoverEarlierOnesAndColoursStay) {
   EXPECT_EQ(At(picture, 200, 0), clGreen);  // frame
 
   for (const TBaseRecht& q : squares.Items()) EXPECT_EQ(q.Color(), 255);
-  for (const TBaseRecht& r : overlaps.Items()) EXPECT_EQ(r.Color(), 0xFF0000);
-  EXPECT_EQ(back->Canvas().Brush.Color, 0xFF0000);  // the last record's colour
   EXPECT_EQ(back->Canvas().Pen.Color, clGreen);
+  EXPECT_EQ(changes, 1);
   ExpectSamePixels(picture, *back, "copy");
 }
 
 // The drawing of real generations, from small layouts to the largest, equals
-// drawing every rectangle one by one. Breeding leaves the best layout and its
-// records alone, so after a step they are still what was drawn.
+// drawing every rectangle one by one. Breeding leaves the best layout alone,
+// so after a step it is still what was drawn.
 TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
   struct Case {
     std::int32_t n, s, m, v, generations;
@@ -139,7 +145,7 @@ TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
       const auto best = static_cast<std::size_t>(record.BestIndex);
       const TPopulation& p = search.Population();
       TBitmap literal(kW, kH);
-      LiteralDrawLayout(literal, p.Layouts[best], p.Overlaps[best]);
+      LiteralDrawLayout(literal, p.Layouts[best]);
       ExpectSamePixels(view.picture, literal,
                        "n " + std::to_string(c.n) + " s " + std::to_string(c.s) + " generation " +
                            std::to_string(g));
@@ -148,53 +154,34 @@ TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
   }
 }
 
-// Hand-made layouts of every kind: squares reaching over the picture's edge,
-// empty and reversed ones, records that are the pairwise overlaps (in pair
-// order) and records that are not (reordered, missing, foreign), each drawn
-// as the literal painter draws them, by every way of painting: one by one,
-// from the two topmost squares, and as a general series.
-TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnAnyRecords) {
+// Hand-made layouts of every kind, one painter for all of them: pictures from
+// one pixel to a few 64-column words wide, squares reaching over the
+// picture's edge, empty and reversed ones, and many squares on one spot.
+TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnAnyLayout) {
   std::mt19937 gen(2024);
   const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(gen); };
-  constexpr std::int32_t w = 97, h = 83;
-  for (int round = 0; round < 400; ++round) {
-    TRechtList squares, overlaps;
-    const int n = uniform(0, 25);
+  TLayoutPainter painter;
+  for (int round = 0; round < 500; ++round) {
+    const std::int32_t w = round % 5 == 0 ? uniform(1, 4) : uniform(1, 200);
+    const std::int32_t h = round % 7 == 0 ? uniform(1, 4) : uniform(1, 120);
+    TRechtList squares;
+    const int n = uniform(0, round % 3 == 0 ? 120 : 25);
     for (int k = 0; k < n; ++k) {
       const std::int32_t x = uniform(-30, w + 5), y = uniform(-30, h + 5);
-      const std::int32_t side = round % 11 == 0 ? uniform(-3, 3) : uniform(0, 50);
+      const std::int32_t side = round % 11 == 0 ? uniform(-3, 3) : uniform(0, 90);
       squares.Add(Rect(x, y, x + side, y + side));
     }
-    for (std::int32_t k = 0; k < n; ++k) {
-      for (std::int32_t j = k + 1; j < n; ++j) {
-        TRect common;
-        if (IntersectRect(common, squares[k].Bounds(), squares[j].Bounds())) {
-          overlaps.Add(Rect(common.Left, common.Top, common.Right, common.Bottom));
-        }
-      }
-    }
-    switch (round % 4) {
-      case 1:  // one record too many
-        overlaps.Add(Rect(uniform(0, w), uniform(0, h), uniform(0, w), uniform(0, h)));
-        break;
-      case 2:  // the last record first
-        if (overlaps.Count() > 1) std::swap(overlaps[0], overlaps[overlaps.Count() - 1]);
-        break;
-      case 3:  // a record moved
-        if (overlaps.Count() > 0) overlaps[0].SetLeft(overlaps[0].Left() - 1);
-        break;
-      default:  // exactly the pairwise overlaps
-        break;
+    if (round % 13 == 0 && n > 0) {  // squares stacked exactly on each other
+      for (std::int32_t k = 1; k < n; ++k) squares[k] = squares[0];
     }
     auto back = CreateBackBuffer(w, h);
     TBitmap picture(w, h), literal(w, h);
-    LiteralDrawLayout(literal, squares, overlaps);
-    for (const std::int64_t oneByOne : {std::int64_t{0}, TLayoutPainter::kOneByOneAreaFactor}) {
-      TLayoutPainter painter(oneByOne);
-      DrawLayout(back->Canvas(), *back, squares, overlaps, picture.Canvas(), painter);
-      ExpectSamePixels(picture, literal, "round " + std::to_string(round));
-      EXPECT_EQ(back->Canvas().Brush.Color, literal.Canvas().Brush.Color);
-      if (::testing::Test::HasFailure()) return;
-    }
+    LiteralDrawLayout(literal, squares);
+    DrawLayout(*back, squares, picture.Canvas(), painter);
+    const std::string what =
+        "round " + std::to_string(round) + " (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+    ExpectSamePixels(picture, literal, what);
+    ExpectSamePixels(*back, literal, what);
+    if (::testing::Test::HasFailure()) return;
   }
 }

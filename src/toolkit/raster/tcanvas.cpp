@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/raster/row_bits.h"
-#include "toolkit/raster/row_sweep.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace {
@@ -58,75 +56,8 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
   Changed();
 }
 
-// One rectangle of a series, clipped, with its outline bands worked out.
-struct TCanvas::SeriesScratch {
-  struct Prepared {
-    std::int32_t x1, x2;                       // columns inside the bitmap
-    std::int32_t innerLeft, innerRight;        // columns that take the fill
-    std::int32_t ringTopEnd, ringBottomStart;  // rows outside these are outline
-    TPixel fill;
-  };
-  std::vector<Prepared> rects;
-  TRowSweep sweep;
-  std::vector<std::uint64_t> painted;  // one bit per column of the current row
-};
-
 TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
 TCanvas::~TCanvas() = default;
-
-void TCanvas::RectangleSeries(std::span<const TFilledRect> rects) {
-  if (rects.empty()) return;
-  if (!series_) series_ = std::make_unique<SeriesScratch>();
-  SeriesScratch& s = *series_;
-  const std::int32_t width = bitmap_.Width();
-  const std::int32_t height = bitmap_.Height();
-
-  s.rects.clear();
-  s.sweep.Begin(height);
-  for (const TFilledRect& r : rects) {
-    const Span c = Clip(r.Bounds, Pen.Width, width, height);
-    if (c.Empty()) continue;
-    const std::int32_t innerLeft = ClampTo(c.left + c.ring, c.x1, c.x2);
-    const std::int32_t innerRight = std::max(innerLeft, ClampTo(c.right - c.ring, c.x1, c.x2));
-    s.rects.push_back({c.x1, c.x2, innerLeft, innerRight, ClampTo(c.top + c.ring, c.y1, c.y2),
-                       ClampTo(c.bottom - c.ring, c.y1, c.y2), ToPixel(r.Fill)});
-    s.sweep.Add(c.y1, c.y2);
-  }
-  Brush.Color = rects.back().Fill;
-  s.painted.resize(static_cast<std::size_t>(width) / 64 + 1);
-  const TPixel pen = ToPixel(Pen.Color);
-
-  // Row by row, the rectangles covering the row from the last to the first:
-  // the last one is on top, and each paints only the pixels of the row that
-  // are still free, one bit per pixel in `painted`.
-  std::uint64_t* painted = s.painted.data();
-  s.sweep.Run([&](std::int32_t y) {
-    std::fill(s.painted.begin(), s.painted.end(), 0);
-    TPixel* row = bitmap_.Row(y);
-    std::int32_t paintedCount = 0;
-    s.sweep.ForEachCovering([&](std::int32_t i) {
-      const SeriesScratch::Prepared& r = s.rects[static_cast<std::size_t>(i)];
-      const bool ringRow = y < r.ringTopEnd || y >= r.ringBottomStart;
-      // Inside columns take the fill on rows off the top and bottom outline.
-      const std::int32_t fillFrom = ringRow ? r.x2 : r.innerLeft;
-      const std::int32_t fillTo = ringRow ? r.x2 : r.innerRight;
-      for (std::int32_t x = NextBit(painted, r.x1, r.x2, false); x < r.x2;) {
-        const std::int32_t end = NextBit(painted, x, r.x2, true);
-        // [x, end) is a run of free pixels: outline, fill, outline.
-        const std::int32_t a = std::clamp(fillFrom, x, end);
-        const std::int32_t b = std::clamp(fillTo, a, end);
-        std::fill(row + x, row + a, pen);
-        std::fill(row + a, row + b, r.fill);
-        std::fill(row + b, row + end, pen);
-        SetBits(painted, x, end);
-        paintedCount += end - x;
-        x = NextBit(painted, end, r.x2, false);
-      }
-      return paintedCount < width;
-    });
-  });
-  Changed();
-}
 
 void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& source) {
   const std::int64_t x1 = std::max<std::int64_t>(x, 0);

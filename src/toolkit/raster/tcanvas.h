@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <span>
-#include <vector>
 
 #include "toolkit/raster/tcolor.h"
 #include "toolkit/raster/trect.h"
@@ -18,12 +15,6 @@ struct TPen {
 
 struct TBrush {
   TColor Color = clWhite;
-};
-
-// One rectangle of a series drawn with one pen: its edges and its fill.
-struct TFilledRect {
-  TRect Bounds;
-  TColor Fill = clBlack;
 };
 
 // The drawing surface of one TBitmap. Pen and brush keep whatever was last set
@@ -48,13 +39,6 @@ class TCanvas {
   // in the brush colour. A rectangle with x2 <= x1 or y2 <= y1 draws nothing.
   void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
-  // The same pixels as calling Rectangle for every entry in order, with the
-  // brush set to the entry's fill before each, and the same state afterwards
-  // (the brush holds the last fill). Every pixel is written at most once, so
-  // the cost follows the picture's size and the number of rectangle rows
-  // rather than the rectangles' area.
-  void RectangleSeries(std::span<const TFilledRect> rects);
-
   // Copies source pixel for pixel with its top-left corner at (x, y).
   void Draw(std::int32_t x, std::int32_t y, const TBitmap& source);
 
@@ -66,9 +50,5 @@ class TCanvas {
   }
 
  private:
-  struct SeriesScratch;
-
   TBitmap& bitmap_;
-  // Working storage of RectangleSeries, kept from call to call.
-  std::unique_ptr<SeriesScratch> series_;
 };
