@@ -148,7 +148,8 @@ void TLayoutPainter::PaintColumns(std::int32_t y, std::int32_t from, std::int32_
   for (std::size_t w = firstWord; w <= lastWord; ++w) {
     once_[w] = twice_[w] = ~SpanMask(w, from, to);  // other columns count as done
   }
-  std::int32_t open = to - from;  // columns with fewer than two squares
+  // Words with a column that has fewer than two squares.
+  auto open = static_cast<std::int32_t>(lastWord - firstWord + 1);
   tops_.clear();
   seconds_.clear();
   for (std::size_t c = covering_.size(); c-- > 0 && open > 0;) {
@@ -159,16 +160,21 @@ void TLayoutPainter::PaintColumns(std::int32_t y, std::int32_t from, std::int32_
       const Visible& v = visible_[static_cast<std::size_t>(i)];
       const std::int32_t a = std::max(v.x1, from), b = std::min(v.x2, to);
       if (a >= b) continue;
-      for (std::size_t w = static_cast<std::size_t>(a) / 64; w <= static_cast<std::size_t>(b - 1) / 64;
-           ++w) {
-        const std::uint64_t span = SpanMask(w, a, b);
-        const std::uint64_t first = span & ~once_[w];
-        const std::uint64_t second = span & once_[w] & ~twice_[w];
-        once_[w] |= span;
+      const auto first = static_cast<std::size_t>(a) / 64;
+      const auto last = static_cast<std::size_t>(b - 1) / 64;
+      for (std::size_t w = first; w <= last; ++w) {
+        std::uint64_t span = ~std::uint64_t{0};
+        if (w == first) span &= ~std::uint64_t{0} << (static_cast<unsigned>(a) % 64);
+        if (w == last) span &= ~std::uint64_t{0} >> (63 - static_cast<unsigned>(b - 1) % 64);
+        const std::uint64_t fresh = span & ~twice_[w];  // where this square can still show
+        if (fresh == 0) continue;
+        const std::uint64_t top = fresh & ~once_[w];
+        const std::uint64_t second = fresh & once_[w];
+        once_[w] |= fresh;
         twice_[w] |= second;
-        open -= std::popcount(second);
+        if (twice_[w] == ~std::uint64_t{0}) --open;
         const auto base = static_cast<std::int32_t>(w * 64);
-        ForEachRun(first, base, [&](std::int32_t x1, std::int32_t x2) { AddRun(tops_, x1, x2, i); });
+        ForEachRun(top, base, [&](std::int32_t x1, std::int32_t x2) { AddRun(tops_, x1, x2, i); });
         ForEachRun(second, base,
                    [&](std::int32_t x1, std::int32_t x2) { AddRun(seconds_, x1, x2, i); });
       }

@@ -10,44 +10,73 @@ namespace {
 // plain integer arrays that the compiler turns into vector code.
 constexpr std::int32_t kBlock = 64;
 
-// Copies the edges of a layout's squares into the scratch arrays.
-void LoadEdges(const TRechtList& layout, TScoringScratch& e) {
+// Edges from -kNarrowLimit to kNarrowLimit - 1 keep every width and height
+// of a common rectangle, and the product of two, inside 16 and 32 bits.
+constexpr std::int32_t kNarrowLimit = 1 << 14;
+
+// Copies the edges of a layout's squares into the arrays; false when an edge
+// does not fit into T's range for scoring.
+template <class T>
+bool LoadEdges(const TRechtList& layout, TEdgeArrays<T>& e) {
   const auto size = static_cast<std::size_t>(layout.Count());
   e.Left.resize(size);
   e.Top.resize(size);
   e.Right.resize(size);
   e.Bottom.resize(size);
+  bool fits = true;
+  const auto narrow = [&fits](std::int32_t edge) {
+    if constexpr (sizeof(T) < sizeof(std::int32_t)) {
+      fits = fits && edge >= -kNarrowLimit && edge < kNarrowLimit;
+    }
+    return static_cast<T>(edge);
+  };
   for (std::int32_t k = 0; k < layout.Count(); ++k) {
     const auto at = static_cast<std::size_t>(k);
-    e.Left[at] = layout[k].Left();
-    e.Top[at] = layout[k].Top();
-    e.Right[at] = layout[k].Right();
-    e.Bottom[at] = layout[k].Bottom();
+    e.Left[at] = narrow(layout[k].Left());
+    e.Top[at] = narrow(layout[k].Top());
+    e.Right[at] = narrow(layout[k].Right());
+    e.Bottom[at] = narrow(layout[k].Bottom());
   }
+  return fits;
 }
 
-std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& e) {
-  const std::int32_t n = layout.Count();
-  if (n < 2) return 0;
-  LoadEdges(layout, e);
-  const std::int32_t* const left = e.Left.data();
-  const std::int32_t* const top = e.Top.data();
-  const std::int32_t* const right = e.Right.data();
-  const std::int32_t* const bottom = e.Bottom.data();
-  std::int32_t total = 0;
+// The area of a common rectangle, counted modulo 2^32 as 32-bit totals wrap.
+// From 16-bit sides the compiler multiplies and adds eight pairs at a time.
+std::uint32_t Area(std::int16_t w, std::int16_t h) {
+  return static_cast<std::uint32_t>(std::int32_t{w} * std::int32_t{h});
+}
+std::uint32_t Area(std::int32_t w, std::int32_t h) {
+  return static_cast<std::uint32_t>(w) * static_cast<std::uint32_t>(h);
+}
+
+template <class T>
+std::int32_t PairTotal(const TEdgeArrays<T>& e, std::int32_t n) {
+  const T* const left = e.Left.data();
+  const T* const top = e.Top.data();
+  const T* const right = e.Right.data();
+  const T* const bottom = e.Bottom.data();
+  std::uint32_t total = 0;
   for (std::int32_t k = 0; k < n - 1; ++k) {
-    const std::int32_t kl = left[k], kt = top[k], kr = right[k], kb = bottom[k];
-    std::int32_t sum = 0;
+    const T kl = left[k], kt = top[k], kr = right[k], kb = bottom[k];
+    std::uint32_t sum = 0;
     // A pair that does not overlap has a width or a height of at most 0, which
     // the clamps turn into an area of 0.
     for (std::int32_t j = k + 1; j < n; ++j) {
-      const std::int32_t w = std::min(kr, right[j]) - std::max(kl, left[j]);
-      const std::int32_t h = std::min(kb, bottom[j]) - std::max(kt, top[j]);
-      sum += std::max(w, 0) * std::max(h, 0);
+      const auto w = static_cast<T>(std::min(kr, right[j]) - std::max(kl, left[j]));
+      const auto h = static_cast<T>(std::min(kb, bottom[j]) - std::max(kt, top[j]));
+      sum += Area(std::max<T>(w, 0), std::max<T>(h, 0));
     }
     total += sum;
   }
-  return total;
+  return static_cast<std::int32_t>(total);
+}
+
+std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& scratch) {
+  const std::int32_t n = layout.Count();
+  if (n < 2) return 0;
+  if (LoadEdges(layout, scratch.Narrow)) return PairTotal(scratch.Narrow, n);
+  LoadEdges(layout, scratch.Wide);
+  return PairTotal(scratch.Wide, n);
 }
 
 }  // namespace
@@ -55,11 +84,11 @@ std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& e) {
 void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps, TScoringScratch& scratch) {
   const std::int32_t n = layout.Count();
   if (n < 2) return;
-  LoadEdges(layout, scratch);
-  const std::int32_t* const left = scratch.Left.data();
-  const std::int32_t* const top = scratch.Top.data();
-  const std::int32_t* const right = scratch.Right.data();
-  const std::int32_t* const bottom = scratch.Bottom.data();
+  LoadEdges(layout, scratch.Wide);
+  const std::int32_t* const left = scratch.Wide.Left.data();
+  const std::int32_t* const top = scratch.Wide.Top.data();
+  const std::int32_t* const right = scratch.Wide.Right.data();
+  const std::int32_t* const bottom = scratch.Wide.Bottom.data();
 
   TBaseRecht* const room = overlaps.Room(n * (n - 1) / 2);
   std::int32_t written = 0;

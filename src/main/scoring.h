@@ -6,12 +6,20 @@
 
 #include "main/population.h"
 
-// Working storage of scoring: the squares of one layout as four edge arrays.
-// Whoever scores again and again keeps one and passes it in, so that scoring
-// allocates nothing once it has seen its largest layout (the engine owns
-// one, as it owns the painter's).
+// The squares of one layout as four edge arrays.
+template <class T>
+struct TEdgeArrays {
+  std::vector<T> Left, Top, Right, Bottom;
+};
+
+// Working storage of scoring. Whoever scores again and again keeps one and
+// passes it in, so that scoring allocates nothing once it has seen its
+// largest layout (the engine owns one, as it owns the painter's). Totals are
+// summed over 16-bit edges, eight pairs at a time, whenever every edge of the
+// layout fits; the 32-bit edges serve the rest and the records.
 struct TScoringScratch {
-  std::vector<std::int32_t> Left, Top, Right, Bottom;
+  TEdgeArrays<std::int32_t> Wide;
+  TEdgeArrays<std::int16_t> Narrow;
 };
 
 // For every layout i, tests every pair of its squares (0,1), (0,2), ...,

@@ -123,7 +123,8 @@ TEST(Scoring, FindingAgainWithoutEmptyingAppendsEveryRecordOnceMore) {
 }
 
 // The totals computed without records equal those of the records, on real
-// seeded layouts from sparse to dense overlap.
+// seeded layouts from sparse to dense overlap, and stay the same when a
+// layout is moved to coordinates far from the picture, either way.
 TEST(Scoring, TotalsWithoutRecordsEqualTheRecordsTotals) {
   struct Case {
     std::int32_t n, s;
@@ -139,5 +140,18 @@ TEST(Scoring, TotalsWithoutRecordsEqualTheRecordsTotals) {
     CalcOverlapAreas(p.Overlaps, fromRecords);
     CalcLayoutTotals(p.Layouts, direct, scratch);
     EXPECT_EQ(direct, fromRecords) << "N " << c.n << ", S " << c.s;
+    for (const std::int32_t shift : {-16384, 15975, 16000, -70000, 1 << 20}) {
+      for (TRechtList& layout : p.Layouts) {
+        for (TBaseRecht& q : layout.Items()) {
+          q.SetLeft(q.Left() + shift);
+          q.SetTop(q.Top() - shift / 2);
+          q.SetRight(q.Right() + shift);
+          q.SetBottom(q.Bottom() - shift / 2);
+        }
+      }
+      std::array<std::int32_t, 10> moved{};
+      CalcLayoutTotals(p.Layouts, moved, scratch);
+      EXPECT_EQ(moved, fromRecords) << "N " << c.n << ", S " << c.s << ", moved by " << shift;
+    }
   }
 }
