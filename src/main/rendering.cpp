@@ -68,6 +68,7 @@ void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtLi
   once_.resize(words);
   twice_.resize(words);
   covering_.assign((visible_.size() + 63) / 64, 0);
+  stretches_.assign(1, {0, width, frame_, ToPixel(clBlack)});
 
   const auto rowBytes = static_cast<std::size_t>(width) * sizeof(TPixel);
   const std::int32_t copyHeight = std::min(height, picture.Height());
@@ -79,6 +80,7 @@ void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtLi
       const auto i = static_cast<std::size_t>(toggles_[static_cast<std::size_t>(t)]);
       covering_[i / 64] ^= std::uint64_t{1} << (i % 64);
     }
+    if (coverFrom_[at] < coverTo_[at]) FindTopTwo(coverFrom_[at], coverTo_[at]);
     if (changedFrom_[at] < changedTo_[at]) PaintColumns(y, changedFrom_[at], changedTo_[at]);
     std::memcpy(backBuffer.Row(y), row_.data(), rowBytes);
     if (y < copyHeight) std::memcpy(picture.Row(y), row_.data(), copyBytes);
@@ -89,19 +91,30 @@ void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtLi
 // starts or ends on it, or whose top or bottom outline it enters or leaves:
 // every rectangle drawn is a square or the common part of two, so its edges
 // are squares' edges. The frame's first, second and last rows differ
-// everywhere.
+// everywhere. Which squares are the topmost two changes only where a square
+// starts or ends.
 void TLayoutPainter::Prepare(const TRechtList& squares, std::int32_t width, std::int32_t height) {
   frame_ = {0, 0, width, height};
   const auto rows = static_cast<std::size_t>(height);
   changedFrom_.assign(rows, width);
   changedTo_.assign(rows, 0);
-  const auto change = [&](std::int64_t y, std::int32_t from, std::int32_t to) {
+  coverFrom_.assign(rows, width);
+  coverTo_.assign(rows, 0);
+  const auto widen = [height](std::vector<std::int32_t>& from, std::vector<std::int32_t>& to,
+                              std::int64_t y, std::int32_t x1, std::int32_t x2) {
     if (y < 0 || y >= height) return;
     const auto at = static_cast<std::size_t>(y);
-    changedFrom_[at] = std::min(changedFrom_[at], from);
-    changedTo_[at] = std::max(changedTo_[at], to);
+    from[at] = std::min(from[at], x1);
+    to[at] = std::max(to[at], x2);
   };
-  change(0, 0, width);
+  const auto change = [&](std::int64_t y, std::int32_t x1, std::int32_t x2) {
+    widen(changedFrom_, changedTo_, y, x1, x2);
+  };
+  const auto cover = [&](std::int64_t y, std::int32_t x1, std::int32_t x2) {
+    widen(coverFrom_, coverTo_, y, x1, x2);
+    widen(changedFrom_, changedTo_, y, x1, x2);
+  };
+  cover(0, 0, width);
   change(1, 0, width);
   change(height - 1, 0, width);
 
@@ -117,10 +130,10 @@ void TLayoutPainter::Prepare(const TRechtList& squares, std::int32_t width, std:
     visible_.push_back({r, x1, x2});
     ++toggleStart_[static_cast<std::size_t>(y1)];
     if (y2 < height) ++toggleStart_[static_cast<std::size_t>(y2)];
-    for (const std::int64_t y : {std::int64_t{r.Top}, std::int64_t{r.Top} + 1,
-                                 std::int64_t{r.Bottom} - 1, std::int64_t{r.Bottom}}) {
-      change(y, x1, x2);
-    }
+    cover(y1, x1, x2);
+    cover(y2, x1, x2);
+    change(std::int64_t{r.Top} + 1, x1, x2);
+    change(std::int64_t{r.Bottom} - 1, x1, x2);
   }
   for (std::size_t y = 1; y < rows; ++y) toggleStart_[y] += toggleStart_[y - 1];
   toggleStart_[rows] = toggleStart_[rows - 1];
@@ -136,13 +149,13 @@ void TLayoutPainter::Prepare(const TRechtList& squares, std::int32_t width, std:
   }
 }
 
-// Columns [from, to) of row y. The squares covering the row are taken from
-// the topmost down, each marking the columns where it is the first or the
-// second to arrive, until every column has two: the ones below cannot show.
-// A column with one square takes that square's pixel; one with two or more
-// the pixel of the common rectangle of its two topmost, since the last pair
-// in pair order covering it is that one.
-void TLayoutPainter::PaintColumns(std::int32_t y, std::int32_t from, std::int32_t to) {
+// Which squares are topmost and second at columns [from, to) of the current
+// row. The squares covering the row are taken from the topmost down, each
+// marking the columns where it is the first or the second to arrive, until
+// every column has two: the ones below cannot show. A column with one square
+// shows that square; one with two or more the common rectangle of its two
+// topmost, since the last pair in pair order covering it is that one.
+void TLayoutPainter::FindTopTwo(std::int32_t from, std::int32_t to) {
   const auto firstWord = static_cast<std::size_t>(from) / 64;
   const auto lastWord = static_cast<std::size_t>(to - 1) / 64;
   for (std::size_t w = firstWord; w <= lastWord; ++w) {
@@ -184,31 +197,49 @@ void TLayoutPainter::PaintColumns(std::int32_t y, std::int32_t from, std::int32_
   std::sort(tops_.begin(), tops_.end(), byStart);
   std::sort(seconds_.begin(), seconds_.end(), byStart);
 
-  // The columns in stretches of the same topmost two squares; every run of
+  // The new stretches of [from, to) replace the old ones there. Every run of
   // second squares lies inside the runs of topmost ones.
-  const TPixel pen = ToPixel(clGreen);
-  TPixel* const row = row_.data();
+  spliced_.clear();
+  auto old = stretches_.begin();
+  for (; old->to <= from; ++old) spliced_.push_back(*old);
+  if (old->from < from) spliced_.push_back({old->from, from, old->rect, old->fill});
   std::size_t t = 0, s = 0;
   for (std::int32_t x = from; x < to;) {
-    std::int32_t end = 0;
-    if (t == tops_.size() || tops_[t].from > x) {
-      end = t == tops_.size() ? to : tops_[t].from;
-      PaintRowOf(row, y, frame_, x, end, pen, ToPixel(clBlack));
-    } else {
+    Stretch next{x, to, frame_, ToPixel(clBlack)};
+    if (t < tops_.size() && tops_[t].from <= x) {
       const TRect& top = visible_[static_cast<std::size_t>(tops_[t].square)].bounds;
-      end = tops_[t].to;
+      next.to = tops_[t].to;
       if (s < seconds_.size() && seconds_[s].from <= x) {
-        end = std::min(end, seconds_[s].to);
-        const TRect& second = visible_[static_cast<std::size_t>(seconds_[s].square)].bounds;
-        PaintRowOf(row, y, Common(second, top), x, end, pen, ToPixel(kOverlapColor));
+        next.to = std::min(next.to, seconds_[s].to);
+        next.rect = Common(visible_[static_cast<std::size_t>(seconds_[s].square)].bounds, top);
+        next.fill = ToPixel(kOverlapColor);
       } else {
-        if (s < seconds_.size()) end = std::min(end, seconds_[s].from);
-        PaintRowOf(row, y, top, x, end, pen, ToPixel(kSquareColor));
+        if (s < seconds_.size()) next.to = std::min(next.to, seconds_[s].from);
+        next.rect = top;
+        next.fill = ToPixel(kSquareColor);
       }
+    } else if (t < tops_.size()) {
+      next.to = tops_[t].from;
     }
-    x = end;
+    spliced_.push_back(next);
+    x = next.to;
     if (t < tops_.size() && tops_[t].to == x) ++t;
     if (s < seconds_.size() && seconds_[s].to == x) ++s;
+  }
+  while (old->to < to) ++old;
+  if (old->to > to) spliced_.push_back({to, old->to, old->rect, old->fill});
+  spliced_.insert(spliced_.end(), old + 1, stretches_.end());
+  stretches_.swap(spliced_);
+}
+
+// Paints columns [from, to) of row y from the stretches.
+void TLayoutPainter::PaintColumns(std::int32_t y, std::int32_t from, std::int32_t to) {
+  const TPixel pen = ToPixel(clGreen);
+  TPixel* const row = row_.data();
+  auto it = std::partition_point(stretches_.begin(), stretches_.end(),
+                                 [from](const Stretch& s) { return s.to <= from; });
+  for (; it != stretches_.end() && it->from < to; ++it) {
+    PaintRowOf(row, y, it->rect, std::max(it->from, from), std::min(it->to, to), pen, it->fill);
   }
 }
 

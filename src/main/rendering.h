@@ -37,8 +37,16 @@ class TLayoutPainter {
   struct Run {
     std::int32_t from, to, square;
   };
+  // Columns [from, to) of the current row that show the same rectangle:
+  // the frame, a square, or the common part of two.
+  struct Stretch {
+    std::int32_t from, to;
+    TRect rect;
+    TPixel fill;
+  };
 
   void Prepare(const TRechtList& squares, std::int32_t width, std::int32_t height);
+  void FindTopTwo(std::int32_t from, std::int32_t to);
   void PaintColumns(std::int32_t y, std::int32_t from, std::int32_t to);
   static void AddRun(std::vector<Run>& runs, std::int32_t from, std::int32_t to,
                      std::int32_t square);
@@ -46,12 +54,14 @@ class TLayoutPainter {
   TRect frame_;
   std::vector<Visible> visible_;
   // Per row: the columns [changedFrom_, changedTo_) that differ from the row
-  // above, and the squares that start or end covering it.
-  std::vector<std::int32_t> changedFrom_, changedTo_;
+  // above, those [coverFrom_, coverTo_) where squares start or end covering
+  // it, and those squares.
+  std::vector<std::int32_t> changedFrom_, changedTo_, coverFrom_, coverTo_;
   std::vector<std::int32_t> toggleStart_, toggles_;
   std::vector<std::uint64_t> covering_;  // one bit per visible square on the row
   std::vector<std::uint64_t> once_, twice_;  // one bit per column of the row
   std::vector<Run> tops_, seconds_;
+  std::vector<Stretch> stretches_, spliced_;  // the whole row, left to right
   std::vector<TPixel> row_;
 };
 
