@@ -299,10 +299,15 @@ void Soak(long generations) {
   std::printf("\nsoak: %ld generations at N 100, S 100 with drawing\n", generations);
   std::printf("%12s %14s %14s\n", "generation", "resident KiB", "allocations");
   const long long start = gAllocations.load();
+  long long reporting = 0;  // what reading the resident size allocates
   for (long g = 1; g <= generations; ++g) {
     run.Step();
     if (g == 1 || g == 100 || g % (generations / 10 > 0 ? generations / 10 : 1) == 0) {
-      std::printf("%12ld %14ld %14lld\n", g, ResidentKiB(), gAllocations.load() - start);
+      const long long stepping = gAllocations.load() - start - reporting;
+      const long long before = gAllocations.load();
+      const long kib = ResidentKiB();
+      reporting += gAllocations.load() - before;
+      std::printf("%12ld %14ld %14lld\n", g, kib, stepping);
     }
   }
 }
