@@ -30,19 +30,19 @@ class TLayoutPainter {
   // A square with at least one pixel in the picture, and its columns there.
   struct Visible {
     TRect bounds;
-    std::int32_t x1, x2;
+    std::int32_t x1 = 0, x2 = 0;
   };
   // Pixels [from, to) of the current row whose topmost, or second topmost,
   // square is visible_[square].
   struct Run {
-    std::int32_t from, to, square;
+    std::int32_t from = 0, to = 0, square = 0;
   };
   // Columns [from, to) of the current row that show the same rectangle:
   // the frame, a square, or the common part of two.
   struct Stretch {
-    std::int32_t from, to;
+    std::int32_t from = 0, to = 0;
     TRect rect;
-    TPixel fill;
+    TPixel fill = 0;
   };
 
   void Prepare(const TRechtList& squares, std::int32_t width, std::int32_t height);

@@ -24,18 +24,18 @@ bool LoadEdges(const TRechtList& layout, TEdgeArrays<T>& e) {
   e.Right.resize(size);
   e.Bottom.resize(size);
   bool fits = true;
-  const auto narrow = [&fits](std::int32_t edge) {
-    if constexpr (sizeof(T) < sizeof(std::int32_t)) {
-      fits = fits && edge >= -kNarrowLimit && edge < kNarrowLimit;
-    }
-    return static_cast<T>(edge);
-  };
   for (std::int32_t k = 0; k < layout.Count(); ++k) {
+    const TBaseRecht& q = layout[k];
+    if constexpr (sizeof(T) < sizeof(std::int32_t)) {
+      for (const std::int32_t edge : {q.Left(), q.Top(), q.Right(), q.Bottom()}) {
+        fits = fits && edge >= -kNarrowLimit && edge < kNarrowLimit;
+      }
+    }
     const auto at = static_cast<std::size_t>(k);
-    e.Left[at] = narrow(layout[k].Left());
-    e.Top[at] = narrow(layout[k].Top());
-    e.Right[at] = narrow(layout[k].Right());
-    e.Bottom[at] = narrow(layout[k].Bottom());
+    e.Left[at] = static_cast<T>(q.Left());
+    e.Top[at] = static_cast<T>(q.Top());
+    e.Right[at] = static_cast<T>(q.Right());
+    e.Bottom[at] = static_cast<T>(q.Bottom());
   }
   return fits;
 }
