@@ -10,14 +10,17 @@ namespace {
 
 // Rows as bits, one per column, in 64-bit words.
 
-// The bits of positions [from, to) that fall into word w.
-inline std::uint64_t SpanMask(std::size_t w, std::int32_t from, std::int32_t to) {
-  const auto wordStart = static_cast<std::int32_t>(w * 64);
-  const std::int32_t a = std::max(from, wordStart) - wordStart;
-  const std::int32_t b = std::min(to, wordStart + 64) - wordStart;
-  if (a >= b) return 0;
-  const std::uint64_t upTo = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
-  return upTo & (~std::uint64_t{0} << a);
+// The bits of columns [from, to) in word w, one of the words from from / 64
+// to (to - 1) / 64.
+std::uint64_t SpanBits(std::size_t w, std::int32_t from, std::int32_t to) {
+  std::uint64_t bits = ~std::uint64_t{0};
+  if (w == static_cast<std::size_t>(from) / 64) {
+    bits &= ~std::uint64_t{0} << (static_cast<unsigned>(from) % 64);
+  }
+  if (w == static_cast<std::size_t>(to - 1) / 64) {
+    bits &= ~std::uint64_t{0} >> (63 - static_cast<unsigned>(to - 1) % 64);
+  }
+  return bits;
 }
 
 // Calls f(from, to) for every run of set bits of `word`, whose bit 0 stands
@@ -159,7 +162,7 @@ void TLayoutPainter::FindTopTwo(std::int32_t from, std::int32_t to) {
   const auto firstWord = static_cast<std::size_t>(from) / 64;
   const auto lastWord = static_cast<std::size_t>(to - 1) / 64;
   for (std::size_t w = firstWord; w <= lastWord; ++w) {
-    once_[w] = twice_[w] = ~SpanMask(w, from, to);  // other columns count as done
+    once_[w] = twice_[w] = ~SpanBits(w, from, to);  // other columns count as done
   }
   // Words with a column that has fewer than two squares.
   auto open = static_cast<std::int32_t>(lastWord - firstWord + 1);
@@ -173,13 +176,9 @@ void TLayoutPainter::FindTopTwo(std::int32_t from, std::int32_t to) {
       const Visible& v = visible_[static_cast<std::size_t>(i)];
       const std::int32_t a = std::max(v.x1, from), b = std::min(v.x2, to);
       if (a >= b) continue;
-      const auto first = static_cast<std::size_t>(a) / 64;
-      const auto last = static_cast<std::size_t>(b - 1) / 64;
-      for (std::size_t w = first; w <= last; ++w) {
-        std::uint64_t span = ~std::uint64_t{0};
-        if (w == first) span &= ~std::uint64_t{0} << (static_cast<unsigned>(a) % 64);
-        if (w == last) span &= ~std::uint64_t{0} >> (63 - static_cast<unsigned>(b - 1) % 64);
-        const std::uint64_t fresh = span & ~twice_[w];  // where this square can still show
+      for (auto w = static_cast<std::size_t>(a) / 64; w <= static_cast<std::size_t>(b - 1) / 64;
+           ++w) {
+        const std::uint64_t fresh = SpanBits(w, a, b) & ~twice_[w];  // where it can still show
         if (fresh == 0) continue;
         const std::uint64_t top = fresh & ~once_[w];
         const std::uint64_t second = fresh & once_[w];
