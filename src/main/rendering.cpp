@@ -83,7 +83,10 @@ void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtLi
       const auto i = static_cast<std::size_t>(toggles_[static_cast<std::size_t>(t)]);
       covering_[i / 64] ^= std::uint64_t{1} << (i % 64);
     }
-    if (coverFrom_[at] < coverTo_[at]) FindTopTwo(coverFrom_[at], coverTo_[at]);
+    if (coverFrom_[at] < coverTo_[at]) {
+      FindTopTwo(coverFrom_[at], coverTo_[at]);
+      ReplaceStretches(coverFrom_[at], coverTo_[at]);
+    }
     if (changedFrom_[at] < changedTo_[at]) PaintColumns(y, changedFrom_[at], changedTo_[at]);
     std::memcpy(backBuffer.Row(y), row_.data(), rowBytes);
     if (y < copyHeight) std::memcpy(picture.Row(y), row_.data(), copyBytes);
@@ -153,7 +156,7 @@ void TLayoutPainter::Prepare(const TRechtList& squares, std::int32_t width, std:
 }
 
 // Which squares are topmost and second at columns [from, to) of the current
-// row. The squares covering the row are taken from the topmost down, each
+// row, as runs sorted by column. The squares covering the row are taken from the topmost down, each
 // marking the columns where it is the first or the second to arrive, until
 // every column has two: the ones below cannot show. A column with one square
 // shows that square; one with two or more the common rectangle of its two
@@ -195,9 +198,11 @@ void TLayoutPainter::FindTopTwo(std::int32_t from, std::int32_t to) {
   const auto byStart = [](const Run& p, const Run& q) { return p.from < q.from; };
   std::sort(tops_.begin(), tops_.end(), byStart);
   std::sort(seconds_.begin(), seconds_.end(), byStart);
+}
 
-  // The new stretches of [from, to) replace the old ones there. Every run of
-  // second squares lies inside the runs of topmost ones.
+// The stretches of [from, to) made anew from the runs FindTopTwo found there.
+// Every run of second squares lies inside the runs of topmost ones.
+void TLayoutPainter::ReplaceStretches(std::int32_t from, std::int32_t to) {
   spliced_.clear();
   auto old = stretches_.begin();
   for (; old->to <= from; ++old) spliced_.push_back(*old);

@@ -47,6 +47,7 @@ class TLayoutPainter {
 
   void Prepare(const TRechtList& squares, std::int32_t width, std::int32_t height);
   void FindTopTwo(std::int32_t from, std::int32_t to);
+  void ReplaceStretches(std::int32_t from, std::int32_t to);
   void PaintColumns(std::int32_t y, std::int32_t from, std::int32_t to);
   static void AddRun(std::vector<Run>& runs, std::int32_t from, std::int32_t to,
                      std::int32_t square);
@@ -59,7 +60,7 @@ class TLayoutPainter {
   std::vector<std::int32_t> changedFrom_, changedTo_, coverFrom_, coverTo_;
   std::vector<std::int32_t> toggleStart_, toggles_;
   std::vector<std::uint64_t> covering_;  // one bit per visible square on the row
-  std::vector<std::uint64_t> once_, twice_;  // one bit per column of the row
+  std::vector<std::uint64_t> once_, twice_;  // per column: one square on it, two
   std::vector<Run> tops_, seconds_;
   std::vector<Stretch> stretches_, spliced_;  // the whole row, left to right
   std::vector<TPixel> row_;
