@@ -142,12 +142,18 @@ void BM_ScoringYardstick(benchmark::State& state) {
 
 // ---- 2. Drawing: the engine against a literal painter and one frame fill.
 
+// A new best layout: the best and one of its children drawn in turn, so that
+// every square has moved since the last drawing (the painter draws a layout
+// it drew last for nothing).
 void BM_Drawing(benchmark::State& state) {
   Running run(ByArg(state.range(0)), 30);
   TBitmap picture(kW, kH);
   const TGenerationRecord best = run.search.Evolve(run.view);
+  const std::int32_t indices[2] = {best.BestIndex, (best.BestIndex + 1) % 10};
+  std::size_t next = 0;
   for (auto _ : state) {
-    run.search.DrawLayout(best.BestIndex, picture.Canvas());
+    run.search.DrawLayout(indices[next], picture.Canvas());
+    next ^= 1;
     benchmark::DoNotOptimize(picture.Bits());
   }
 }
@@ -221,6 +227,16 @@ void BM_Generation(benchmark::State& state) {
   state.counters["gen/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// ---- 5. The headless generation: scoring and breeding alone, no drawing,
+// over the same real search. A drawn generation is measured against it.
+
+void BM_HeadlessGeneration(benchmark::State& state) {
+  Running run(ByArg(state.range(0)), 30, false);
+  for (int g = 0; g < 100; ++g) run.Step();
+  for (auto _ : state) benchmark::DoNotOptimize(run.Step());
+  state.counters["gen/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_Scoring)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScoringYardstick)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drawing)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
@@ -228,6 +244,7 @@ BENCHMARK(BM_DrawingLiteral)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawingFrameFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Breeding)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generation)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessGeneration)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // ---- Ratios, from the same run.
 
@@ -260,20 +277,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(
         "(ratio: scoring time / yardstick time; speed-up: literal painter time / drawing "
         "time; vs fill: drawing time / one fill of the frame)\n");
-    std::printf("\n%-10s %14s %14s %14s %12s\n", "case", "generation us", "floor us",
-                "breeding us", "gen/floor");
+    std::printf("\n%-10s %14s %14s %14s %12s %14s %12s\n", "case", "generation us",
+                "floor us", "breeding us", "gen/floor", "headless us", "gen/headless");
     for (int c = 0; c < 3; ++c) {
       const std::string arg = "/" + std::to_string(c);
       const double fill = At("BM_DrawingFrameFill");
       const double floor =
           2 * fill + At("BM_ScoringYardstick" + arg) + At("BM_Breeding" + arg);
       const double generation = At("BM_Generation" + arg);
-      std::printf("%-10s %14.1f %14.1f %14.1f %11.2fx\n", kCaseNames[c], generation * 1e6,
-                  floor * 1e6, At("BM_Breeding" + arg) * 1e6, generation / floor);
+      const double headless = At("BM_HeadlessGeneration" + arg);
+      std::printf("%-10s %14.1f %14.1f %14.1f %11.2fx %14.1f %11.2fx\n", kCaseNames[c],
+                  generation * 1e6, floor * 1e6, At("BM_Breeding" + arg) * 1e6,
+                  generation / floor, headless * 1e6, generation / headless);
     }
     std::printf(
-        "(floor: two frame fills + the scoring yardstick + breeding alone, measured in this "
-        "run)\n");
+        "(floor: two frame fills + the scoring yardstick + breeding alone; headless: the same "
+        "search's generation without drawing; both measured in this run)\n");
   }
 
  private:

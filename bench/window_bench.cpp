@@ -5,10 +5,13 @@
 // the history window is open beside it; with --start-values the search runs
 // at the window's start values (searches that end are started again until
 // STEPS generations are made). Run it with QT_QPA_PLATFORM=offscreen or on a
-// display.
+// display. It also counts what the picture control repaints, which on X11 is
+// what the window sends to the X server for it: paint events and pixels a
+// second.
 //   rechtecke-window-bench [STEPS] [--history] [--start-values]
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/tapplicationevents.h"
 #include "toolkit/qt/tbutton.h"
+#include "toolkit/qt/timage.h"
 #include "toolkit/qt/tscrollbar.h"
 
 namespace {
@@ -36,6 +40,25 @@ void Print(const char* what, std::vector<double> ms) {
               sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms[ms.size() * 99 / 100],
               ms.back());
 }
+
+// Counts the paint events of one widget and the pixels they cover.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  long Events = 0;
+  long long Pixels = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++Events;
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+        Pixels += static_cast<long long>(r.width()) * r.height();
+      }
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -71,6 +94,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(form.ScrollBar_Size, Qt::Key_End);
   }
 
+  auto* pictureRepaints = new PaintCounter(form.ImagePaint);
   std::vector<double> stepMs, betweenMs;
   Clock::time_point lastEnd{};
   auto original = form.ApplicationEvents1->OnIdle;
@@ -97,6 +121,10 @@ int main(int argc, char** argv) {
               startValues ? "start values" : "N 100, S 100", steps,
               qPrintable(QGuiApplication::platformName()), withHistory ? "open" : "closed");
   std::printf("%-34s %.0f\n", "generations per second", static_cast<double>(steps) / seconds);
+  std::printf("%-34s %.0f events, %.0f pixels (%.1f MB of 32-bit pixels)\n",
+              "picture repaints per second", static_cast<double>(pictureRepaints->Events) / seconds,
+              static_cast<double>(pictureRepaints->Pixels) / seconds,
+              static_cast<double>(pictureRepaints->Pixels) * 4 / seconds / 1e6);
   Print("generation step (idle call)", stepMs);
   Print("between two steps (events, paint)", betweenMs);
   return 0;

@@ -61,10 +61,45 @@ TRect Common(const TRect& a, const TRect& b) {
 
 }  // namespace
 
-void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtList& squares) {
+bool TLayoutPainter::Holds(const TBitmap& backBuffer, const TBitmap& picture,
+                           const TRechtList& squares) const {
+  return backBuffer.Stamp() == drawnBack_ && picture.Stamp() == drawnPicture_ &&
+         drawn_.size() == static_cast<std::size_t>(squares.Count());
+}
+
+TRect TLayoutPainter::ChangedArea(const TBitmap& backBuffer, const TBitmap& picture,
+                                  const TRechtList& squares) const {
+  const TRect whole{0, 0, backBuffer.Width(), backBuffer.Height()};
+  if (!Holds(backBuffer, picture, squares)) return whole;
+  // A pixel shows what the squares covering it decide, so it can change only
+  // where a square that moved covered it before or covers it now.
+  TRect area{whole.Right, whole.Bottom, 0, 0};
+  const auto widen = [&area](const TRect& r) {
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    area = {std::min(area.Left, r.Left), std::min(area.Top, r.Top),
+            std::max(area.Right, r.Right), std::max(area.Bottom, r.Bottom)};
+  };
+  std::size_t i = 0;
+  for (const TBaseRecht& square : squares.Items()) {
+    const TRect now = square.Bounds();
+    if (now != drawn_[i]) {
+      widen(now);
+      widen(drawn_[i]);
+    }
+    ++i;
+  }
+  TRect changed;
+  if (!IntersectRect(changed, area, whole)) return {};
+  return changed;
+}
+
+TRect TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtList& squares) {
   const std::int32_t width = backBuffer.Width();
   const std::int32_t height = backBuffer.Height();
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return {};
+  const TRect area = ChangedArea(backBuffer, picture, squares);
+  if (area.Left >= area.Right || area.Top >= area.Bottom) return {};
+
   Prepare(squares, width, height);
   row_.resize(static_cast<std::size_t>(width));
   const std::size_t words = static_cast<std::size_t>(width) / 64 + 1;
@@ -73,11 +108,16 @@ void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtLi
   covering_.assign((visible_.size() + 63) / 64, 0);
   stretches_.assign(1, {0, width, frame_, ToPixel(clBlack)});
 
-  const auto rowBytes = static_cast<std::size_t>(width) * sizeof(TPixel);
-  const std::int32_t copyHeight = std::min(height, picture.Height());
-  const auto copyBytes =
-      static_cast<std::size_t>(std::clamp(picture.Width(), 0, width)) * sizeof(TPixel);
-  for (std::int32_t y = 0; y < height; ++y) {
+  // Rows above the changed area are swept, since each row is made from the
+  // one above, but not copied; rows below it are left alone. (Comparing each
+  // row with the shown one and writing only what differs costs more than
+  // the copy it saves.)
+  const auto copyFrom = static_cast<std::size_t>(area.Left);
+  const auto rowBytes = static_cast<std::size_t>(area.Right - area.Left) * sizeof(TPixel);
+  const std::int32_t copyHeight = std::min(area.Bottom, picture.Height());
+  const std::int32_t pictureRight = std::clamp(picture.Width(), area.Left, area.Right);
+  const auto copyBytes = static_cast<std::size_t>(pictureRight - area.Left) * sizeof(TPixel);
+  for (std::int32_t y = 0; y < area.Bottom; ++y) {
     const auto at = static_cast<std::size_t>(y);
     for (std::int32_t t = toggleStart_[at]; t < toggleStart_[at + 1]; ++t) {
       const auto i = static_cast<std::size_t>(toggles_[static_cast<std::size_t>(t)]);
@@ -88,9 +128,18 @@ void TLayoutPainter::Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtLi
       ReplaceStretches(coverFrom_[at], coverTo_[at]);
     }
     if (changedFrom_[at] < changedTo_[at]) PaintColumns(y, changedFrom_[at], changedTo_[at]);
-    std::memcpy(backBuffer.Row(y), row_.data(), rowBytes);
-    if (y < copyHeight) std::memcpy(picture.Row(y), row_.data(), copyBytes);
+    if (y < area.Top) continue;
+    std::memcpy(backBuffer.Row(y) + copyFrom, row_.data() + copyFrom, rowBytes);
+    if (y < copyHeight && copyBytes > 0) {
+      std::memcpy(picture.Row(y) + copyFrom, row_.data() + copyFrom, copyBytes);
+    }
   }
+
+  drawn_.clear();
+  for (const TBaseRecht& square : squares.Items()) drawn_.push_back(square.Bounds());
+  drawnBack_ = backBuffer.Stamp();
+  drawnPicture_ = picture.Stamp();
+  return area;
 }
 
 // A row differs from the one above only in the columns of a square that
@@ -267,12 +316,17 @@ std::unique_ptr<TBitmap> CreateBackBuffer(std::int32_t width, std::int32_t heigh
 void DrawLayout(TBitmap& backBuffer, TRechtList& squares, TCanvas& picture,
                 TLayoutPainter& painter) {
   for (TBaseRecht& square : squares.Items()) square.SetColor(kSquareColor);
-  painter.Paint(backBuffer, picture.Bitmap(), squares);
+  const TRect area = painter.Paint(backBuffer, picture.Bitmap(), squares);
   TCanvas& canvas = backBuffer.Canvas();
   canvas.Pen.Width = 1;
   canvas.Pen.Color = clGreen;
-  canvas.Changed();
-  picture.Changed();
+  if (area.Left >= area.Right || area.Top >= area.Bottom) return;
+  canvas.Changed(area);
+  const TBitmap& shown = picture.Bitmap();
+  TRect onPicture;
+  if (IntersectRect(onPicture, area, TRect{0, 0, shown.Width(), shown.Height()})) {
+    picture.Changed(onPicture);
+  }
 }
 
 void BlankPicture(TBitmap& backBuffer, TCanvas& picture) {

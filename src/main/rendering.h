@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "main/population.h"
+#include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
-
-class TBitmap;
 
 // Square fill and overlap record fill.
 inline constexpr TColor kSquareColor = 255;
@@ -20,11 +19,18 @@ inline constexpr TColor kOverlapColor = 0xFF0000;
 // one would. Works row by row and writes every pixel of both bitmaps once:
 // a row is painted where it differs from the one above and copied to both.
 // Keeps its working storage from call to call.
+//
+// It remembers what it painted last: while neither bitmap has been written
+// by anyone else since (their stamps), only the squares that moved change
+// pixels, and only within their old and new places. So a layout painted
+// again costs nothing, and a new one writes only the part that differs.
 class TLayoutPainter {
  public:
   // Paints into backBuffer and copies each row onto the picture's top-left
-  // corner, clipped to the picture.
-  void Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtList& squares);
+  // corner, clipped to the picture. Returns the part of backBuffer whose
+  // pixels may have changed (empty when none did); the picture's is the same
+  // part clipped to the picture.
+  TRect Paint(TBitmap& backBuffer, TBitmap& picture, const TRechtList& squares);
 
  private:
   // A square with at least one pixel in the picture, and its columns there.
@@ -45,6 +51,12 @@ class TLayoutPainter {
     TPixel fill = 0;
   };
 
+  // Whether both bitmaps hold what the painter last painted, for a layout
+  // of as many squares.
+  bool Holds(const TBitmap& backBuffer, const TBitmap& picture, const TRechtList& squares) const;
+  // Where the picture of squares differs from what the bitmaps hold.
+  TRect ChangedArea(const TBitmap& backBuffer, const TBitmap& picture,
+                    const TRechtList& squares) const;
   void Prepare(const TRechtList& squares, std::int32_t width, std::int32_t height);
   void FindTopTwo(std::int32_t from, std::int32_t to);
   void ReplaceStretches(std::int32_t from, std::int32_t to);
@@ -64,6 +76,9 @@ class TLayoutPainter {
   std::vector<Run> tops_, seconds_;
   std::vector<Stretch> stretches_, spliced_;  // the whole row, left to right
   std::vector<TPixel> row_;
+  // The squares of the last picture painted, and both bitmaps' stamps after it.
+  std::vector<TRect> drawn_;
+  TBitmapStamp drawnBack_, drawnPicture_;
 };
 
 // The off-screen picture: width x height, filled black by a rectangle drawn
@@ -72,7 +87,8 @@ std::unique_ptr<TBitmap> CreateBackBuffer(std::int32_t width, std::int32_t heigh
 
 // Draws one layout with the painter into backBuffer and onto picture, and
 // sets every square's colour to kSquareColor. The back buffer's canvas keeps
-// the green pen of width 1 that the frame and the outlines leave on it.
+// the green pen of width 1 that the frame and the outlines leave on it. Both
+// canvases report the part that changed, and nothing when nothing did.
 void DrawLayout(TBitmap& backBuffer, TRechtList& squares, TCanvas& picture,
                 TLayoutPainter& painter);
 

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/tapplicationevents.h"
@@ -380,6 +381,58 @@ class TForm1Test : public QObject {
     QCOMPARE(f.Search().Random().State(), stopped);
     QVERIFY(!f.ApplicationEvents1->Armed());
     for (const TRechtList& layout : f.Search().Population().Layouts) QCOMPARE(layout.Count(), 0);
+  }
+
+  // A running search repaints the picture only in the steps that draw a new
+  // layout, and only the part that changed; the best layout rarely changes
+  // at N 100, S 100, so most steps repaint nothing.
+  void pictureRepaintsOnlyWhenTheDrawnLayoutChanges() {
+    TForm1& f = *form_;
+    f.ScrollBar_Numbers->setFocus();
+    Key(f.ScrollBar_Numbers, Qt::Key_End);
+    f.ScrollBar_Size->setFocus();
+    Key(f.ScrollBar_Size, Qt::Key_End);
+    f.Button_createRecht->click();
+    QApplication::processEvents();
+
+    struct Recorder : TSearchObserver {
+      void SearchStarted() override {}
+      void GenerationDone(const TGenerationRecord& record) override { last = record; }
+      TGenerationRecord last;
+    } recorder;
+    struct PaintCounter : QObject {
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+      int paints = 0;
+    } counter;
+    f.Search().SetObserver(&recorder);
+    f.ImagePaint->installEventFilter(&counter);
+
+    constexpr int kSteps = 300;
+    std::vector<TRect> previous;
+    int newLayouts = 0;
+    for (int step = 0; step < kSteps; ++step) {
+      bool done = false;
+      f.ApplicationEvents1Idle(nullptr, done);
+      QApplication::processEvents();
+      std::vector<TRect> drawn;
+      for (const TBaseRecht& q :
+           f.Search().Population().Layouts[static_cast<std::size_t>(recorder.last.BestIndex)].Items()) {
+        drawn.push_back(q.Bounds());
+      }
+      if (drawn != previous) ++newLayouts;
+      previous = std::move(drawn);
+    }
+    f.ImagePaint->removeEventFilter(&counter);
+    f.Search().SetObserver(nullptr);
+    QVERIFY2(newLayouts < kSteps / 5, qPrintable(QString::number(newLayouts)));
+    QVERIFY2(counter.paints <= newLayouts,
+             qPrintable(QStringLiteral("%1 paints for %2 new layouts")
+                            .arg(counter.paints)
+                            .arg(newLayouts)));
+    QVERIFY(counter.paints > 0);
   }
 
   void deleteRightAfterStartBlanksToBlack() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
@@ -116,8 +117,8 @@ TEST(Canvas, DrawCopiesPixelForPixelWithClipping) {
   source.Canvas().Rectangle(0, 0, 1, 2);  // column 0 pen, the rest black
   source.Row(1)[2] = ToPixel(kBrush);
   TBitmap target(4, 3);
-  int changes = 0;
-  target.Canvas().OnChange = [&] { ++changes; };
+  std::vector<TRect> changes;
+  target.Canvas().OnChange = [&](const TRect& area) { changes.push_back(area); };
   target.Canvas().Draw(2, 2, source);
   target.Canvas().Draw(-1, 0, source);
   target.Canvas().Draw(10, 10, source);  // entirely outside: nothing
@@ -125,5 +126,5 @@ TEST(Canvas, DrawCopiesPixelForPixelWithClipping) {
             "....\n"
             ".o..\n"
             "..#.\n");
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes, (std::vector<TRect>{{2, 2, 4, 3}, {0, 0, 2, 2}}));  // the parts written
 }

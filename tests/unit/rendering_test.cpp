@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "main/search.h"
 #include "toolkit/raster/tbitmap.h"
@@ -87,7 +91,7 @@ TEST(Rendering, OverlapsCoverSquaresLaterSquaresCoverEarlierOnesAndColoursStay) 
   auto back = CreateBackBuffer(kW, kH);
   TBitmap picture(kW, kH);
   int changes = 0;
-  picture.Canvas().OnChange = [&changes] { ++changes; };
+  picture.Canvas().OnChange = [&changes](const TRect&) { ++changes; };
   TRechtList squares;
   squares.Add(Rect(0, 0, 60, 60));        // on the frame's corner
   squares.Add(Rect(40, 40, 100, 100));    // over the first: common part 40,40 - 60,60
@@ -184,4 +188,137 @@ TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnAnyLayout) {
     ExpectSamePixels(*back, literal, what);
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+namespace {
+
+// Stands in for the window: a picture of its own that records the parts its
+// canvas reports as changed, and fixed breeding parameters.
+class PictureView : public TSearchView {
+ public:
+  PictureView(std::int32_t w, std::int32_t h, TOffspringParams p) : picture(w, h), p_(p) {
+    picture.Canvas().OnChange = [this](const TRect& area) { areas.push_back(area); };
+  }
+  TCanvas* PictureCanvas() override { return &picture.Canvas(); }
+  void ShowBestTotal(std::int32_t) override {}
+  void ShowFinished() override {}
+  TOffspringParams ReadOffspringParams() override { return p_; }
+
+  TBitmap picture;
+  std::vector<TRect> areas;
+
+ private:
+  TOffspringParams p_;
+};
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::equal(a.Bits(), a.Bits() + std::ptrdiff_t{a.Width()} * a.Height(), b.Bits());
+}
+
+// Every pixel that differs between before and after lies in one of areas.
+void ExpectChangesInside(const TBitmap& before, const TBitmap& after,
+                         const std::vector<TRect>& areas, const std::string& what) {
+  for (std::int32_t y = 0; y < after.Height(); ++y) {
+    for (std::int32_t x = 0; x < after.Width(); ++x) {
+      if (before.Pixel(x, y) == after.Pixel(x, y)) continue;
+      const bool inside = std::any_of(areas.begin(), areas.end(), [&](const TRect& r) {
+        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+      });
+      ASSERT_TRUE(inside) << what << ": pixel " << x << "," << y << " changed unreported";
+    }
+  }
+}
+
+}  // namespace
+
+// The painter skips layouts it has drawn and writes only where squares moved,
+// yet after every step both bitmaps hold exactly what a fresh painter draws
+// into fresh bitmaps, and every changed pixel lies in a reported part. The
+// searches include a delete, a create during a run and a change of the
+// picture's size, as the window and the tools make them.
+TEST(Rendering, EveryStepLeavesBothBitmapsAsAFullDrawingWhateverWasSkipped) {
+  struct Case {
+    const char* name;
+    std::int32_t n, s, v, m, generations;
+  };
+  const Case cases[] = {{"start values", 20, 30, 10, 1, 3000}, {"N 100, S 100", 100, 100, 10, 1, 300},
+                        {"N 1", 1, 30, 10, 1, 5},              {"M 50", 20, 30, 10, 50, 300},
+                        {"V 100", 20, 30, 100, 1, 300}};
+  for (const Case& c : cases) {
+    std::int32_t w = kW, h = kH;
+    TSearch search;
+    search.CreateBackBuffer(w, h);
+    auto view = std::make_unique<PictureView>(w, h, TOffspringParams{c.m, c.v, c.s, w, h});
+    search.Restart(c.n, c.s, w, h, &view->picture.Canvas());
+    bool finished = false;
+    for (std::int32_t g = 1; g <= c.generations && !finished; ++g) {
+      const std::string what = std::string(c.name) + ", step " + std::to_string(g);
+      if (g == 40) {  // "Rechtecke löschen", then "Rechtecke erstellen"
+        search.Clear(&view->picture.Canvas());
+        for (std::int32_t y = 0; y < h; ++y) {
+          for (std::int32_t x = 0; x < w; ++x) {
+            const bool frame = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            ASSERT_EQ(At(view->picture, x, y), frame ? clGreen : clBlack) << what;
+          }
+        }
+        search.Restart(c.n, c.s, w, h, &view->picture.Canvas());
+      } else if (g == 80) {  // "Rechtecke erstellen" during the run
+        search.Restart(c.n, c.s, w, h, &view->picture.Canvas());
+      } else if (g == 120) {  // another picture size: new bitmaps
+        w = 300;
+        h = 200;
+        search.CreateBackBuffer(w, h);
+        view = std::make_unique<PictureView>(w, h, TOffspringParams{c.m, c.v, c.s, w, h});
+        search.Restart(c.n, c.s, w, h, &view->picture.Canvas());
+      }
+      TBitmap before(w, h);
+      before.Canvas().Draw(0, 0, view->picture);
+      view->areas.clear();
+
+      const TGenerationRecord record = search.Evolve(*view);
+      finished = record.Finished();
+
+      auto back = CreateBackBuffer(w, h);
+      TBitmap full(w, h);
+      TLayoutPainter fresh;
+      DrawLayout(*back, search.Population().Layouts[static_cast<std::size_t>(record.BestIndex)],
+                 full.Canvas(), fresh);
+      ASSERT_TRUE(SamePixels(view->picture, full)) << what << ": the picture";
+      ASSERT_TRUE(SamePixels(*search.BackBuffer(), full)) << what << ": the back buffer";
+      ExpectChangesInside(before, view->picture, view->areas, what);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Breeding keeps the best layout, so the drawn picture changes only when a
+// better one is found: over a search at N 100, S 100 the picture reports a
+// change exactly in the steps whose drawn squares differ from the step
+// before, and those are few.
+TEST(Rendering, ALayoutDrawnAgainChangesNoPixel) {
+  constexpr std::int32_t kSteps = 2000;
+  TSearch search;
+  search.CreateBackBuffer(kW, kH);
+  PictureView view(kW, kH, TOffspringParams{1, 10, 100, kW, kH});
+  search.Restart(100, 100, kW, kH, &view.picture.Canvas());
+  std::vector<TRect> previous;
+  std::int32_t newLayouts = 0, reportingSteps = 0;
+  for (std::int32_t g = 1; g <= kSteps; ++g) {
+    view.areas.clear();
+    const TGenerationRecord record = search.Evolve(view);
+    std::vector<TRect> drawn;
+    for (const TBaseRecht& q :
+         search.Population().Layouts[static_cast<std::size_t>(record.BestIndex)].Items()) {
+      drawn.push_back(q.Bounds());
+    }
+    const bool changed = g == 1 || drawn != previous;
+    newLayouts += changed ? 1 : 0;
+    reportingSteps += view.areas.empty() ? 0 : 1;
+    ASSERT_EQ(view.areas.empty(), !changed) << "step " << g;
+    previous = std::move(drawn);
+  }
+  EXPECT_EQ(reportingSteps, newLayouts);
+  EXPECT_LT(newLayouts, kSteps / 10);
+  EXPECT_GT(newLayouts, 1);
 }

@@ -22,8 +22,12 @@ class TLabel : public QLabel {
 
   QString Caption() const { return text(); }
   void SetCaption(const QString& caption) {
-    setText(caption);
-    adjustSize();
+    // The same text again (the total of a step that found nothing better)
+    // neither repaints nor re-lays out the label.
+    if (caption != text()) {
+      setText(caption);
+      adjustSize();
+    }
     if (statusLine_) {
       QAccessibleEvent event(this, QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&event);

@@ -53,10 +53,14 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
       std::fill(row + innerRight, row + s.x2, pen);
     }
   }
-  Changed();
+  Changed(TRect{s.x1, s.y1, s.x2, s.y2});
 }
 
 TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+
+void TCanvas::Changed() const {
+  Changed(TRect{0, 0, bitmap_.Width(), bitmap_.Height()});
+}
 TCanvas::~TCanvas() = default;
 
 void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& source) {
@@ -71,5 +75,6 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& source) {
     const TPixel* from = source.Row(static_cast<std::int32_t>(row - y)) + (x1 - x);
     std::memcpy(bitmap_.Row(static_cast<std::int32_t>(row)) + x1, from, count * sizeof(TPixel));
   }
-  Changed();
+  Changed(TRect{static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
+                static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2)});
 }

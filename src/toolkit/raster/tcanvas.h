@@ -30,9 +30,10 @@ class TCanvas {
   TPen Pen;
   TBrush Brush;
 
-  // Called after every operation that changed pixels, so that a control
-  // showing the bitmap can schedule a repaint.
-  std::function<void()> OnChange;
+  // Called after every operation that changed pixels, with the part of the
+  // bitmap that changed, so that a control showing the bitmap can schedule a
+  // repaint of just that part.
+  std::function<void(const TRect& area)> OnChange;
 
   // Covers the columns x1 .. x2 - 1 and the rows y1 .. y2 - 1: the outermost
   // Pen.Width pixels of that area (at least one) in the pen colour, the rest
@@ -43,10 +44,11 @@ class TCanvas {
   void Draw(std::int32_t x, std::int32_t y, const TBitmap& source);
 
   // For painters that write the pixels themselves: the bitmap drawn on, and
-  // the notice that they changed it.
+  // the notice that they changed it, all of it or the given part.
   TBitmap& Bitmap() { return bitmap_; }
-  void Changed() const {
-    if (OnChange) OnChange();
+  void Changed() const;
+  void Changed(const TRect& area) const {
+    if (OnChange) OnChange(area);
   }
 
  private:
