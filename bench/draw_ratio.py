@@ -3,15 +3,18 @@
 
     bench/draw_ratio.py [TRACE] [ROUNDS]
 
-Each case runs ROUNDS times (default 5), drawn and undrawn alternately, and
-prints the least whole-process time of each and their ratio.
+Each case runs ROUNDS times (default 9), drawn and undrawn alternately, and
+prints the median processor time (user and system) of each whole process and
+their ratio. Processor time, not wall time, so that other work on the
+machine disturbs the figures less.
 """
+import os
+import statistics
 import subprocess
 import sys
-import time
 
 trace = sys.argv[1] if len(sys.argv) > 1 else "build/tools/trace/rechtecke-trace"
-rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 9
 cases = [
     ("N 100, S 100, 20,000 generations", "--numbers 100 --size 100 --max-generations 20000"),
     ("N 100, S 30, 20,000 generations", "--numbers 100 --size 30 --max-generations 20000"),
@@ -21,9 +24,11 @@ cases = [
 
 
 def seconds(args):
-    start = time.perf_counter()
-    subprocess.run([trace, "--summary", *args], stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
+    process = subprocess.Popen([trace, "--summary", *args], stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    if status != 0:
+        sys.exit(f"{trace} {' '.join(args)} failed")
+    return usage.ru_utime + usage.ru_stime
 
 
 print(f"{'case':34} {'drawn':>9} {'undrawn':>9} {'ratio':>7}")
@@ -32,4 +37,5 @@ for name, args in cases:
     for _ in range(rounds):
         drawn.append(seconds(args.split()))
         bare.append(seconds(args.split() + ["--no-draw"]))
-    print(f"{name:34} {min(drawn):8.3f}s {min(bare):8.3f}s {min(drawn) / min(bare):6.2f}x")
+    d, b = statistics.median(drawn), statistics.median(bare)
+    print(f"{name:34} {d:8.3f}s {b:8.3f}s {d / b:6.2f}x")
