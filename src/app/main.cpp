@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/icon.h"
+#include "app/session.h"
 #include "charts/history_window.h"
 #include "main/tform1.h"
 #include "output.h"
@@ -30,7 +31,7 @@ QIcon ApplicationIcon() {
 }
 
 constexpr const char* kHelp =
-    "Usage: rechtecke [--history]\n"
+    "Usage: rechtecke [--history] [Qt options]\n"
     "\n"
     "An evolutionary search arranges equal squares inside a picture so that they\n"
     "overlap as little as possible; the window shows the best layout generation by\n"
@@ -43,12 +44,34 @@ constexpr const char* kHelp =
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
-    "Qt's own options (-platform NAME, -style NAME, ...) are passed on to Qt.\n";
+    "Qt's own options are accepted and go to Qt: -platform NAME, -display DISPLAY,\n"
+    "-geometry WxH+X+Y, -style NAME, -reverse and the others Qt documents.\n"
+    "\n"
+    "SIGTERM and SIGHUP close the window as its close button does.\n";
+
+// The options Qt documents for every program and for X11, and whether each
+// takes a value. QApplication takes them out of the arguments and acts on
+// them; they are known here so that they pass the check for wrong arguments,
+// which has to run before any display is opened.
+struct TQtOption {
+  const char* name;
+  bool value;
+};
+constexpr TQtOption kQtOptions[] = {
+    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},       {"qmljsdebugger", true},      {"qwindowgeometry", true},
+    {"qwindowicon", true},  {"qwindowtitle", true},       {"reverse", false},
+    {"session", true},      {"style", true},              {"stylesheet", true},
+    {"widgetcount", false}, {"display", true},            {"geometry", true},
+    {"title", true},        {"icon", true},               {"name", true},
+    {"visual", true},       {"sync", false},              {"nograb", false},
+    {"dograb", false}};
 
 // Whether Qt can find a display: a desktop session's DISPLAY or
-// WAYLAND_DISPLAY, or a platform chosen explicitly.
+// WAYLAND_DISPLAY, or a platform or display chosen explicitly.
 bool HasDisplay(const QCommandLineParser& parser) {
-  return parser.isSet(QStringLiteral("platform")) || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+  return parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display")) ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
@@ -76,11 +99,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption version(QStringLiteral("version"));
   const QCommandLineOption history(QStringLiteral("history"));
   parser.addOptions({help, version, history});
-  // Qt's own options, which QApplication takes out of the arguments.
-  for (const char* name : {"platform", "style", "display", "qwindowgeometry", "qwindowtitle",
-                           "stylesheet", "qwindowicon", "reverse", "session"}) {
-    QCommandLineOption qt(QString::fromLatin1(name));
-    if (std::string_view(name) != "reverse") qt.setValueName(QStringLiteral("value"));
+  for (const TQtOption& option : kQtOptions) {
+    QCommandLineOption qt(QString::fromLatin1(option.name));
+    if (option.value) qt.setValueName(QStringLiteral("value"));
     qt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(qt);
   }
@@ -103,7 +124,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // From here on, a display that cannot be opened or is lost ends the
+  // program with one line of its own and exit code 1.
+  CatchDisplayFailures(DisplayToTry(parser.value(QStringLiteral("platform")),
+                                    parser.value(QStringLiteral("display"))));
   QApplication app(argc, argv);
+  DisplayOpened();
   QApplication::setWindowIcon(ApplicationIcon());
   // Qt's own texts (file dialogs, a scroll bar's menu) in the system's language.
   QTranslator qtTexts;
@@ -118,8 +144,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<THistoryWindow> historyWindow;
   if (parser.isSet(history)) {
     historyWindow = std::make_unique<THistoryWindow>(Form1);
+    // Where the window system lets a program place its windows (X11); under
+    // Wayland the compositor places it.
     historyWindow->move(Form1.frameGeometry().topRight() + QPoint(16, 0));
     historyWindow->show();
   }
+  // Logout and the like close the window the way its close button does.
+  TTerminationSignals termination;
+  QObject::connect(&termination, &TTerminationSignals::Received, &Form1, [&Form1] {
+    Form1.close();
+  });
   return QApplication::exec();
 }

@@ -26,6 +26,37 @@ for args in "--bogus" "-x" "extra" "--history=yes"; do
   [ -s "$work/out" ] && fail "'$args' printed to stdout"
 done
 
+# Every way a window can fail to open: one line of the program's own naming
+# what was tried, exit code 1, nothing of Qt's abort text.
+while IFS='|' read -r what names environment args; do
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" $environment \
+    "$app" $args >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 1 ] || fail "$what: exit $code, wanted 1: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: $(wc -l <"$work/err") stderr lines: $(cat "$work/err")"
+  grep -q "^rechtecke: .*$names.*rechtecke-trace" "$work/err" ||
+    fail "$what: the line does not name '$names' and the way out: $(cat "$work/err")"
+  grep -qi -e reinstall -e abort "$work/err" && fail "$what: Qt's text reached the user: $(cat "$work/err")"
+  echo "$what: $(cat "$work/err")"
+done <<'CASES'
+unset|DISPLAY and WAYLAND_DISPLAY are unset||
+unreachable X display|X display ':999'|DISPLAY=:999|
+unreachable X display by -display|X display ':998'||-platform xcb -display :998
+dead Wayland socket|Wayland socket 'rechtecke-no-such-socket'|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=rechtecke-no-such-socket|
+unknown platform|platform 'nonexistent'||-platform nonexistent
+CASES
+
+# Qt's own options pass the check for wrong arguments (and then meet the
+# missing display like any start).
+for args in "-geometry 700x500+10+10" "-name x" "-title x" "-display :5" "-sync" "-visual TrueColor" \
+  "-platformtheme x" "-plugin x" "-reverse" "-style Fusion" "--qwindowtitle x"; do
+  # shellcheck disable=SC2086
+  headless "$app" $args >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 1 ] || fail "Qt's option '$args': exit $code, wanted 1 (no display): $(cat "$work/err")"
+done
+
 for args in "" "--history"; do
   # shellcheck disable=SC2086
   headless "$app" $args >"$work/out" 2>"$work/err"

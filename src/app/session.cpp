@@ -1,0 +1,137 @@
+#include "app/session.h"
+
+#include <QSocketNotifier>
+#include <QStringList>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What the handler needs; written before it is installed, then only read,
+// except for the held-back messages, which the mutex guards.
+struct DisplayWatch {
+  std::string tried;
+  bool opened = false;
+  QtMessageHandler previous = nullptr;
+  std::mutex mutex;
+  struct Held {  // a message and its context, which cannot be copied whole
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+  };
+  std::vector<Held> held;
+};
+
+DisplayWatch& Watch() {
+  static DisplayWatch watch;
+  return watch;
+}
+
+[[noreturn]] void EndWith(const char* what) {
+  std::fprintf(stderr, "rechtecke: %s %s; start it in a desktop session, or use rechtecke-trace or "
+               "rechtecke-experiment for searches without a window\n",
+               what, Watch().tried.c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  DisplayWatch& watch = Watch();
+  // The X11 platform reports a broken connection as a warning and exits
+  // by itself; the others end through a fatal message.
+  const bool broken = text.contains(QLatin1String("connection broke"));
+  if (type == QtFatalMsg || broken) {
+    EndWith(watch.opened ? "lost the connection to" : "cannot open a window on");
+  }
+  std::lock_guard lock(watch.mutex);
+  if (!watch.opened) {
+    watch.held.push_back(
+        {type, context.file, context.line, context.function, context.category, text});
+    return;
+  }
+  if (watch.previous != nullptr) watch.previous(type, context, text);
+}
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int signal) {
+  const auto byte = static_cast<unsigned char>(signal);
+  // Nothing but a write: the event loop does the rest.
+  [[maybe_unused]] const ssize_t n = write(gSignalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void CatchDisplayFailures(const QString& tried) {
+  DisplayWatch& watch = Watch();
+  watch.tried = tried.toStdString();
+  watch.previous = qInstallMessageHandler(Handle);
+}
+
+void DisplayOpened() {
+  DisplayWatch& watch = Watch();
+  std::vector<DisplayWatch::Held> held;
+  {
+    std::lock_guard lock(watch.mutex);
+    watch.opened = true;
+    held.swap(watch.held);
+  }
+  for (const DisplayWatch::Held& h : held) {
+    const QMessageLogContext context(h.file, h.line, h.function, h.category);
+    if (watch.previous != nullptr) watch.previous(h.type, context, h.text);
+  }
+}
+
+QString DisplayToTry(const QString& platformOption, const QString& displayOption) {
+  QStringList parts;
+  const QString platform = !platformOption.isEmpty() ? platformOption
+                                                      : qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (!platform.isEmpty()) parts << QStringLiteral("the platform '%1'").arg(platform);
+  if (!displayOption.isEmpty()) {
+    parts << QStringLiteral("the X display '%1'").arg(displayOption);
+  } else if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+    parts << QStringLiteral("the X display '%1' (DISPLAY)").arg(qEnvironmentVariable("DISPLAY"));
+  }
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    parts << QStringLiteral("the Wayland socket '%1' (WAYLAND_DISPLAY)")
+                 .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
+  }
+  if (parts.isEmpty()) return QStringLiteral("the default display");
+  return parts.join(QStringLiteral(" with "));
+}
+
+TTerminationSignals::TTerminationSignals(QObject* parent) : QObject(parent) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) {
+    throw std::runtime_error("cannot make the pipe for termination signals");
+  }
+  notifier_ = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    unsigned char byte = 0;
+    if (read(gSignalPipe[0], &byte, 1) == 1) emit Received(byte);
+  });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+TTerminationSignals::~TTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  close(gSignalPipe[0]);
+  close(gSignalPipe[1]);
+  gSignalPipe[0] = gSignalPipe[1] = -1;
+}
