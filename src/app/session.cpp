@@ -36,10 +36,16 @@ DisplayWatch& Watch() {
   return watch;
 }
 
-[[noreturn]] void EndWith(const char* what) {
-  std::fprintf(stderr, "rechtecke: %s %s; start it in a desktop session, or use rechtecke-trace or "
-               "rechtecke-experiment for searches without a window\n",
-               what, Watch().tried.c_str());
+[[noreturn]] void EndWith(bool opened) {
+  if (opened) {
+    std::fprintf(stderr, "rechtecke: lost the connection to %s; the window is gone\n",
+                 Watch().tried.c_str());
+  } else {
+    std::fprintf(stderr,
+                 "rechtecke: cannot open a window on %s; start it in a desktop session, or use "
+                 "rechtecke-trace or rechtecke-experiment for searches without a window\n",
+                 Watch().tried.c_str());
+  }
   std::fflush(stderr);
   _exit(1);
 }
@@ -50,7 +56,7 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
   // by itself; the others end through a fatal message.
   const bool broken = text.contains(QLatin1String("connection broke"));
   if (type == QtFatalMsg || broken) {
-    EndWith(watch.opened ? "lost the connection to" : "cannot open a window on");
+    EndWith(watch.opened);
   }
   std::lock_guard lock(watch.mutex);
   if (!watch.opened) {

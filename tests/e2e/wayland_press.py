@@ -1,0 +1,45 @@
+"""Presses "Rechtecke erstellen" through AT-SPI, as assistive technology does,
+and waits until the status line reads "Programm bereit" again.
+
+Run with Debian's python3 (python3-pyatspi) on a session bus with the AT-SPI
+bus running, while the program is up."""
+import sys
+import time
+
+import pyatspi
+
+
+def find_app(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for _ in range(200):
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.1)
+    sys.exit("FAIL: no application '%s' on the AT-SPI bus" % name)
+
+
+def find(node, role, name):
+    if node.getRoleName() == role and node.name == name:
+        return node
+    for i in range(node.childCount):
+        hit = find(node.getChildAtIndex(i), role, name)
+        if hit is not None:
+            return hit
+    return None
+
+
+app = find_app("rechtecke")
+create = find(app, "push button", "Rechtecke erstellen")
+status = find(app, "status bar", "Status")
+if create is None or status is None:
+    sys.exit("FAIL: no button 'Rechtecke erstellen' or status line")
+create.queryAction().doAction(0)
+end = time.time() + 60
+while time.time() < end:
+    time.sleep(0.2)
+    if status.description == "Programm bereit":
+        print("pressed 'Rechtecke erstellen'; the search finished")
+        sys.exit(0)
+sys.exit("FAIL: the search did not finish: '%s'" % status.description)
