@@ -44,15 +44,20 @@ export WAYLAND_DISPLAY="$socket"
 QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$E2E_WORK/app.log" 2>&1 &
 APP_PID=$!
 "$python" "$here/wayland_press.py" || { cat "$E2E_WORK/app.log" >&2; die "pressing the button through AT-SPI failed"; }
-sleep 0.5  # the last frame reaches the compositor
-
-(cd "$E2E_WORK" && weston-screenshooter) >"$E2E_WORK/shooter.log" 2>&1 ||
-  die "weston-screenshooter failed: $(cat "$E2E_WORK/shooter.log")"
-shot=$(ls "$E2E_WORK"/wayland-screenshot-*.png 2>/dev/null | head -n1)
-[ -n "$shot" ] || die "no screenshot"
+# The last frame may reach the compositor a little after the status line
+# changed: a few screenshots, until one shows the picture.
+at=""
+for try in $(seq 10); do
+  rm -f "$E2E_WORK"/wayland-screenshot-*.png
+  (cd "$E2E_WORK" && weston-screenshooter) >"$E2E_WORK/shooter.log" 2>&1 ||
+    die "weston-screenshooter failed: $(cat "$E2E_WORK/shooter.log")"
+  shot=$(ls "$E2E_WORK"/wayland-screenshot-*.png 2>/dev/null | head -n1)
+  [ -n "$shot" ] || die "no screenshot"
+  at=$("$python" "$here/find_picture.py" "$shot" "$E2E_WORK/expected.png") && break
+  sleep 0.3
+done
 [ -n "$screenshot_out" ] && cp "$shot" "$screenshot_out"
-at=$("$python" "$here/find_picture.py" "$shot" "$E2E_WORK/expected.png") ||
-  die "the finished picture is not in the screenshot ($shot)"
+[ -n "$at" ] || die "the finished picture is not in the screenshot (after $try tries)"
 echo "the finished picture equals rechtecke-trace --png, at $at in weston's screenshot"
 
 kill "$WESTON_PID"

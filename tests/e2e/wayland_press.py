@@ -30,16 +30,27 @@ def find(node, role, name):
     return None
 
 
+def total_text(label):  # the total is its description
+    return label.description
+
+
 app = find_app("rechtecke")
 create = find(app, "push button", "Rechtecke erstellen")
 status = find(app, "status bar", "Status")
-if create is None or status is None:
-    sys.exit("FAIL: no button 'Rechtecke erstellen' or status line")
+total = find(app, "label", "min. Überlagerungsfläche")
+if create is None or status is None or total is None:
+    sys.exit("FAIL: no button 'Rechtecke erstellen', status line or total")
+if total_text(total) != "0":
+    sys.exit("FAIL: the total reads '%s' before the press" % total_text(total))
 create.queryAction().doAction(0)
+# The status reads "Programm bereit" before the press too: the search has
+# finished when the total is a number from 1 to 100 and the status says so.
 end = time.time() + 60
 while time.time() < end:
     time.sleep(0.2)
-    if status.description == "Programm bereit":
-        print("pressed 'Rechtecke erstellen'; the search finished")
+    text = total_text(total)
+    if text.isdigit() and 0 < int(text) <= 100 and status.description == "Programm bereit":
+        print("pressed 'Rechtecke erstellen'; the search finished at a total of " + text)
         sys.exit(0)
-sys.exit("FAIL: the search did not finish: '%s'" % status.description)
+sys.exit("FAIL: the search did not finish: total '%s', status '%s'" %
+         (total_text(total), status.description))
