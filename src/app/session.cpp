@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <QStringList>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
@@ -37,6 +38,12 @@ DisplayWatch& Watch() {
 }
 
 [[noreturn]] void EndWith(bool opened) {
+  // Two threads (the GUI thread and the Wayland event thread) may both find
+  // the connection gone: the first one speaks and ends the program.
+  static std::atomic<bool> ending{false};
+  if (ending.exchange(true)) {
+    for (;;) pause();
+  }
   if (opened) {
     std::fprintf(stderr, "rechtecke: lost the connection to %s; the window is gone\n",
                  Watch().tried.c_str());
