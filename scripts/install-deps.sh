@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick libx11-dev time
   libclang-rt-14-dev
   libcli11-dev parallel
-  weston qt6-wayland
+  weston qt6-wayland poppler-utils
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n
   at-spi2-core python3-pyatspi dbus
   help2man lintian desktop-file-utils appstream dpkg-dev man-db

@@ -9,6 +9,8 @@
 #include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "charts/chart_files.h"
 #include "main/tform1.h"
 #include "toolkit/qt/timage.h"
-#include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace {
@@ -76,28 +77,25 @@ THistoryWindow::THistoryWindow(TForm1& form, QWidget* parent) : QWidget(parent),
   }
   view_ = new QChartView(chart_, this);
 
-  line_ = new QLabel(this);
-  // Its text changes with every redraw; its width must not re-lay out the
-  // window each time.
+  // The line has a row of its own above the buttons. Its text changes with
+  // every redraw; its width must not re-lay out the window each time, and
+  // where the window is too narrow for it, it is shortened with "…" and
+  // shown whole as a tooltip.
+  line_ = new TElidedLabel(this);
   line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  line_->setMinimumWidth(360);
   savePicture_ = new QPushButton(QStringLiteral("Bild speichern …"), this);
   saveChart_ = new QPushButton(QStringLiteral("Diagramm speichern …"), this);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(line_, 1);
+  buttons->addStretch(1);
   buttons->addWidget(savePicture_);
   buttons->addWidget(saveChart_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
+  layout->addWidget(line_);
   layout->addLayout(buttons);
 
-  connect(savePicture_, &QPushButton::clicked, this, [this] {
-    AskAndSave(QStringLiteral("Bild speichern"), QStringLiteral("PNG-Bild (*.png)"), false);
-  });
-  connect(saveChart_, &QPushButton::clicked, this, [this] {
-    AskAndSave(QStringLiteral("Diagramm speichern"),
-               QStringLiteral("SVG-Grafik (*.svg);;PNG-Bild (*.png)"), true);
-  });
+  connect(savePicture_, &QPushButton::clicked, this, &THistoryWindow::AskToSavePicture);
+  connect(saveChart_, &QPushButton::clicked, this, &THistoryWindow::AskToSaveChart);
 
   timer_.setInterval(kRedrawMs);
   connect(&timer_, &QTimer::timeout, this, &THistoryWindow::Tick);
@@ -154,33 +152,96 @@ void THistoryWindow::Redraw() {
   // generation.
   const qint64 ms = std::max<qint64>(1, lastGenerationAt_ - started_);
   const double rate = static_cast<double>(last) * 1000.0 / static_cast<double>(ms);
-  line_->setText(sample.empty() ? QStringLiteral("Noch keine Suche")
-                                : QStringLiteral("Generation %1   min. Überlagerungsfläche %2   "
-                                                 "%3 Generationen/s")
-                                      .arg(last)
-                                      .arg(sample.back().BestTotal)
-                                      .arg(std::lround(rate)));
+  if (sample.empty()) {
+    line_->SetFullText(QStringLiteral("Noch keine Suche"));
+  } else {
+    ShowLine(last, sample.back().BestTotal, std::lround(rate));
+  }
+}
+
+void THistoryWindow::ShowLine(std::int32_t generation, std::int32_t total, long rate) {
+  line_->SetFullText(
+      QStringLiteral("Generation %1   min. Überlagerungsfläche %2   %3 Generationen/s")
+          .arg(generation)
+          .arg(total)
+          .arg(rate));
+}
+
+TElidedLabel::TElidedLabel(QWidget* parent) : QLabel(parent) {}
+
+void TElidedLabel::SetFullText(const QString& text) {
+  if (text == full_) return;
+  full_ = text;
+  Elide();
+}
+
+void TElidedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  Elide();
+}
+
+void TElidedLabel::Elide() {
+  const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+  setText(shown);
+  setToolTip(shown == full_ ? QString() : full_);
 }
 
 void THistoryWindow::SavePicture(const QString& path) const {
   const TBitmap* picture = form_.ImagePaint->Picture();
   // Before the first search the control shows nothing but the black window.
   const TBitmap blank(form_.ImagePaint->width(), form_.ImagePaint->height());
-  WritePng(path.toStdString(), picture != nullptr ? *picture : blank);
+  SaveBitmap(picture != nullptr ? *picture : blank, path);
 }
 
 void THistoryWindow::SaveChart(const QString& path) {
   SaveWidgetPicture(*view_, path);
 }
 
-void THistoryWindow::AskAndSave(const QString& title, const QString& filter, bool chart) {
-  QString selected;
-  QString path = QFileDialog::getSaveFileName(this, title, QString(), filter, &selected);
-  if (path.isEmpty()) return;
-  if (!path.contains(QLatin1Char('.'))) {
-    path +=
-        selected.contains(QLatin1String("*.svg")) ? QStringLiteral(".svg") : QStringLiteral(".png");
+void THistoryWindow::AskToSavePicture() {
+  AskAndSave(QStringLiteral("Bild speichern"), PictureFilters(), false);
+}
+
+void THistoryWindow::AskToSaveChart() {
+  AskAndSave(QStringLiteral("Diagramm speichern"), ChartFilters(), true);
+}
+
+namespace {
+
+// The extension a filter such as "JPEG-Bild (*.jpg *.jpeg)" adds: its first.
+QString FirstExtension(const QString& filter) {
+  const qsizetype star = filter.indexOf(QLatin1String("*."));
+  if (star < 0) return {};
+  const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+  return filter.mid(star + 2, end < 0 ? -1 : end - star - 2);
+}
+
+// Qt's save dialog, which adds the extension of the filter chosen at the
+// moment of accepting to a name typed without one, before it asks whether
+// to overwrite that file.
+class TSaveDialog : public QFileDialog {
+ public:
+  TSaveDialog(QWidget* parent, const QString& title, const QStringList& filters)
+      : QFileDialog(parent, title) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setNameFilters(filters);
   }
+
+  void accept() override {
+    setDefaultSuffix(FirstExtension(selectedNameFilter()));
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
+void THistoryWindow::AskAndSave(const QString& title, const QStringList& filters, bool chart) {
+  // Qt's own dialog everywhere, so that the extension is added before the
+  // overwrite question on every desktop.
+  TSaveDialog dialog(this, title, filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().constFirst();
   try {
     chart ? SaveChart(path) : SavePicture(path);
   } catch (const std::exception& e) {

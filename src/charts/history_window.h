@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,12 +10,29 @@
 
 class QChart;
 class QChartView;
-class QLabel;
 class QLineSeries;
 class QLogValueAxis;
 class QPushButton;
 class QValueAxis;
 class TForm1;
+
+// A one-line label that never cuts its text off: where its room is too
+// narrow, it shows the text shortened with "…" and the whole as a tooltip.
+class TElidedLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit TElidedLabel(QWidget* parent);
+  void SetFullText(const QString& text);
+  const QString& FullText() const { return full_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Elide();
+  QString full_;
+};
 
 // The window "Verlauf": the best total of the main window's current search
 // generation by generation, on a log scale, with the threshold marked; a line
@@ -37,15 +55,24 @@ class THistoryWindow : public QWidget, private TSearchObserver {
   // Redraws now, as the timer would.
   void Redraw();
 
-  // What the two buttons do once a file is chosen; throw std::runtime_error.
+  // What the two buttons do once a file is chosen, by the file's extension
+  // (the picture: PNG, JPEG, BMP; the chart: SVG, PNG, PDF); throw
+  // std::runtime_error, also for another extension.
   void SavePicture(const QString& path) const;
   void SaveChart(const QString& path);
+  // What the two buttons do: ask for a file in Qt's save dialog, then save.
+  void AskToSavePicture();
+  void AskToSaveChart();
+
+  // The status line, and what it shows for a generation, a total and a rate.
+  const TElidedLabel& StatusLine() const { return *line_; }
+  void ShowLine(std::int32_t generation, std::int32_t total, long rate);
 
  private:
   void SearchStarted() override;
   void GenerationDone(const TGenerationRecord& record) override;
   void Tick();
-  void AskAndSave(const QString& title, const QString& filter, bool chart);
+  void AskAndSave(const QString& title, const QStringList& filters, bool chart);
 
   TForm1& form_;
   THistory history_;
@@ -62,7 +89,7 @@ class THistoryWindow : public QWidget, private TSearchObserver {
   QLineSeries* threshold_ = nullptr;
   QValueAxis* x_ = nullptr;
   QLogValueAxis* y_ = nullptr;
-  QLabel* line_ = nullptr;
+  TElidedLabel* line_ = nullptr;
   QPushButton* savePicture_ = nullptr;
   QPushButton* saveChart_ = nullptr;
 };

@@ -2,7 +2,15 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QLineSeries>
 #include <QProcess>
 #include <QSvgRenderer>
@@ -41,6 +49,57 @@ std::vector<THistory::TPoint> Trace(const QStringList& args) {
 
 bool Finished(const TForm1& f) {
   return f.Label_Ready->text() == QStringLiteral("Programm bereit");
+}
+
+// Answers the modal dialogs of one save command as a user would: in the file
+// dialog, goes to `folder`, picks `filter` and types `name`, then presses
+// Return; any message box that follows (the overwrite question, a refusal)
+// is answered with `answer` and its text kept.
+class DialogDriver : public QObject {
+ public:
+  DialogDriver(QString folder, QString filter, QString name, QMessageBox::StandardButton answer)
+      : folder_(std::move(folder)), filter_(std::move(filter)), name_(std::move(name)),
+        answer_(answer) {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, &DialogDriver::Poll);
+    timer_.start();
+  }
+  QStringList boxes;  // the texts of the message boxes answered
+  bool typed = false;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (answered_.contains(box)) return;
+      answered_ << box;
+      boxes << box->text();
+      QAbstractButton* button = box->button(answer_);
+      QTimer::singleShot(0, box, [box, button] { button != nullptr ? button->click() : box->reject(); });
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr) {
+      if (typed) {  // still open after a "No": the user gives up
+        dialog->reject();
+        return;
+      }
+      typed = true;
+      dialog->setDirectory(folder_);
+      dialog->selectNameFilter(filter_);
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      edit->setText(name_);
+      // Later, from the event loop: Return may open the overwrite question,
+      // and this timer does not fire again while its own call runs.
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    }
+  }
+  QTimer timer_;
+  QList<QMessageBox*> answered_;
+  QString folder_, filter_, name_;
+  QMessageBox::StandardButton answer_;
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -142,6 +201,119 @@ class ChartsTest : public QObject {
     history_->SaveChart(dir.filePath("chart.png"));
     QVERIFY(QSvgRenderer(dir.filePath("chart.svg")).isValid());
     QVERIFY(!QImage(dir.filePath("chart.png")).isNull());
+  }
+
+  // The save commands as a user meets them in Qt's dialog.
+  void saveDialogsAddTheExtensionAskBeforeOverwritingAndWriteEachFormat() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("my.folder");
+    QVERIFY(QDir().mkpath(folder));
+    const auto at = [&folder](const char* name) { return folder + QLatin1Char('/') + name; };
+
+    // A name without an extension gets the chosen filter's, in a dotted folder.
+    {
+      DialogDriver driver(folder, QStringLiteral("SVG-Grafik (*.svg)"), "chart2", QMessageBox::No);
+      history_->AskToSaveChart();
+      QVERIFY(driver.typed);
+      QVERIFY(driver.boxes.isEmpty());
+    }
+    QVERIFY(QSvgRenderer(at("chart2.svg")).isValid());
+    QVERIFY(!QFileInfo::exists(at("chart2")));
+
+    // The same name again: the overwrite question comes first; "No" leaves
+    // the file as it was.
+    QFile::resize(at("chart2.svg"), 10);
+    const QByteArray before = FileBytes(at("chart2.svg"));
+    {
+      DialogDriver driver(folder, QStringLiteral("SVG-Grafik (*.svg)"), "chart2", QMessageBox::No);
+      history_->AskToSaveChart();
+      QCOMPARE(driver.boxes.size(), 1);
+      QVERIFY2(driver.boxes.constFirst().contains(QLatin1String("chart2.svg")),
+               qPrintable(driver.boxes.constFirst()));
+    }
+    QCOMPARE(FileBytes(at("chart2.svg")), before);
+    {
+      DialogDriver driver(folder, QStringLiteral("SVG-Grafik (*.svg)"), "chart2", QMessageBox::Yes);
+      history_->AskToSaveChart();
+      QCOMPARE(driver.boxes.size(), 1);
+    }
+    QVERIFY(QSvgRenderer(at("chart2.svg")).isValid());
+
+    // Every format of both commands, read back; the format follows the
+    // name's extension, also against the chosen filter.
+    struct Case {
+      bool chart;
+      const char* filter;
+      const char* name;
+      const char* written;
+      QByteArray format;  // as QImageReader names it; empty for SVG and PDF
+    };
+    const Case cases[] = {
+        {false, "PNG-Bild (*.png)", "bild", "bild.png", "png"},
+        {false, "JPEG-Bild (*.jpg *.jpeg)", "bild", "bild.jpg", "jpeg"},
+        {false, "PNG-Bild (*.png)", "bild2.jpeg", "bild2.jpeg", "jpeg"},
+        {false, "BMP-Bild (*.bmp)", "bild", "bild.bmp", "bmp"},
+        {true, "PNG-Bild (*.png)", "chart", "chart.png", "png"},
+        {true, "PDF-Dokument (*.pdf)", "chart", "chart.pdf", ""},
+        {true, "SVG-Grafik (*.svg)", "chart3.PNG", "chart3.PNG", "png"},
+    };
+    for (const Case& c : cases) {
+      DialogDriver driver(folder, QString::fromUtf8(c.filter), c.name, QMessageBox::No);
+      c.chart ? history_->AskToSaveChart() : history_->AskToSavePicture();
+      QVERIFY2(driver.boxes.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + driver.boxes.join(QLatin1Char('|'))));
+      const QString path = at(c.written);
+      QVERIFY2(QFileInfo::exists(path), c.written);
+      if (!c.format.isEmpty()) {
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), c.format);
+        QVERIFY(!reader.read().isNull());
+        if (!c.chart) QCOMPARE(QImage(path).size(), QSize(409, 393));
+      }
+    }
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {at("chart.pdf")});
+    QVERIFY(pdfinfo.waitForFinished(10000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    QCOMPARE(pdfinfo.exitCode(), 0);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
+
+    // Another extension is refused in a message box naming the allowed ones,
+    // and nothing is written.
+    for (const bool chart : {false, true}) {
+      DialogDriver driver(folder, QStringLiteral("PNG-Bild (*.png)"), "bild.gif", QMessageBox::Ok);
+      chart ? history_->AskToSaveChart() : history_->AskToSavePicture();
+      QCOMPARE(driver.boxes.size(), 1);
+      QVERIFY2(driver.boxes.constFirst().contains(chart ? ".svg, .png, .pdf" : ".png, .jpg, .jpeg, .bmp"),
+               qPrintable(driver.boxes.constFirst()));
+    }
+    QVERIFY(!QFileInfo::exists(at("bild.gif")));
+  }
+
+  // The status line has a row of its own and shows the largest numbers
+  // whole at the window's size; narrower, it shortens them and keeps the
+  // whole text as a tooltip.
+  void statusLineNeverCutsItsText() {
+    history_->ShowLine(2147483647, 2147483647, 100000);
+    const TElidedLabel& line = history_->StatusLine();
+    QCOMPARE(line.text(), line.FullText());
+    QVERIFY(line.FullText().contains(QLatin1String("2147483647")));
+    const int needed = line.fontMetrics().horizontalAdvance(line.FullText());
+    QVERIFY2(needed <= line.contentsRect().width(),
+             qPrintable(QStringLiteral("%1 pixels of text in %2").arg(needed).arg(line.contentsRect().width())));
+    QVERIFY(line.toolTip().isEmpty());
+    for (const QPushButton* button : history_->findChildren<QPushButton*>()) {
+      QVERIFY(line.geometry().bottom() < button->geometry().top());
+    }
+
+    // For the record: the window at its largest numbers.
+    history_->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/history-largest.png"));
+
+    history_->resize(300, history_->height());
+    QTRY_VERIFY(line.width() < needed);
+    QVERIFY(line.text() != line.FullText());
+    QVERIFY(line.text().endsWith(QChar(0x2026)));
+    QVERIFY(line.fontMetrics().horizontalAdvance(line.text()) <= line.contentsRect().width());
+    QCOMPARE(line.toolTip(), line.FullText());
   }
 
   // A small experiment: files that parse, and series with the expected
