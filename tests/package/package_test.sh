@@ -59,7 +59,13 @@ for program in rechtecke rechtecke-trace rechtecke-experiment; do
   page="$share/man/man1/$program.1.gz"
   MANWIDTH=80 man -l "$page" >"$work/man" 2>"$work/man.err" || fail "man -l $program: $(cat "$work/man.err")"
   grep -q '^NAME' "$work/man" && grep -q "$program" "$work/man" || fail "the man page of $program has no NAME"
+  # The description once, nothing of the build machine in it.
+  [ "$(tr -s ' \n' ' ' <"$work/man" | grep -o -E 'runs every setting|runs the search of|opens one window' | wc -l)" -eq 1 ] ||
+    fail "the man page of $program does not describe it exactly once"
+  grep -q 'the processors:' "$work/man" && fail "the man page of $program names the build machine's processors"
 done
+grep -q '^MERGE' "$work/man" && grep -q 'the folder for the merged files' "$work/man" ||
+  fail "the man page of rechtecke-experiment does not document merge"
 for size in 16 32 48 64 128 256; do
   icon="$share/icons/hicolor/${size}x${size}/apps/rechtecke.png"
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "icon $size is missing or of the wrong size"

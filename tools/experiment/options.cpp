@@ -74,8 +74,7 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   AddInteger(app, "--max-generations", e.MaxGenerations, 1, kIntMax,
              "generations at most per run, 1.." + std::to_string(kIntMax) + " (100000)");
   AddInteger(app, "--jobs", o.jobs, 1, kMaxJobs,
-             "searches at a time, 1.." + std::to_string(kMaxJobs) +
-                 " (the processors: " + std::to_string(DefaultJobs()) + ")");
+             "searches at a time, 1.." + std::to_string(kMaxJobs) + " (all processors)");
   AddText(app, "--shard", lists.shard,
           "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)")
       ->type_name("I/N");
