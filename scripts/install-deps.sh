@@ -10,7 +10,7 @@ packages=(
   fonts-wine
   xvfb xdotool x11-utils imagemagick libx11-dev time
   libclang-rt-14-dev
-  libcli11-dev parallel
+  libcli11-dev libboost-math-dev parallel
   weston qt6-wayland poppler-utils
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n
   at-spi2-core python3-pyatspi dbus

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,34 @@ std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 std::string HistoryCsv(const std::vector<TRunResult>& runs);
 
-// Writes runs.csv, summary.csv, history.csv and experiment.json into dir, each
-// by the atomic file rule.
+// Every setting against the reference, the one with the least expected
+// running time (ties: the least median over all runs, then the earliest):
+// a two-sided Mann-Whitney test of the generations over all runs, Holm's
+// correction over the other settings, and Vargha and Delaney's A12 (the
+// chance that a reference run needs fewer generations). A setting without
+// runs (another shard's) has HasRuns false and takes no part.
+struct TSettingComparison {
+  bool HasRuns = false;
+  double Ert = 0, Median = 0;
+  bool Reference = false;
+  std::optional<double> P, PHolm, A12;
+  bool Indistinguishable = false;  // p_holm >= 0.05, or the reference itself
+};
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
+                                                const std::vector<TRunResult>& runs);
+std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
+
+// The targets of the fixed-target view: 100, 200, 500, 1000, ... up to the
+// largest best total of any run's first generation (100 at least).
+std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs);
+// Per setting and target: the runs whose best total came to the target or
+// below, and the expected running time to it.
+std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs,
+                       const std::vector<std::int32_t>& targets);
+
+// Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
+// experiment.json into dir, each by the atomic file rule. No targets: the
+// default ladder.
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment,
-                      const std::vector<TRunResult>& runs, const std::string& version);
+                      const std::vector<TRunResult>& runs, const std::string& version,
+                      const std::vector<std::int32_t>& targets = {});

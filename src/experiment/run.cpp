@@ -38,12 +38,11 @@ TRunResult TRunner::Run(std::int64_t run) {
 
   TRunResult result;
   result.Run = run;
-  THistorySampler sampler;
   TGenerationRecord record;
   do {
     record = search_.Evolve(view);
     ++result.Generations;
-    if (sampler.Keeps(result.Generations)) {
+    if (result.History.empty() || record.BestTotal < result.History.back().BestTotal) {
       result.History.push_back({result.Generations, record.BestTotal});
     }
   } while (!record.Finished() && result.Generations < experiment_.MaxGenerations);

@@ -13,7 +13,9 @@ struct THistoryPoint {
   friend bool operator==(const THistoryPoint&, const THistoryPoint&) = default;
 };
 
-// What one run of an experiment gives.
+// What one run of an experiment gives. Its history holds generation 1,
+// every generation whose best total is below every earlier one, and the
+// last generation: exactly when the run reached any total.
 struct TRunResult {
   std::int64_t Run = 0;
   std::int32_t Generations = 0;
@@ -21,24 +23,6 @@ struct TRunResult {
   bool Finished = false;
   std::int64_t Microseconds = 0;
   std::vector<THistoryPoint> History;
-};
-
-// Which generations a history keeps: every one up to 1,000, then about 50 per
-// tenfold, evenly spaced on a log scale (each kept generation at least
-// 10^(1/50) times the one before), and always the last. Integer arithmetic
-// only, so every machine keeps the same points.
-class THistorySampler {
- public:
-  bool Keeps(std::int32_t generation) {
-    if (generation <= kEveryUpTo) return true;
-    if (generation < next_) return false;
-    next_ = generation + std::max<std::int64_t>(1, std::int64_t{generation} * 4713 / 100000);
-    return true;
-  }
-
- private:
-  static constexpr std::int32_t kEveryUpTo = 1000;
-  std::int64_t next_ = kEveryUpTo + 1;
 };
 
 // Runs experiments' searches on one engine, one after another. A run is one

@@ -131,7 +131,8 @@ void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t
 
 std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir,
                                       int jobs, const std::string& version,
-                                      const std::function<void(const TProgress&)>& progress) {
+                                      const std::function<void(const TProgress&)>& progress,
+                                      const std::vector<std::int32_t>& targets) {
   const std::string json = experiment.Json(version);
   CheckFolder(dir, json);
   fs::create_directories(dir);
@@ -177,11 +178,12 @@ std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::
       report);
   report();
   std::vector<TRunResult> ordered = InRunOrder(std::move(runs));
-  WriteResultFiles(dir, experiment, ordered, version);
+  WriteResultFiles(dir, experiment, ordered, version, targets);
   return ordered;
 }
 
-TMerged MergeShards(const std::string& out, const std::vector<std::string>& shardDirs) {
+TMerged MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
+                    const std::vector<std::int32_t>& targets) {
   if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
   std::optional<TExperiment> whole;
   std::string wholeJson;
@@ -231,7 +233,7 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
   CheckFolder(out, json);
   fs::create_directories(out);
   TMerged merged{*whole, InRunOrder(std::move(runs))};
-  WriteResultFiles(out, merged.Experiment, merged.Runs, version);
+  WriteResultFiles(out, merged.Experiment, merged.Runs, version, targets);
   return merged;
 }
 

@@ -24,7 +24,7 @@ std::int64_t Number(const std::string& text, const std::string& item) {
 }  // namespace
 
 std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo,
-                                         std::int32_t hi) {
+                                         std::int32_t hi, std::size_t maxValues) {
   const std::string range = "from " + std::to_string(lo) + " to " + std::to_string(hi);
   std::vector<std::int32_t> values;
   for (const std::string& item : Split(text, ',')) {
@@ -44,12 +44,16 @@ std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t l
                                     " in '" + item + "'");
       }
     }
-    for (std::int64_t value = first; value <= last; value += step) {
+    for (std::int64_t value = first;; value += step) {
       const auto v = static_cast<std::int32_t>(value);
       if (std::find(values.begin(), values.end(), v) != values.end()) {
         throw std::invalid_argument("the value " + std::to_string(v) + " appears twice");
       }
+      if (values.size() == maxValues) {
+        throw std::invalid_argument("more than " + std::to_string(maxValues) + " values");
+      }
       values.push_back(v);
+      if (last - value < step) break;  // the next one would pass last (or overflow)
     }
   }
   return values;

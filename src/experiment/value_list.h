@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ std::optional<Int> WholeNumber(const std::string& text) {
 // an inclusive range a:b (step 1) or a:b:step, e.g. "0,1,2:10:2" gives
 // 0 1 2 4 6 8 10, in the order given. Every value must lie in lo..hi; an
 // empty item, a repeated value, a step of 0 or a range that runs backwards
-// is an error. Throws std::invalid_argument with a message that does not
-// name the option (the caller does).
-std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo, std::int32_t hi);
+// is an error, and so are more than maxValues values. Throws
+// std::invalid_argument with a message that does not name the option (the
+// caller does).
+std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo, std::int32_t hi,
+                                         std::size_t maxValues = SIZE_MAX);

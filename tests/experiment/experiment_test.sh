@@ -11,15 +11,16 @@ source "$(dirname "$0")/../shell_lib.sh"
 # The files of an experiment without their seconds columns.
 fingerprint() {
   cut -d, -f1-10 "$1/runs.csv"
-  cut -d, -f1-12 "$1/summary.csv"
-  cat "$1/history.csv" "$1/experiment.json"
+  cut -d, -f1-12,14- "$1/summary.csv"
+  cat "$1/history.csv" "$1/comparison.csv" "$1/targets.csv" "$1/experiment.json"
 }
 same() {  # same DIR_A DIR_B LABEL
   diff <(fingerprint "$1") <(fingerprint "$2") >"$work/diff" || fail "$3: files differ: $(head -5 "$work/diff")"
 }
 
 # 1. Every run equals a trace of its setting from its start state, and its
-#    history equals the trace's rows.
+#    history holds exactly the trace's improvements: generation 1, every
+#    generation whose total is below all before it, and the last.
 small=(--numbers 5,12 --size 20 --variation 4,10 --mutate 0,3 --repeat 3 --seed 11)
 "$experiment" --out "$work/small" "${small[@]}" --jobs 1 2>"$work/err" || fail "small experiment: $(cat "$work/err")"
 [ "$(wc -l <"$work/small/runs.csv")" -eq 25 ] || fail "small experiment has $(wc -l <"$work/small/runs.csv") lines"
@@ -30,10 +31,16 @@ while IFS=, read -r run n s v m rep seed generations total finished seconds; do
   checked=$((checked + 1))
 done < <(tail -n +2 "$work/small/runs.csv")
 [ "$checked" -eq 24 ] || fail "compared $checked runs"
-"$trace" --numbers 12 --size 20 --variation 10 --mutate 3 --seed $((11 + 2 * 2654435769 - 4294967296)) --no-draw |
-  tail -n +2 | cut -d, -f2,4 >"$work/trace-run"
-run=$(awk -F, '$2==12 && $4==10 && $5==3 && $6==2 {print $1}' "$work/small/runs.csv")
-awk -F, -v r="$run" '$1==r {print $2","$3}' "$work/small/history.csv" >"$work/history-run"
+# A longer run, traced row by row.
+"$experiment" --out "$work/long1" --numbers 30 --size 25 --repeat 2 --seed 3 --jobs 1 ||
+  fail "the experiment of two longer runs failed"
+IFS=, read -r run n s v m rep seed generations rest < <(sed -n 3p "$work/long1/runs.csv")
+"$trace" --numbers "$n" --size "$s" --variation "$v" --mutate "$m" --seed "$seed" --no-draw |
+  tail -n +2 | awk -F, 'NR == 1 || $4 < best {print $2","$4; best = $4; printed = $2}
+                        {last = $2","$4; lastg = $2}
+                        END {if (printed != lastg) print last}' >"$work/trace-run"
+[ "$(wc -l <"$work/trace-run")" -ge 3 ] || fail "the traced run has too few improvements to compare"
+awk -F, -v r="$run" '$1==r {print $2","$3}' "$work/long1/history.csv" >"$work/history-run"
 diff -q "$work/trace-run" "$work/history-run" >/dev/null || fail "history of run $run differs from the trace"
 
 # 2. Two jobs give the same files as one.

@@ -31,6 +31,15 @@ TEST(ValueList, ParsesValuesAndRangesInTheOrderGiven) {
   for (const char* text : bad) {
     EXPECT_THROW(ParseValueList(text, 0, 50), std::invalid_argument) << text;
   }
+
+  // Near the top of the int32 range: no overflow, and a cap on the count.
+  constexpr std::int32_t kTop = 2147483647;
+  EXPECT_EQ(ParseValueList("2147483600:2147483647:40", 0, kTop),
+            (std::vector<std::int32_t>{2147483600, 2147483640}));
+  EXPECT_EQ(ParseValueList("1:5:9223372036854775807", 0, kTop), (std::vector<std::int32_t>{1}));
+  EXPECT_THROW(ParseValueList("1:9223372036854775807", 0, kTop), std::invalid_argument);
+  EXPECT_THROW(ParseValueList("0:2147483647", 0, kTop, 1000), std::invalid_argument);
+  EXPECT_EQ(ParseValueList("0:999", 0, kTop, 1000).size(), 1000u);
 }
 
 TEST(Experiment, NumbersRunsSettingsAndStartStates) {
@@ -89,25 +98,18 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
   };
   EXPECT_EQ(SummaryCsv(e, runs),
             "numbers,size,variation,mutate,runs,finished,generations_median,generations_q1,"
-            "generations_q3,best_total_median,best_total_min,best_total_max,seconds_median\n"
-            "20,30,10,0,4,3,25,17.5,32.5,95,0,300,0.0025\n"
-            "20,30,10,1,4,0,,,,135,101,400,0.0000085\n");
+            "generations_q3,best_total_median,best_total_min,best_total_max,seconds_median,"
+            "success_rate,success_low,success_high,ert,generations_all_median,"
+            "generations_all_low,generations_all_high\n"
+            // 3 of 4 finished: ERT (40 + 10 + 500 + 25) / 3; median of 10 25 40 inf;
+            // fewer than 6 runs, so no interval of the median.
+            "20,30,10,0,4,3,25,17.5,32.5,95,0,300,0.0025,0.75,0.3006418400969081,"
+            "0.954412739704631,191.66666666666666,32.5,,\n"
+            "20,30,10,1,4,0,,,,135,101,400,0.0000085,0,0,0.4898908403969213,inf,inf,,\n");
   EXPECT_EQ(RunsCsv(e, {runs[4]}),
             "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,finished,"
             "seconds\n"
             "5,20,30,10,1,0,0,500,101,0,0.000007\n");
-}
-
-TEST(History, KeepsEveryGenerationToAThousandThenFiftyPerTenfold) {
-  THistorySampler sampler;
-  std::int32_t kept = 0;
-  std::int32_t keptAfter = 0;
-  for (std::int32_t g = 1; g <= 100000; ++g) {
-    if (sampler.Keeps(g)) (g <= 1000 ? kept : keptAfter)++;
-  }
-  EXPECT_EQ(kept, 1000);
-  EXPECT_GE(keptAfter, 95);  // two tenfolds
-  EXPECT_LE(keptAfter, 105);
 }
 
 TEST(Journal, LinesReadBackAndAnIncompleteTailIsDropped) {

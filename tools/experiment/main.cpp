@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         return 0;
       }
       case ExperimentOptions::Mode::kMerge: {
-        const TMerged merged = MergeShards(options.out, options.shardDirs);
+        const TMerged merged = MergeShards(options.out, options.shardDirs, options.targets);
         if (options.plot) Plot(options.out, merged.Experiment, merged.Runs);
         return 0;
       }
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
             RunExperiment(options.experiment, options.out, options.jobs, kRechteckeVersion,
                           [&](const TProgress& p) {
                             if (terminal) ShowProgress(p, options.jobs);
-                          });
+                          },
+                          options.targets);
         if (terminal) std::fputc('\n', stderr);
         if (options.plot) Plot(options.out, options.experiment, runs);
         return 0;

@@ -79,6 +79,12 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
           "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)")
       ->type_name("I/N");
 
+  std::string targets;
+  AddText(app, "--targets", targets,
+          "the totals of targets.csv: values and ranges a:b or a:b:step, each 0..2147483647, "
+          "at most " + std::to_string(kMaxTargets) +
+              " (100, 200, 500, 1000, ... up to the largest first total)")
+      ->type_name("LIST");
   app.add_flag("--plot", o.plot,
                "also draw convergence.svg/.png and, when one parameter varies, sweep.svg/.png");
 
@@ -90,6 +96,17 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   merge->add_option("SHARD_DIR", o.shardDirs, "the folders of the shards")->required();
   bool mergePlot = false;
   merge->add_flag("--plot", mergePlot, "also draw the plots of the whole experiment");
+  std::string mergeTargets;
+  AddText(*merge, "--targets", mergeTargets, "the totals of targets.csv, as for a run")
+      ->type_name("LIST");
+  const auto parseTargets = [](const std::string& text) {
+    if (text.empty()) return std::vector<std::int32_t>{};
+    try {
+      return ParseValueList(text, 0, std::numeric_limits<std::int32_t>::max(), kMaxTargets);
+    } catch (const std::invalid_argument& error) {
+      throw std::invalid_argument(std::string("--targets: ") + error.what());
+    }
+  };
 
   switch (ParseCommandLine(app, args)) {
     case TParseResult::kHelp:
@@ -113,10 +130,12 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
     o.mode = ExperimentOptions::Mode::kMerge;
     o.out = mergeOut;
     o.plot = mergePlot;
+    o.targets = parseTargets(mergeTargets);
     return o;
   }
 
   if (app.count("--out") == 0) throw std::invalid_argument("--out: missing (the folder to write)");
+  o.targets = parseTargets(targets);
   e.Numbers = List(kNumbers, lists.numbers);
   e.Sizes = List(kSize, lists.size);
   e.Variations = List(kVariation, lists.variation);

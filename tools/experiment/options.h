@@ -13,9 +13,13 @@ struct ExperimentOptions {
   std::string out;
   int jobs = 1;
   bool plot = false;
+  std::vector<std::int32_t> targets;   // of targets.csv; empty: the default ladder
   std::vector<std::string> shardDirs;  // merge
   std::string helpText;
 };
+
+// The most targets targets.csv may have.
+inline constexpr std::size_t kMaxTargets = 1000;
 
 // The most runs one experiment may have.
 inline constexpr std::int64_t kMaxRuns = 10'000'000;

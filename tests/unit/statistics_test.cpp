@@ -1,0 +1,159 @@
+// The statistics on hand-made tables with known answers. The Mann-Whitney
+// figures were computed once with scipy 1.10 (mannwhitneyu, two-sided,
+// asymptotic, with continuity correction), the median intervals' l with
+// scipy.stats.binom, and the Wilson bounds from the formula.
+
+#include "experiment/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "experiment/experiment.h"
+#include "experiment/results.h"
+#include "experiment/run.h"
+
+namespace {
+
+constexpr double inf = kInfinite;
+
+}  // namespace
+
+TEST(Statistics, MannWhitneyWithTiesAndCensoredRunsAgreesWithScipy) {
+  struct Case {
+    std::vector<double> x, y;
+    double p;
+  };
+  const Case cases[] = {
+      {{10, 20, 20, 30, inf, inf}, {15, 20, 25, 40, 50, inf, inf, inf}, 0.5505719696920873},
+      {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, 0.012185780355344813},
+      {{3, 3, 3}, {3, 3, 4}, 0.5049850750938458},
+      {{100, 200, inf, inf, inf}, {50, 60, 70, 80, 90, inf}, 0.03982330611197051},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(MannWhitneyP(c.x, c.y), c.p, 1e-12);
+    EXPECT_NEAR(MannWhitneyP(c.y, c.x), c.p, 1e-12);  // two-sided: symmetric
+  }
+  EXPECT_EQ(MannWhitneyP({7, 7, 7}, {7, 7}), 1.0);        // every value the same
+  EXPECT_EQ(MannWhitneyP({inf, inf}, {inf, inf, inf}), 1.0);  // nothing finished anywhere
+}
+
+TEST(Statistics, HolmIsMonotoneAndAtMostOne) {
+  EXPECT_EQ(HolmAdjusted({0.01, 0.04, 0.03, 0.5}), (std::vector<double>{0.04, 0.09, 0.09, 0.5}));
+  EXPECT_EQ(HolmAdjusted({0.5, 0.9}), (std::vector<double>{1.0, 1.0}));
+  EXPECT_EQ(HolmAdjusted({0.02}), (std::vector<double>{0.02}));
+  EXPECT_TRUE(HolmAdjusted({}).empty());
+  // Ties keep their order and get the same adjusted value.
+  EXPECT_EQ(HolmAdjusted({0.01, 0.01, 0.2}), (std::vector<double>{0.03, 0.03, 0.2}));
+}
+
+TEST(Statistics, VarghaDelaneyCountsTiesAsHalf) {
+  EXPECT_DOUBLE_EQ(VarghaDelaneyA({1, 2, 2}, {2, 3}), 5.0 / 6.0);
+  EXPECT_DOUBLE_EQ(VarghaDelaneyA({1, 2}, {3, 4}), 1.0);
+  EXPECT_DOUBLE_EQ(VarghaDelaneyA({3, 4}, {1, 2}), 0.0);
+  EXPECT_DOUBLE_EQ(VarghaDelaneyA({5, inf}, {inf, inf}), 0.75);  // unfinished runs tie
+}
+
+TEST(Statistics, WilsonIntervalErtAndCensoredMedians) {
+  const TShare seven = WilsonInterval(7, 10);
+  EXPECT_DOUBLE_EQ(seven.Rate, 0.7);
+  EXPECT_NEAR(seven.Low, 0.3967781453459709, 1e-12);
+  EXPECT_NEAR(seven.High, 0.892208733443606, 1e-12);
+  const TShare none = WilsonInterval(0, 30);
+  EXPECT_EQ(none.Rate, 0.0);
+  EXPECT_EQ(none.Low, 0.0);  // never below 0
+  EXPECT_NEAR(none.High, 0.11351339476145206, 1e-12);
+  EXPECT_EQ(WilsonInterval(30, 30).High, 1.0);
+
+  EXPECT_EQ(ExpectedRunningTime(10 + 20 + 100, 2), 65.0);
+  EXPECT_TRUE(std::isinf(ExpectedRunningTime(300, 0)));
+
+  EXPECT_EQ(CensoredMedian({5}), 5.0);
+  EXPECT_EQ(CensoredMedian({1, 2, 3, inf}), 2.5);
+  EXPECT_TRUE(std::isinf(CensoredMedian({1, 2, inf, inf})));  // inf on one side
+  EXPECT_TRUE(std::isinf(CensoredMedian({1, inf, inf})));
+  EXPECT_EQ(CensoredMedian({1, 4, inf}), 4.0);
+}
+
+TEST(Statistics, MedianIntervalFromTheBinomial) {
+  const auto values = [](int n) {
+    std::vector<double> v;
+    for (int i = 1; i <= n; ++i) v.push_back(i * 10);
+    return v;
+  };
+  EXPECT_FALSE(MedianInterval(values(5)));  // l = 0
+  struct Case {
+    int n;
+    double low, high;  // x(l), x(n - l + 1) with l = 1, 2, 6
+  };
+  for (const Case c : {Case{6, 10, 60}, Case{10, 20, 90}, Case{20, 60, 150}}) {
+    const auto interval = MedianInterval(values(c.n));
+    ASSERT_TRUE(interval) << c.n;
+    EXPECT_EQ(interval->Low, c.low) << c.n;
+    EXPECT_EQ(interval->High, c.high) << c.n;
+  }
+  std::vector<double> censored = values(10);
+  censored[8] = censored[9] = inf;
+  EXPECT_TRUE(std::isinf(MedianInterval(censored)->High));
+}
+
+// A hand-made experiment of three settings: the reference is the one with
+// the least ERT, the others compared against it; the summary's new columns
+// count unfinished runs as infinite; the targets count first reaching.
+TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
+  TExperiment e;
+  e.Mutates = {0, 1, 2};
+  e.Repeat = 6;
+  e.MaxGenerations = 1000;
+  std::vector<TRunResult> runs;
+  const auto add = [&runs](std::int32_t generations, bool finished) {
+    TRunResult r;
+    r.Run = static_cast<std::int64_t>(runs.size()) + 1;
+    r.Generations = generations;
+    r.Finished = finished;
+    r.BestTotal = finished ? 90 : 300;
+    r.History = {{1, 2500}, {generations / 2 > 1 ? generations / 2 : 2, 400}, {generations, r.BestTotal}};
+    runs.push_back(r);
+  };
+  // M 0: two of six unfinished. M 1: all fast. M 2: none finished.
+  for (const int g : {100, 200, 300, 400}) add(g, true);
+  add(1000, false);
+  add(1000, false);
+  for (const int g : {50, 60, 70, 80, 90, 95}) add(g, true);
+  for (int k = 0; k < 6; ++k) add(1000, false);
+
+  const std::string summary = SummaryCsv(e, runs);
+  // M 0: success 4/6, ERT (100+200+300+400+2000)/4 = 750, median of
+  // 100 200 300 400 inf inf = 350, l = 1: [100, inf].
+  EXPECT_NE(summary.find(",0.6666666666666666,0.29999"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(",750,350,100,inf\n"), std::string::npos) << summary;
+  // M 2: nothing finished: ERT and median inf.
+  EXPECT_NE(summary.find(",0,0,0.3903"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(",inf,inf,inf,inf\n"), std::string::npos) << summary;
+
+  const std::vector<TSettingComparison> rows = CompareSettings(e, runs);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[1].Reference);
+  EXPECT_FALSE(rows[1].P);
+  EXPECT_DOUBLE_EQ(*rows[0].A12, 1.0);  // every M 1 run beats every M 0 run
+  EXPECT_DOUBLE_EQ(*rows[2].A12, 1.0);
+  EXPECT_GE(*rows[0].PHolm, *rows[0].P);
+  EXPECT_LE(*rows[0].PHolm, 1.0);
+  EXPECT_FALSE(rows[2].Indistinguishable);
+  const std::string comparison = ComparisonCsv(e, runs);
+  EXPECT_EQ(comparison.substr(0, comparison.find('\n')),
+            "numbers,size,variation,mutate,ert,reference,p_value,p_holm,a12,indistinguishable");
+  EXPECT_NE(comparison.find("\n20,30,10,1,74.16666666666667,1,,,,1\n"), std::string::npos)
+      << comparison;
+
+  EXPECT_EQ(DefaultTargets(runs), (std::vector<std::int32_t>{100, 200, 500, 1000, 2000}));
+  const std::string targets = TargetsCsv(e, runs, {100, 500});
+  // M 0, target 500: every run reached 400 at half its generations:
+  // (50+100+150+200+500+500)/6 = 250.
+  EXPECT_NE(targets.find("20,30,10,0,500,6,250\n"), std::string::npos) << targets;
+  // M 0, target 100: the four finished runs, spending all their generations,
+  // and the two others their whole budget: (1000+2000)/4 = 750.
+  EXPECT_NE(targets.find("20,30,10,0,100,4,750\n"), std::string::npos) << targets;
+  EXPECT_NE(targets.find("20,30,10,2,100,0,inf\n"), std::string::npos) << targets;
+}
