@@ -7,7 +7,9 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QScatterSeries>
+#include <QPainter>
 #include <QValueAxis>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -15,6 +17,8 @@
 
 #include "charts/chart_files.h"
 #include "experiment/results.h"
+#include "experiment/statistics.h"
+#include "main/search.h"
 
 namespace {
 
@@ -69,11 +73,13 @@ double Drawn(double total) {
   return std::max(1.0, total);
 }
 
-// A colour per curve: a well-known qualitative palette, or evenly spaced hues
-// where it has too few.
+// A colour per curve: a well-known qualitative palette whose neighbours
+// differ clearly, or, past its ten colours, hues a golden angle apart with
+// alternating brightness, so that neighbours still differ.
 QColor Colour(std::size_t i, std::size_t count = 1) {
   if (count > 10) {
-    return QColor::fromHsv(static_cast<int>(i * 330 / count), 200, 200);
+    const int hue = static_cast<int>(std::fmod(static_cast<double>(i) * 137.508, 360.0));
+    return QColor::fromHsv(hue, 210, i % 2 == 0 ? 210 : 150);
   }
   static const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
                                    QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
@@ -81,6 +87,27 @@ QColor Colour(std::size_t i, std::size_t count = 1) {
                                    QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
                                    QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
   return palette[i % std::size(palette)];
+}
+
+// A straight line from (x1, y1) to (x2, y2), kept out of the legend.
+QLineSeries* Rule(QChart* chart, QAbstractAxis* x, QAbstractAxis* y, double x1, double y1,
+                  double x2, double y2, const QPen& pen) {
+  auto* line = new QLineSeries;
+  line->append(x1, y1);
+  line->append(x2, y2);
+  line->setPen(pen);
+  chart->addSeries(line);
+  line->attachAxis(x);
+  line->attachAxis(y);
+  return line;
+}
+
+std::vector<int> Others(const std::vector<int>& varying) {
+  std::vector<int> others;
+  for (int i = 0; i < 4; ++i) {
+    if (std::find(varying.begin(), varying.end(), i) == varying.end()) others.push_back(i);
+  }
+  return others;
 }
 
 void HideFromLegend(QChart* chart, QAbstractSeries* series) {
@@ -97,7 +124,91 @@ void Save(QChart* chart, const std::string& dir, const char* name) {
   }
 }
 
+void SaveWidget(QWidget& widget, const std::string& dir, const char* name) {
+  for (const char* extension : {".svg", ".png"}) {
+    SaveWidgetPicture(widget, QString::fromStdString(dir + "/" + name + extension));
+  }
+}
+
+// The heatmap of a grid: one cell per pair of values, coloured by the
+// logarithm of its ERT from light (least) to dark (most), the ERT written in
+// it; a setting that never finished shows "∞" on grey.
+class TGridView : public QWidget {
+ public:
+  explicit TGridView(const TGrid& grid) : grid_(grid) { resize(960, 640); }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    const int left = 110, top = 70, right = 30, bottom = 80;
+    const QRect area(left, top, width() - left - right, height() - top - bottom);
+    const auto columns = static_cast<int>(grid_.Columns.size());
+    const auto rows = static_cast<int>(grid_.Rows.size());
+    double lo = kInfinite, hi = 0;
+    for (const auto& row : grid_.Ert) {
+      for (const double v : row) {
+        if (std::isinf(v)) continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    }
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 8, width(), top - 16), Qt::AlignCenter | Qt::TextWordWrap,
+                     GridTitle(grid_));
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        const QRect cell(area.left() + area.width() * c / columns,
+                         area.top() + area.height() * r / rows, area.width() / columns + 1,
+                         area.height() / rows + 1);
+        const double v = grid_.Ert[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        QColor fill(0xbb, 0xbb, 0xbb);
+        if (!std::isinf(v)) {
+          const double t = hi > lo ? (std::log(v) - std::log(lo)) / (std::log(hi) - std::log(lo)) : 0;
+          fill = QColor::fromRgbF(static_cast<float>(0.95 - 0.75 * t), static_cast<float>(0.97 - 0.55 * t),
+                                  static_cast<float>(0.98 - 0.35 * t));
+        }
+        painter.fillRect(cell, fill);
+        painter.setPen(QColor(0xff, 0xff, 0xff));
+        painter.drawRect(cell);
+        painter.setPen(fill.lightnessF() < 0.5 ? Qt::white : Qt::black);
+        painter.drawText(cell, Qt::AlignCenter,
+                         std::isinf(v) ? QStringLiteral("∞") : QString::number(std::lround(v)));
+      }
+      painter.setPen(Qt::black);
+      painter.drawText(QRect(0, area.top() + area.height() * r / rows, left - 8, area.height() / rows),
+                       Qt::AlignRight | Qt::AlignVCenter, QString::number(grid_.Rows[static_cast<std::size_t>(r)]));
+    }
+    painter.setPen(Qt::black);
+    for (int c = 0; c < columns; ++c) {
+      painter.drawText(QRect(area.left() + area.width() * c / columns, area.bottom() + 4,
+                             area.width() / columns, 24),
+                       Qt::AlignCenter, QString::number(grid_.Columns[static_cast<std::size_t>(c)]));
+    }
+    painter.drawText(QRect(area.left(), area.bottom() + 30, area.width(), 24), Qt::AlignCenter,
+                     grid_.Across);
+    painter.save();
+    painter.translate(20, area.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRect(-area.height() / 2, -12, area.height(), 24), Qt::AlignCenter, grid_.Down);
+    painter.restore();
+  }
+
+ private:
+  const TGrid& grid_;
+};
+
 }  // namespace
+
+QString FixedParameters(const TExperiment& experiment) {
+  const std::vector<int> fixed = Others(Varying(experiment));
+  QString text = Describe(experiment.Settings().front(), fixed);
+  if (!text.isEmpty()) text += QStringLiteral("; ");
+  return text + QStringLiteral("%1 runs per setting").arg(experiment.Repeat);
+}
 
 std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
                                                  const std::vector<TRunResult>& runs) {
@@ -110,9 +221,16 @@ std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
     if (by[i].empty()) continue;
     TConvergenceCurve curve;
     curve.Name = Describe(settings[i], varying);
-    std::set<std::int32_t> generations;
+    // The curve ends where the median run ended.
+    std::vector<double> lengths;
+    for (const TRunResult* r : by[i]) lengths.push_back(r->Generations);
+    std::sort(lengths.begin(), lengths.end());
+    const auto end = static_cast<std::int32_t>(std::lround(Quantile(lengths, 0.5)));
+    std::set<std::int32_t> generations{end};
     for (const TRunResult* r : by[i]) {
-      for (const THistoryPoint& p : r->History) generations.insert(p.Generation);
+      for (const THistoryPoint& p : r->History) {
+        if (p.Generation <= end) generations.insert(p.Generation);
+      }
     }
     std::vector<std::size_t> at(by[i].size(), 0);  // each run's history point at or before g
     std::vector<double> values(by[i].size());
@@ -132,6 +250,38 @@ std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
   return curves;
 }
 
+std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
+                                        const std::vector<TRunResult>& runs,
+                                        const std::vector<std::int32_t>& targets) {
+  const std::vector<TSetting> settings = experiment.Settings();
+  std::vector<int> varying = Varying(experiment);
+  if (varying.empty()) varying = {0, 1, 2, 3};
+  const auto by = BySetting(experiment, runs);
+  std::vector<TEcdf> curves;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    if (by[i].empty() || targets.empty()) continue;
+    // The generation at which each run first reached each target.
+    std::vector<std::int32_t> reached;
+    for (const TRunResult* r : by[i]) {
+      for (const std::int32_t target : targets) {
+        const auto hit = std::find_if(r->History.begin(), r->History.end(),
+                                      [target](const THistoryPoint& p) { return p.BestTotal <= target; });
+        if (hit != r->History.end()) reached.push_back(hit->Generation);
+      }
+    }
+    std::sort(reached.begin(), reached.end());
+    const double pairs = static_cast<double>(by[i].size() * targets.size());
+    TEcdf curve;
+    curve.Name = Describe(settings[i], varying);
+    for (std::size_t k = 0; k < reached.size(); ++k) {
+      if (k + 1 < reached.size() && reached[k + 1] == reached[k]) continue;
+      curve.Steps.push_back({reached[k], static_cast<double>(k + 1) / pairs});
+    }
+    curves.push_back(std::move(curve));
+  }
+  return curves;
+}
+
 std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
   const std::vector<int> varying = Varying(experiment);
   if (varying.size() != 1) return std::nullopt;
@@ -140,37 +290,70 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRu
   TSweep sweep;
   sweep.Parameter = QString::fromLatin1(kNames[which].Long);
   sweep.Short = QString::fromLatin1(kNames[which].Short);
-  std::vector<int> fixed;
-  for (int i = 0; i < 4; ++i) {
-    if (i != which) fixed.push_back(i);
-  }
-  sweep.Fixed = Describe(settings.front(), fixed);
+  sweep.Fixed = Describe(settings.front(), Others(varying));
   sweep.Repeat = experiment.Repeat;
+  sweep.Budget = experiment.MaxGenerations;
   const auto by = BySetting(experiment, runs);
+  const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
   for (std::size_t i = 0; i < settings.size(); ++i) {
-    TSweep::TPoint point{Get(settings[i], which), {}, {}, {}, 0};
-    std::vector<double> finished;
-    for (const TRunResult* r : by[i]) {
-      if (r->Finished) finished.push_back(r->Generations);
-    }
-    std::sort(finished.begin(), finished.end());
-    if (!finished.empty()) {
-      point.Q1 = Quantile(finished, 0.25);
-      point.Median = Quantile(finished, 0.5);
-      point.Q3 = Quantile(finished, 0.75);
-    }
-    point.FinishedPercent = by[i].empty() ? 0
-                                          : 100.0 * static_cast<double>(finished.size()) /
-                                                static_cast<double>(by[i].size());
+    if (by[i].empty()) continue;
+    TSweep::TPoint point;
+    point.Value = Get(settings[i], which);
+    std::int64_t finished = 0;
+    for (const TRunResult* r : by[i]) finished += r->Finished ? 1 : 0;
+    const TShare share = WilsonInterval(finished, static_cast<std::int64_t>(by[i].size()));
+    point.SuccessPercent = 100 * share.Rate;
+    point.SuccessLowPercent = 100 * share.Low;
+    point.SuccessHighPercent = 100 * share.High;
+    point.Ert = compared[i].Ert;
+    point.MedianAll = compared[i].Median;
+    point.Reference = compared[i].Reference;
+    point.Indistinguishable = compared[i].Indistinguishable;
     sweep.Points.push_back(point);
   }
   return sweep;
 }
 
-QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves) {
+std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+  const std::vector<int> varying = Varying(experiment);
+  if (varying.size() != 2) return std::nullopt;
+  const std::vector<TSetting> settings = experiment.Settings();
+  const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
+  TGrid grid;
+  // The inner parameter across, the outer one down.
+  const int across = varying[1], down = varying[0];
+  grid.Across = QString::fromLatin1(kNames[across].Long);
+  grid.Down = QString::fromLatin1(kNames[down].Long);
+  grid.Fixed = FixedParameters(experiment);
+  for (const TSetting& s : settings) {
+    const std::int32_t c = Get(s, across), r = Get(s, down);
+    if (std::find(grid.Columns.begin(), grid.Columns.end(), c) == grid.Columns.end()) grid.Columns.push_back(c);
+    if (std::find(grid.Rows.begin(), grid.Rows.end(), r) == grid.Rows.end()) grid.Rows.push_back(r);
+  }
+  grid.Ert.assign(grid.Rows.size(), std::vector<double>(grid.Columns.size(), kInfinite));
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    if (!compared[i].HasRuns) continue;
+    const auto c = std::find(grid.Columns.begin(), grid.Columns.end(), Get(settings[i], across)) -
+                   grid.Columns.begin();
+    const auto r = std::find(grid.Rows.begin(), grid.Rows.end(), Get(settings[i], down)) -
+                   grid.Rows.begin();
+    grid.Ert[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = compared[i].Ert;
+  }
+  return grid;
+}
+
+QString GridTitle(const TGrid& grid) {
+  return QStringLiteral("Expected running time (generations; ∞: no run finished) by %1 and %2\n(%3)")
+      .arg(grid.Across, grid.Down, grid.Fixed);
+}
+
+QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const QString& fixed,
+                         std::int32_t budget) {
   auto* chart = new QChart;
   chart->setTitle(QStringLiteral(
-      "Best total overlap per generation: median over the repetitions, quartiles shaded"));
+      "Best total overlap per generation: median over the repetitions, quartiles shaded, "
+      "up to where the median run ended<br>%1; dashed: the target %2 and the budget of %3 "
+      "generations").arg(fixed).arg(DoneThreshold).arg(budget));
   auto* x = new QLogValueAxis;
   x->setTitleText(QStringLiteral("generation (log scale)"));
   x->setLabelFormat(QStringLiteral("%g"));
@@ -208,36 +391,113 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves) {
       s->attachAxis(y);
     }
   }
+  const double right = std::max(last, budget) * 1.25;
+  const double top = std::pow(10.0, std::ceil(std::log10(highest)));
+  const QPen dashed(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine);
+  HideFromLegend(chart, Rule(chart, x, y, 1, DoneThreshold, right, DoneThreshold, dashed));
+  HideFromLegend(chart, Rule(chart, x, y, budget, 1, budget, top, dashed));
+  x->setRange(1, right);
+  y->setRange(1, top);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  return chart;
+}
+
+QChart* EcdfChart(const std::vector<TEcdf>& curves, const QString& fixed,
+                  const std::vector<std::int32_t>& targets) {
+  auto* chart = new QChart;
+  QStringList ladder;
+  for (const std::int32_t t : targets) ladder << QString::number(t);
+  chart->setTitle(QStringLiteral("Runtime distribution: share of (run, target) pairs reached by "
+                                 "generation g<br>%1; targets %2")
+                      .arg(fixed, ladder.join(QStringLiteral(", "))));
+  auto* x = new QLogValueAxis;
+  x->setTitleText(QStringLiteral("generation g (log scale)"));
+  x->setLabelFormat(QStringLiteral("%g"));
+  auto* y = new QValueAxis;
+  y->setTitleText(QStringLiteral("share of (run, target) pairs reached"));
+  y->setRange(0, 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  std::int32_t last = 10;
+  for (const TEcdf& curve : curves) {
+    if (!curve.Steps.empty()) last = std::max(last, curve.Steps.back().Generation);
+  }
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    auto* line = new QLineSeries;
+    line->setName(curves[i].Name);
+    line->setPen(QPen(Colour(i, curves.size()), 2));
+    double share = 0;
+    line->append(1, 0);
+    for (const TEcdf::TStep& step : curves[i].Steps) {
+      line->append(step.Generation, share);
+      share = step.Share;
+      line->append(step.Generation, share);
+    }
+    line->append(last * 1.25, share);
+    chart->addSeries(line);
+    line->attachAxis(x);
+    line->attachAxis(y);
+  }
   x->setRange(1, last * 1.25);
-  y->setRange(1, std::pow(10.0, std::ceil(std::log10(highest))));
   chart->legend()->setAlignment(Qt::AlignRight);
   return chart;
 }
 
 QChart* SweepChart(const TSweep& sweep) {
   auto* chart = new QChart;
-  const TSweep::TPoint* fastest = nullptr;
+  QStringList reference, alike;
   for (const TSweep::TPoint& p : sweep.Points) {
-    if (p.Median && (fastest == nullptr || *p.Median < *fastest->Median)) fastest = &p;
+    if (p.Reference) {
+      reference << QString::number(p.Value);
+    } else if (p.Indistinguishable) {
+      alike << QString::number(p.Value);
+    }
   }
-  QString title = QStringLiteral("Generations to finish by %1 (%2; %3 runs each)")
+  QString title = QStringLiteral("Generations by %1 (%2; %3 runs each, budget %4)")
                       .arg(sweep.Parameter, sweep.Fixed)
-                      .arg(sweep.Repeat);
-  if (fastest != nullptr) {
-    title += QStringLiteral("<br>fastest: %1 = %2, median %3 generations")
-                 .arg(sweep.Short)
-                 .arg(fastest->Value)
-                 .arg(FormatNumber(*fastest->Median).c_str());
+                      .arg(sweep.Repeat)
+                      .arg(sweep.Budget);
+  if (!reference.isEmpty()) {
+    title += QStringLiteral("<br>reference (least ERT): %1 = %2; not told apart from it "
+                            "(Mann–Whitney, Holm, p ≥ 0.05): %3")
+                 .arg(sweep.Short, reference.constFirst(),
+                      alike.isEmpty() ? QStringLiteral("none")
+                                      : sweep.Short + QStringLiteral(" = ") +
+                                            alike.join(QStringLiteral(", ")));
   }
   chart->setTitle(title);
+
+  // Generations: finite values span the left axis, log scale when they span
+  // more than tenfold; an infinite one is drawn at the budget.
+  double lo = kInfinite, hi = 0;
+  for (const TSweep::TPoint& p : sweep.Points) {
+    for (const double v : {p.Ert, p.MedianAll}) {
+      const double drawn = std::isinf(v) ? sweep.Budget : v;
+      lo = std::min(lo, std::max(1.0, drawn));
+      hi = std::max(hi, drawn);
+    }
+  }
+  const bool logScale = hi > 10 * lo;
+  QAbstractAxis* y = nullptr;
+  if (logScale) {
+    auto* axis = new QLogValueAxis;
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setRange(std::pow(10.0, std::floor(std::log10(lo))), std::pow(10.0, std::ceil(std::log10(hi * 1.5))));
+    y = axis;
+  } else {
+    auto* axis = new QValueAxis;
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setRange(0, hi * 1.15);
+    axis->applyNiceNumbers();
+    y = axis;
+  }
+  y->setTitleText(logScale ? QStringLiteral("generations (log scale)")
+                           : QStringLiteral("generations"));
   auto* x = new QValueAxis;
   x->setTitleText(sweep.Parameter);
   x->setLabelFormat(QStringLiteral("%d"));
-  auto* y = new QValueAxis;
-  y->setTitleText(QStringLiteral("generations to finish (median; bars: quartiles)"));
-  y->setLabelFormat(QStringLiteral("%g"));
   auto* share = new QValueAxis;
-  share->setTitleText(QStringLiteral("finished runs (%)"));
+  share->setTitleText(QStringLiteral("finished runs (%, Wilson 95 % interval)"));
   share->setRange(0, 110);
   share->setTickType(QValueAxis::TicksDynamic);
   share->setTickAnchor(0);
@@ -247,56 +507,73 @@ QChart* SweepChart(const TSweep& sweep) {
   chart->addAxis(y, Qt::AlignLeft);
   chart->addAxis(share, Qt::AlignRight);
 
-  auto* median = new QLineSeries;
-  median->setName(QStringLiteral("median generations to finish"));
-  median->setPointsVisible(true);
-  median->setPen(QPen(Colour(0), 2));
+  auto* ert = new QLineSeries;
+  ert->setName(QStringLiteral("ERT"));
+  ert->setPointsVisible(true);
+  ert->setPen(QPen(Colour(0), 2));
+  auto* median = new QScatterSeries;
+  median->setName(QStringLiteral("median over all runs"));
+  median->setColor(Colour(1));
+  median->setBorderColor(Colour(1));
+  median->setMarkerSize(9);
+  auto* censored = new QScatterSeries;
+  censored->setName(QStringLiteral("median censored (∞), at the budget"));
+  censored->setColor(Qt::white);
+  censored->setBorderColor(Colour(1));
+  censored->setMarkerSize(9);
   auto* finished = new QLineSeries;
   finished->setName(QStringLiteral("finished runs (%)"));
   finished->setPen(QPen(Colour(2), 2, Qt::DashLine));
   finished->setPointsVisible(true);
-  double highest = 10;
-  std::int32_t lo = sweep.Points.front().Value;
-  std::int32_t hi = lo;
+  std::int32_t first = sweep.Points.front().Value, lastValue = first;
   std::vector<QLineSeries*> bars;
   for (const TSweep::TPoint& p : sweep.Points) {
-    lo = std::min(lo, p.Value);
-    hi = std::max(hi, p.Value);
-    finished->append(p.Value, p.FinishedPercent);
-    if (!p.Median) continue;
-    median->append(p.Value, *p.Median);
+    first = std::min(first, p.Value);
+    lastValue = std::max(lastValue, p.Value);
+    ert->append(p.Value, std::isinf(p.Ert) ? sweep.Budget : p.Ert);
+    (std::isinf(p.MedianAll) ? censored : median)
+        ->append(p.Value, std::isinf(p.MedianAll) ? sweep.Budget : p.MedianAll);
+    finished->append(p.Value, p.SuccessPercent);
     auto* bar = new QLineSeries;
-    bar->append(p.Value, *p.Q1);
-    bar->append(p.Value, *p.Q3);
-    bar->setPen(QPen(Colour(0), 1));
+    bar->append(p.Value, p.SuccessLowPercent);
+    bar->append(p.Value, p.SuccessHighPercent);
+    bar->setPen(QPen(Colour(2), 1));
     bars.push_back(bar);
-    highest = std::max(highest, *p.Q3);
+  }
+  for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{ert, median, censored}) {
+    chart->addSeries(s);
+    s->attachAxis(x);
+    s->attachAxis(y);
   }
   for (QLineSeries* bar : bars) {
     chart->addSeries(bar);
     HideFromLegend(chart, bar);
     bar->attachAxis(x);
-    bar->attachAxis(y);
+    bar->attachAxis(share);
   }
-  chart->addSeries(median);
-  median->attachAxis(x);
-  median->attachAxis(y);
   chart->addSeries(finished);
   finished->attachAxis(x);
   finished->attachAxis(share);
-  const double margin = std::max(0.5, (hi - lo) * 0.05);
-  x->setRange(lo - margin, hi + margin);
+  const double margin = std::max(0.5, (lastValue - first) * 0.05);
+  x->setRange(first - margin, lastValue + margin);
   x->setTickType(QValueAxis::TicksDynamic);
-  x->setTickAnchor(lo);
-  x->setTickInterval(std::max(1, (hi - lo + 9) / 10));
-  y->setRange(0, highest * 1.1);
-  y->applyNiceNumbers();
+  x->setTickAnchor(first);
+  x->setTickInterval(std::max(1, (lastValue - first + 9) / 10));
   chart->legend()->setAlignment(Qt::AlignBottom);
   return chart;
 }
 
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
-                          const std::vector<TRunResult>& runs) {
-  Save(ConvergenceChart(ConvergenceCurves(experiment, runs)), dir, "convergence");
+                          const std::vector<TRunResult>& runs,
+                          const std::vector<std::int32_t>& targets) {
+  const QString fixed = FixedParameters(experiment);
+  Save(ConvergenceChart(ConvergenceCurves(experiment, runs), fixed, experiment.MaxGenerations),
+       dir, "convergence");
+  const std::vector<std::int32_t> ladder = targets.empty() ? DefaultTargets(runs) : targets;
+  Save(EcdfChart(RuntimeDistributions(experiment, runs, ladder), fixed, ladder), dir, "ecdf");
   if (const auto sweep = Sweep(experiment, runs)) Save(SweepChart(*sweep), dir, "sweep");
+  if (const auto grid = Grid(experiment, runs)) {
+    TGridView view(*grid);
+    SaveWidget(view, dir, "grid");
+  }
 }

@@ -16,10 +16,12 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "charts/experiment_plots.h"
 #include "charts/history_window.h"
+#include "experiment/results.h"
 #include "experiment/runner.h"
 #include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
@@ -328,43 +330,88 @@ class ChartsTest : public QObject {
     const std::vector<TRunResult> runs =
         RunExperiment(e, dir.path().toStdString(), 2, "test", [](const TProgress&) {});
     WriteExperimentPlots(dir.path().toStdString(), e, runs);
-    for (const char* name : {"convergence", "sweep"}) {
+    for (const char* name : {"convergence", "ecdf", "sweep"}) {
       QVERIFY2(QSvgRenderer(dir.filePath(QStringLiteral("%1.svg").arg(name))).isValid(), name);
       QVERIFY2(!QImage(dir.filePath(QStringLiteral("%1.png").arg(name))).isNull(), name);
     }
+    QVERIFY(!QFileInfo::exists(dir.filePath("grid.svg")));  // one parameter varies
 
+    // Convergence: each curve ends where the median run of its setting ended.
     const auto curves = ConvergenceCurves(e, runs);
     QCOMPARE(curves.size(), 3u);
     QCOMPARE(curves[1].Name, QStringLiteral("M 2"));
-    std::int32_t longest = 0;
-    for (int k = 3; k < 6; ++k)
-      longest = std::max(longest, runs[static_cast<std::size_t>(k)].Generations);
-    QCOMPARE(curves[1].Points.back().Generation, longest);
+    std::vector<std::int32_t> lengths;
+    for (int k = 3; k < 6; ++k) lengths.push_back(runs[static_cast<std::size_t>(k)].Generations);
+    std::sort(lengths.begin(), lengths.end());
+    QCOMPARE(curves[1].Points.back().Generation, lengths[1]);
     QCOMPARE(curves[1].Points.front().Generation, 1);
     for (const auto& p : curves[1].Points) QVERIFY(p.Q1 <= p.Median && p.Median <= p.Q3);
-    std::unique_ptr<QChart> convergence(ConvergenceChart(curves));
-    QCOMPARE(convergence->series().size(), 6);  // a median line and a band per setting
-    int medians = 0;
+    std::unique_ptr<QChart> convergence(ConvergenceChart(curves, FixedParameters(e), 100000));
+    // A median line and a band per setting, and the target and budget lines.
+    QCOMPARE(convergence->series().size(), 6 + 2);
+    QVERIFY(convergence->title().contains(QStringLiteral("N 8, S 20, V 10")));
+    std::size_t medians = 0;
     for (QAbstractSeries* s : convergence->series()) {
-      if (auto* line = qobject_cast<QLineSeries*>(s)) {
-        ++medians;
-        QCOMPARE(static_cast<std::size_t>(line->count()),
-                 curves[static_cast<std::size_t>(medians - 1)].Points.size());
+      auto* line = qobject_cast<QLineSeries*>(s);
+      if (line == nullptr || line->name().isEmpty()) continue;
+      QCOMPARE(static_cast<std::size_t>(line->count()), curves[medians].Points.size());
+      ++medians;
+    }
+    QCOMPARE(medians, 3u);
+
+    // Runtime distribution: it rises to the share of (run, target) pairs
+    // that were reached, here all, since every run finished.
+    const std::vector<std::int32_t> targets{100, 1000};
+    const auto ecdf = RuntimeDistributions(e, runs, targets);
+    QCOMPARE(ecdf.size(), 3u);
+    for (const TEcdf& curve : ecdf) {
+      QVERIFY(!curve.Steps.empty());
+      QCOMPARE(curve.Steps.back().Share, 1.0);
+      for (std::size_t k = 1; k < curve.Steps.size(); ++k) {
+        QVERIFY(curve.Steps[k].Generation > curve.Steps[k - 1].Generation);
+        QVERIFY(curve.Steps[k].Share > curve.Steps[k - 1].Share);
       }
     }
-    QCOMPARE(medians, 3);
 
+    // Sweep: ERT, medians and success per value; the title names the
+    // reference and never a "fastest" setting.
     const auto sweep = Sweep(e, runs);
     QVERIFY(sweep.has_value());
     QCOMPARE(sweep->Points.size(), 3u);
     QCOMPARE(sweep->Points[2].Value, 4);
+    int references = 0;
+    for (const TSweep::TPoint& p : sweep->Points) {
+      references += p.Reference ? 1 : 0;
+      QCOMPARE(p.SuccessPercent, 100.0);
+      QVERIFY(p.SuccessLowPercent < 100.0 && p.SuccessHighPercent == 100.0);
+    }
+    QCOMPARE(references, 1);
     std::unique_ptr<QChart> chart(SweepChart(*sweep));
-    // A median line, the share of finished runs, and one bar per setting.
-    QCOMPARE(chart->series().size(), 2 + 3);
-    QVERIFY(chart->title().contains(QStringLiteral("fastest")));
+    // ERT, medians (finite and censored), the share of finished runs, and
+    // one interval bar per setting.
+    QCOMPARE(chart->series().size(), 4 + 3);
+    QVERIFY(chart->title().contains(QStringLiteral("reference")));
+    QVERIFY(!chart->title().contains(QStringLiteral("fastest")));
 
-    e.Sizes = {20, 25};  // two parameters vary: no sweep
+    e.Sizes = {20, 25};  // two parameters vary: no sweep, a grid
     QVERIFY(!Sweep(e, runs).has_value());
+    QTemporaryDir gridDir;
+    TExperiment g;
+    g.Numbers = {6, 8};
+    g.Mutates = {0, 2, 4};
+    g.Repeat = 2;
+    const std::vector<TRunResult> gridRuns =
+        RunExperiment(g, gridDir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    const auto grid = Grid(g, gridRuns);
+    QVERIFY(grid.has_value());
+    QCOMPARE(grid->Columns, (std::vector<std::int32_t>{0, 2, 4}));
+    QCOMPARE(grid->Rows, (std::vector<std::int32_t>{6, 8}));
+    const auto compared = CompareSettings(g, gridRuns);
+    QCOMPARE(grid->Ert[1][2], compared[5].Ert);  // N 8, M 4: the last setting
+    WriteExperimentPlots(gridDir.path().toStdString(), g, gridRuns);
+    QVERIFY(QSvgRenderer(gridDir.filePath("grid.svg")).isValid());
+    QVERIFY(!QImage(gridDir.filePath("grid.png")).isNull());
+    QVERIFY(!QFileInfo::exists(gridDir.filePath("sweep.svg")));
   }
 
  private:

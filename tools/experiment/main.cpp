@@ -42,13 +42,13 @@ void ShowProgress(const TProgress& p, int jobs) {
 
 // Draws the plots without a display.
 void Plot(const std::string& dir, const TExperiment& experiment,
-          const std::vector<TRunResult>& runs) {
+          const std::vector<TRunResult>& runs, const std::vector<std::int32_t>& targets) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char name[] = "rechtecke-experiment";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  WriteExperimentPlots(dir, experiment, runs);
+  WriteExperimentPlots(dir, experiment, runs, targets);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       }
       case ExperimentOptions::Mode::kMerge: {
         const TMerged merged = MergeShards(options.out, options.shardDirs, options.targets);
-        if (options.plot) Plot(options.out, merged.Experiment, merged.Runs);
+        if (options.plot) Plot(options.out, merged.Experiment, merged.Runs, options.targets);
         return 0;
       }
       case ExperimentOptions::Mode::kRun: {
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                           },
                           options.targets);
         if (terminal) std::fputc('\n', stderr);
-        if (options.plot) Plot(options.out, options.experiment, runs);
+        if (options.plot) Plot(options.out, options.experiment, runs, options.targets);
         return 0;
       }
     }
