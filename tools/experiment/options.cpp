@@ -50,8 +50,9 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   CLI::App app(
       "Runs many independent searches of the square layout engine: every setting of the\n"
       "cross product of the four lists, REPEAT times each, JOBS at a time, and writes\n"
-      "runs.csv, summary.csv, history.csv and experiment.json into DIR. An interrupted\n"
-      "experiment resumes when started again with the same arguments and DIR.",
+      "runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and\n"
+      "experiment.json into DIR. An interrupted experiment resumes when started again\n"
+      "with the same arguments and DIR.",
       "rechtecke-experiment");
   app.set_version_flag("--version", VersionText("rechtecke-experiment"), "show the version");
   app.require_subcommand(0, 1);
@@ -86,7 +87,8 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
               " (100, 200, 500, 1000, ... up to the largest first total)")
       ->type_name("LIST");
   app.add_flag("--plot", o.plot,
-               "also draw convergence.svg/.png and, when one parameter varies, sweep.svg/.png");
+               "also draw ecdf.svg/.png, convergence.svg/.png and, when one parameter varies, "
+               "sweep.svg/.png, when two vary, grid.svg/.png");
 
   CLI::App* merge = app.add_subcommand(
       "merge", "writes the whole experiment's files into --out from the folders of its shards");
