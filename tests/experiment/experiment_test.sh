@@ -6,6 +6,7 @@
 set -u
 experiment="$1"
 trace="$2"
+plot="$3"
 source "$(dirname "$0")/../shell_lib.sh"
 
 # The files of an experiment without their seconds columns.
@@ -42,6 +43,35 @@ IFS=, read -r run n s v m rep seed generations rest < <(sed -n 3p "$work/long1/r
 [ "$(wc -l <"$work/trace-run")" -ge 3 ] || fail "the traced run has too few improvements to compare"
 awk -F, -v r="$run" '$1==r {print $2","$3}' "$work/long1/history.csv" >"$work/history-run"
 diff -q "$work/trace-run" "$work/history-run" >/dev/null || fail "history of run $run differs from the trace"
+
+# 1b. Plots: --plot runs rechtecke-plot from the build tree; rechtecke-plot
+#     draws a merged folder later from its files alone; a copy of the tool
+#     without rechtecke-plot beside it says so in one line and exits 0 with
+#     the experiment's files written.
+plots="ecdf.svg ecdf.png convergence.svg convergence.png sweep.svg sweep.png"
+"$experiment" --out "$work/plotted" --numbers 8 --mutate 0:2 --repeat 3 --plot 2>"$work/err" ||
+  fail "--plot: $(cat "$work/err")"
+[ -s "$work/err" ] && fail "--plot wrote to stderr: $(cat "$work/err")"
+for f in $plots; do [ -s "$work/plotted/$f" ] || fail "--plot drew no $f"; done
+env -u XDG_RUNTIME_DIR "$plot" "$work/plotted" --out "$work/replotted" 2>"$work/err" ||
+  fail "rechtecke-plot: $(cat "$work/err")"
+[ -s "$work/err" ] && fail "rechtecke-plot wrote to stderr: $(cat "$work/err")"
+for f in $plots; do [ -s "$work/replotted/$f" ] || fail "rechtecke-plot drew no $f"; done
+mkdir "$work/lonely"
+cp "$experiment" "$work/lonely/"
+"$work/lonely/$(basename "$experiment")" --out "$work/unplotted" --numbers 8 --repeat 2 --plot 2>"$work/err"
+code=$?
+[ "$code" -eq 0 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "rechtecke-plot" "$work/err" ||
+  fail "--plot without rechtecke-plot: exit $code, '$(cat "$work/err")'"
+[ -s "$work/unplotted/summary.csv" ] && [ ! -e "$work/unplotted/ecdf.svg" ] ||
+  fail "--plot without rechtecke-plot: the files are not as they should be"
+for args in "" "--bogus $work/plotted" "$work/plotted --targets 5:1" "$work/nothing-here"; do
+  # shellcheck disable=SC2086
+  "$plot" $args >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -ne 0 ] && [ "$(wc -l <"$work/err")" -eq 1 ] ||
+    fail "rechtecke-plot '$args': exit $code, '$(cat "$work/err")'"
+done
 
 # 2. Two jobs give the same files as one.
 "$experiment" --out "$work/jobs2" "${small[@]}" --jobs 2 || fail "jobs 2 failed"

@@ -1,22 +1,29 @@
 // rechtecke-experiment: many independent searches, their statistics, in
 // parallel, resumable, and in shards across machines.
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "charts/experiment_plots.h"
 #include "cli.h"
 #include "experiment/runner.h"
 #include "options.h"
 #include "output.h"
 #include "version.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,15 +47,48 @@ void ShowProgress(const TProgress& p, int jobs) {
   std::fflush(stderr);
 }
 
-// Draws the plots without a display.
-void Plot(const std::string& dir, const TExperiment& experiment,
-          const std::vector<TRunResult>& runs, const std::vector<std::int32_t>& targets) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "rechtecke-experiment";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  WriteExperimentPlots(dir, experiment, runs, targets);
+// rechtecke-plot draws the plots; it comes with the window's package. It is
+// looked for beside this program (installed) and in a build tree.
+std::optional<std::string> PlotProgram() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  for (const fs::path& candidate :
+       {self.parent_path() / "rechtecke-plot",
+        self.parent_path().parent_path() / "plot" / "rechtecke-plot"}) {
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::nullopt;
+}
+
+// Runs rechtecke-plot on dir, or says in one line why there are no plots.
+// The experiment's own files are written either way. Returns the exit code.
+int Plot(const std::string& dir, const std::vector<std::int32_t>& targets) {
+  const std::optional<std::string> program = PlotProgram();
+  if (!program) {
+    std::fprintf(stderr,
+                 "rechtecke-experiment: no plots: they need rechtecke-plot from the rechtecke "
+                 "package (the experiment's files are written)\n");
+    return 0;
+  }
+  std::vector<std::string> args{*program, dir};
+  if (!targets.empty()) {
+    std::string list;
+    for (const std::int32_t t : targets) list += (list.empty() ? "" : ",") + std::to_string(t);
+    args.insert(args.end(), {"--targets", list});
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program->c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "rechtecke-experiment: cannot start %s\n", program->c_str());
+    return 1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -73,21 +113,19 @@ int main(int argc, char** argv) {
         return 0;
       }
       case ExperimentOptions::Mode::kMerge: {
-        const TMerged merged = MergeShards(options.out, options.shardDirs, options.targets);
-        if (options.plot) Plot(options.out, merged.Experiment, merged.Runs, options.targets);
-        return 0;
+        MergeShards(options.out, options.shardDirs, options.targets);
+        return options.plot ? Plot(options.out, options.targets) : 0;
       }
       case ExperimentOptions::Mode::kRun: {
         const bool terminal = isatty(STDERR_FILENO) == 1;
-        const std::vector<TRunResult> runs =
-            RunExperiment(options.experiment, options.out, options.jobs, kRechteckeVersion,
-                          [&](const TProgress& p) {
-                            if (terminal) ShowProgress(p, options.jobs);
-                          },
-                          options.targets);
+        RunExperiment(
+            options.experiment, options.out, options.jobs, kRechteckeVersion,
+            [&](const TProgress& p) {
+              if (terminal) ShowProgress(p, options.jobs);
+            },
+            options.targets);
         if (terminal) std::fputc('\n', stderr);
-        if (options.plot) Plot(options.out, options.experiment, runs, options.targets);
-        return 0;
+        return options.plot ? Plot(options.out, options.targets) : 0;
       }
     }
   } catch (const TExperimentRefused& e) {

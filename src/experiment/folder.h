@@ -1,0 +1,17 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "experiment/runner.h"
+
+// A folder's files that cannot be read as an experiment: the message names
+// the file and, where there is one, the line.
+struct TFolderUnreadable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads an experiment back from the files it wrote into dir: experiment.json,
+// runs.csv and history.csv (a shard's folder, a whole experiment's, or a
+// merged one). The runs come in run order with their histories.
+TMerged ReadExperimentFolder(const std::string& dir);

@@ -1,0 +1,89 @@
+// rechtecke-plot: draws every plot of an experiment folder (a run's, a
+// shard's or a merged one) from its files alone, without a display, so that
+// a workstation can draw what cluster nodes computed.
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "charts/experiment_plots.h"
+#include "cli.h"
+#include "experiment/folder.h"
+#include "experiment/value_list.h"
+#include "output.h"
+
+namespace {
+
+struct PlotOptions {
+  std::string dir;
+  std::string out;  // empty: dir
+  std::vector<std::int32_t> targets;
+};
+
+constexpr std::size_t kMaxTargets = 1000;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PlotOptions options;
+  CLI::App app(
+      "Draws the plots of an experiment folder of rechtecke-experiment from its files\n"
+      "(experiment.json, runs.csv, history.csv): ecdf, convergence, and sweep or grid,\n"
+      "each as SVG and PNG. Needs no display.",
+      "rechtecke-plot");
+  app.set_version_flag("--version", VersionText("rechtecke-plot"), "show the version");
+  app.add_option("DIR", options.dir, "the experiment's folder")->required();
+  AddText(app, "--out", options.out, "the folder for the plots (DIR)")->type_name("DIR");
+  std::string targets;
+  AddText(app, "--targets", targets,
+          "the targets of the runtime distribution: values and ranges a:b or a:b:step, each "
+          "0..2147483647 (100, 200, 500, 1000, ... up to the largest first total)")
+      ->type_name("LIST");
+  try {
+    const TParseResult parsed =
+        ParseCommandLine(app, std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed != TParseResult::kRun) {
+      TOutput out;
+      out.Write(parsed == TParseResult::kHelp ? app.help() : VersionText("rechtecke-plot"));
+      out.Flush();
+      return 0;
+    }
+    if (!targets.empty()) {
+      try {
+        options.targets = ParseValueList(targets, 0, 2147483647, kMaxTargets);
+      } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(std::string("--targets: ") + e.what());
+      }
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "rechtecke-plot: " << e.what() << '\n';
+    return 2;
+  }
+
+  try {
+    const TMerged folder = ReadExperimentFolder(options.dir);
+    const std::string out = options.out.empty() ? options.dir : options.out;
+    std::filesystem::create_directories(out);
+    // Drawn offscreen; Qt wants a runtime folder of the user's, and gets a
+    // private one where the session has none.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+      qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    int qtArgc = 1;
+    char name[] = "rechtecke-plot";
+    char* qtArgv[] = {name, nullptr};
+    QApplication qt(qtArgc, qtArgv);
+    WriteExperimentPlots(out, folder.Experiment, folder.Runs, options.targets);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "rechtecke-plot: " << e.what() << '\n';
+    return 1;
+  }
+}
