@@ -11,23 +11,57 @@ source "$(dirname "$0")/../shell_lib.sh"
 
 arch=$(dpkg --print-architecture)
 deb="$work/rechtecke_${version}_${arch}.deb"
+tools_deb="$work/rechtecke-tools_${version}_${arch}.deb"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; echo "FAIL: cpack failed"; exit 1; }
-[ -f "$deb" ] || { ls "$work"; echo "FAIL: no $deb"; exit 1; }
+[ -f "$deb" ] && [ -f "$tools_deb" ] || { ls "$work"; echo "FAIL: no $deb and $tools_deb"; exit 1; }
 
-# Control fields and contents.
+# Control fields and contents. The tools depend on nothing but the C and C++
+# run-times and libpng; the window on the tools of the same version, Qt,
+# its font and Qt's platform plugins.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-wine qt6-qpa-plugins libqt6widgets6 libqt6charts6 libpng16-16 libc6; do
-  [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+for needed in "rechtecke-tools (= $version)" fonts-wine qt6-qpa-plugins libqt6widgets6 libqt6charts6 libc6; do
+  [[ "$depends" == *"$needed"* ]] || fail "rechtecke: Depends lacks $needed: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Section)" = "science" ] || fail "Section is $(dpkg-deb -f "$deb" Section)"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is $(dpkg-deb -f "$deb" Version)"
-outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E '^\./(usr/.*)?$')
-[ -z "$outside" ] || fail "files outside /usr: $outside"
+tools_depends=$(dpkg-deb -f "$tools_deb" Depends | tr -d ' ' | tr ',' '\n' | sed 's/(.*//' | sort | tr '\n' ' ')
+[ "$tools_depends" = "libc6 libgcc-s1 libpng16-16 libstdc++6 " ] ||
+  fail "rechtecke-tools: Depends is '$(dpkg-deb -f "$tools_deb" Depends)'"
+for package in "$deb" "$tools_deb"; do
+  [ "$(dpkg-deb -f "$package" Section)" = "science" ] || fail "$package: Section is $(dpkg-deb -f "$package" Section)"
+  [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "$package: Version is $(dpkg-deb -f "$package" Version)"
+  outside=$(dpkg-deb -c "$package" | awk '{print $6}' | grep -v -E '^\./(usr/.*)?$')
+  [ -z "$outside" ] || fail "$package: files outside /usr: $outside"
+done
+dpkg-deb -c "$tools_deb" | grep -q -E 'usr/bin/rechtecke(-plot)?$' && fail "rechtecke-tools holds a program with a window"
+
+# A minimal cluster node: the tools package alone, its programs needing no
+# Qt library, a small experiment run from it, and --plot saying in one line
+# that plots need the other package.
+node="$work/node"
+dpkg -x "$tools_deb" "$node"
+for program in rechtecke-trace rechtecke-experiment; do
+  needed=$(objdump -p "$node/usr/bin/$program" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
+  for library in $needed; do
+    case "$library" in
+      libc.so.6 | libm.so.6 | libstdc++.so.6 | libgcc_s.so.1 | libpng16.so.16) ;;
+      *) fail "$program on a cluster node needs $library" ;;
+    esac
+  done
+  ldd "$node/usr/bin/$program" | grep -q -i qt && fail "$program loads Qt: $(ldd "$node/usr/bin/$program")"
+  echo "$program needs: $needed"
+done
+env -i PATH=/usr/bin:/bin "$node/usr/bin/rechtecke-experiment" --out "$work/node-run" --numbers 8 \
+  --mutate 0:2 --repeat 3 --plot >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" -eq 0 ] || fail "an experiment on the cluster node: exit $code, $(cat "$work/err")"
+[ -s "$work/node-run/comparison.csv" ] || fail "the cluster node's experiment wrote no comparison.csv"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'rechtecke-plot' "$work/err" ||
+  fail "--plot on a cluster node: '$(cat "$work/err")'"
 
 # The validators and lintian.
 root="$work/root"
 dpkg -x "$deb" "$root"
+dpkg -x "$tools_deb" "$root"
 share="$root/usr/share"
 desktop="$share/applications/io.github.rechtecke.Rechtecke.desktop"
 metainfo="$share/metainfo/io.github.rechtecke.Rechtecke.metainfo.xml"
@@ -35,7 +69,7 @@ desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || fail "desktop-file-validat
 grep -q '^Exec=rechtecke --history$' "$desktop" || fail "no desktop action with --history"
 appstreamcli validate --no-net "$metainfo" >"$work/as" 2>&1 || fail "appstreamcli: $(cat "$work/as")"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo names no release $version"
-lintian "$deb" >"$work/lintian" 2>&1
+lintian "$deb" "$tools_deb" >"$work/lintian" 2>&1
 code=$?
 grep -v 'running with root privileges' "$work/lintian"
 [ "$code" -eq 0 ] || fail "lintian exited $code"
@@ -43,7 +77,7 @@ grep -q '^[EW]: ' "$work/lintian" && fail "lintian reports errors or warnings"
 
 # The programs from the unpacked root.
 bin="$root/usr/bin"
-for program in rechtecke rechtecke-trace rechtecke-experiment; do
+for program in rechtecke rechtecke-plot rechtecke-trace rechtecke-experiment; do
   [ "$("$bin/$program" --version)" = "$program $version" ] || fail "$program --version: $("$bin/$program" --version)"
 done
 "$bin/rechtecke-trace" >"$work/search.csv" || fail "a start-values search failed"
@@ -54,16 +88,22 @@ code=$?
 [ "$code" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
   fail "without a display: exit $code, '$(cat "$work/err")'"
 
+# With both packages, --plot finds rechtecke-plot beside the tool.
+"$bin/rechtecke-experiment" --out "$work/both" --numbers 8 --mutate 0:2 --repeat 3 --plot 2>"$work/err" ||
+  fail "--plot with both packages: $(cat "$work/err")"
+[ -s "$work/both/ecdf.svg" ] && [ -s "$work/both/sweep.png" ] || fail "--plot with both packages drew nothing"
+
 # Man pages render; icons have their sizes.
-for program in rechtecke rechtecke-trace rechtecke-experiment; do
+for program in rechtecke rechtecke-plot rechtecke-trace rechtecke-experiment; do
   page="$share/man/man1/$program.1.gz"
   MANWIDTH=80 man -l "$page" >"$work/man" 2>"$work/man.err" || fail "man -l $program: $(cat "$work/man.err")"
   grep -q '^NAME' "$work/man" && grep -q "$program" "$work/man" || fail "the man page of $program has no NAME"
   # The description once, nothing of the build machine in it.
-  [ "$(tr -s ' \n' ' ' <"$work/man" | grep -o -E 'runs every setting|runs the search of|opens one window' | wc -l)" -eq 1 ] ||
+  [ "$(tr -s ' \n' ' ' <"$work/man" | grep -o -E 'runs every setting|runs the search of|opens one window|reads the files that' | wc -l)" -eq 1 ] ||
     fail "the man page of $program does not describe it exactly once"
   grep -q 'the processors:' "$work/man" && fail "the man page of $program names the build machine's processors"
 done
+MANWIDTH=80 man -l "$share/man/man1/rechtecke-experiment.1.gz" >"$work/man" 2>/dev/null
 grep -q '^MERGE' "$work/man" && grep -q 'the folder for the merged files' "$work/man" ||
   fail "the man page of rechtecke-experiment does not document merge"
 for size in 16 32 48 64 128 256; do
@@ -72,4 +112,4 @@ for size in 16 32 48 64 128 256; do
 done
 grep -q '<svg' "$share/icons/hicolor/scalable/apps/rechtecke.svg" || fail "no SVG icon"
 
-finish "package ($(basename "$deb"), $(stat -c %s "$deb") bytes)"
+finish "packages ($(basename "$deb") $(stat -c %s "$deb") bytes, $(basename "$tools_deb") $(stat -c %s "$tools_deb") bytes)"
