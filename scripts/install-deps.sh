@@ -12,6 +12,7 @@ packages=(
   libclang-rt-14-dev
   libcli11-dev libboost-math-dev parallel
   weston qt6-wayland poppler-utils
+  slurm-wlm munge openssh-server openssh-client rsync
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n
   at-spi2-core python3-pyatspi dbus
   help2man lintian desktop-file-utils appstream dpkg-dev man-db
