@@ -114,22 +114,28 @@ bar_to_max() {
   key End
 }
 
+# Waits up to $1 twentieths of a second for the program to end, and fails
+# with "the program did not end within $2" if it does not; sets EXIT_CODE.
+wait_for_exit() {
+  for _ in $(seq "$1"); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$APP_PID" 2>/dev/null && die "the program did not end within $2"
+  wait "$APP_PID"
+  EXIT_CODE=$?
+  APP_PID=""
+}
+
 # Asks the window to close and waits up to $1 seconds for the program to
 # end; sets EXIT_CODE and CLOSE_MS.
 close_and_wait() {
   local start end
   start=$(date +%s%N)
   "$XWIN" close "$WIN"
-  for _ in $(seq $(($1 * 20))); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$APP_PID" 2>/dev/null && die "the program did not end within $1 s of closing its window"
-  wait "$APP_PID"
-  EXIT_CODE=$?
+  wait_for_exit $(($1 * 20)) "$1 s of closing its window"
   end=$(date +%s%N)
   CLOSE_MS=$(((end - start) / 1000000))
-  APP_PID=""
 }
 
 # Fails when the program's output holds a sanitizer report.

@@ -33,14 +33,8 @@ for signal in TERM HUP; do
 
   start=$(date +%s%N)
   kill -s "$signal" "$APP_PID"
-  for _ in $(seq 20); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$APP_PID" 2>/dev/null && die "the program did not end within 1 s of SIG$signal"
-  wait "$APP_PID"
-  code=$?
-  APP_PID=""
+  wait_for_exit 20 "1 s of SIG$signal"
+  code=$EXIT_CODE
   echo "SIG$signal during a search at N 100, S 100: exit code $code after $((($(date +%s%N) - start) / 1000000)) ms"
   [ "$code" -eq 0 ] || { cat "$E2E_WORK/app.log" >&2; die "SIG$signal: exit code $code"; }
   no_sanitizer_report

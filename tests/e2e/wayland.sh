@@ -63,14 +63,8 @@ echo "the finished picture equals rechtecke-trace --png, at $at in weston's scre
 kill "$WESTON_PID"
 wait "$WESTON_PID" 2>/dev/null
 WESTON_PID=""
-for _ in $(seq 100); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$APP_PID" 2>/dev/null && die "the program did not end within 5 s of the compositor"
-wait "$APP_PID"
-code=$?
-APP_PID=""
+wait_for_exit 100 "5 s of the compositor"
+code=$EXIT_CODE
 line=$(grep '^rechtecke: ' "$E2E_WORK/app.log")
 echo "weston stopped: exit code $code, '$line'"
 [ "$code" -eq 1 ] || { cat "$E2E_WORK/app.log" >&2; die "exit code $code, wanted 1"; }
