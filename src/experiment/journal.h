@@ -6,30 +6,55 @@
 #include <string_view>
 #include <vector>
 
+#include "experiment/experiment.h"
 #include "experiment/run.h"
 
-// The journal of an experiment: one line per finished run, appended whole and
-// handed to the system as soon as the run ends, in the order runs end:
-//   run,generations,best_total,finished,microseconds,g:t;g:t;...
-// A run killed half-way leaves at most one incomplete last line, which
-// reading drops.
+// The journal of an experiment checks itself. Its first line names the
+// experiment by a digest of its experiment.json (all but the shard); every
+// other line is one finished run, appended whole as the run ends:
+//   rechtecke-experiment journal DIGEST
+//   run,generations,best_total,finished,microseconds,g:t;g:t;...,CRC
+// CRC is the CRC-32C of the digest and the line before ",CRC", as eight
+// lower-case hex digits, so that a damaged line, and a line of another
+// experiment's journal, fail it. Numbers have one form only: plain decimal,
+// no sign, no leading zero.
 
-std::string JournalLine(const TRunResult& result);
-std::optional<TRunResult> ParseJournalLine(std::string_view line);
+// CRC-32C (Castagnoli) of bytes, continuing from crc.
+std::uint32_t Crc32c(std::string_view bytes, std::uint32_t crc = 0);
 
+// The digest of an experiment's experiment.json text.
+std::string JournalDigest(const std::string& experimentJson);
+std::string JournalHeader(const std::string& digest);
+std::string JournalLine(const TRunResult& result, const std::string& digest);
+// A line (without its newline, a trailing CR allowed) in its one form and
+// with its checksum right, or nothing.
+std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::string& digest);
+
+// What reading a journal keeps and skips. A line is skipped when it is
+// damaged (does not parse in the one form, or fails its checksum), foreign
+// (another experiment's digest), inconsistent (a run outside the experiment
+// or its shard, a best total other than its history's last, a generation
+// count beyond the budget, finished with a total above DoneThreshold, or
+// unfinished before the budget), a repeat of a run already kept, or cut off
+// without its newline. The header is not counted as a line skipped.
 struct TJournalContents {
-  std::vector<TRunResult> Runs;     // in the order of the file
-  std::uint64_t CompleteBytes = 0;  // the length of the lines that parsed
+  std::vector<TRunResult> Runs;    // the lines kept, in the order of the file
+  std::int64_t Skipped = 0;        // lines skipped
+  std::int64_t FirstSkipped = 0;   // the first of them, counted from 1
+  bool Canonical = false;          // exactly header and kept lines: nothing to rewrite
 };
+TJournalContents ParseJournal(std::string_view text, const std::string& digest,
+                              const TExperiment& experiment);
 
-// Reads complete, well-formed lines up to the first that is not.
-TJournalContents ParseJournal(const std::string& text);
+// The whole text of a journal holding these runs.
+std::string JournalText(const std::string& digest, const std::vector<TRunResult>& runs);
 
-// Appends lines to a journal; cuts the file to `keep` bytes first, dropping
-// an incomplete tail. Throws std::runtime_error naming the path.
+// Appends run lines to a journal that holds its header, each with one
+// write(2) to a file opened with O_APPEND. Throws std::runtime_error naming
+// the path.
 class TJournalWriter {
  public:
-  TJournalWriter(const std::string& path, std::uint64_t keep);
+  TJournalWriter(const std::string& path, std::string digest);
   ~TJournalWriter();
   TJournalWriter(const TJournalWriter&) = delete;
   TJournalWriter& operator=(const TJournalWriter&) = delete;
@@ -38,5 +63,6 @@ class TJournalWriter {
 
  private:
   std::string path_;
+  std::string digest_;
   int fd_ = -1;
 };

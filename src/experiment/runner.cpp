@@ -5,8 +5,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,20 +34,63 @@ constexpr const char* kJson = "/experiment.json";
 constexpr const char* kJournal = "/journal.csv";
 
 // A file's text, or nothing when it does not exist. Anything but a regular
-// file (a FIFO would block the reader) is refused.
+// file (a FIFO would block the reader) is refused, and so is a file that
+// exists but cannot be read, with the system's reason: it is never taken
+// for missing.
 std::optional<std::string> ReadText(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (status.type() == fs::file_type::not_found) {
+    if (fs::is_symlink(fs::symlink_status(path, error))) {
+      throw TExperimentRefused("'" + path + "' is a link to nothing");
+    }
+    if (error && error != std::errc::no_such_file_or_directory) {
+      throw TExperimentRefused("cannot read '" + path + "': " + error.message());
+    }
+    return std::nullopt;
+  }
+  if (error) throw TExperimentRefused("cannot read '" + path + "': " + error.message());
   if (status.type() != fs::file_type::regular) {
     throw TExperimentRefused("'" + path + "' is not a regular file");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) throw TExperimentRefused("cannot read '" + path + "': " + std::strerror(errno));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+// One writer per folder: an exclusive flock(2) on DIR/.lock for as long as
+// this object lives, with the holder's process id in the file.
+class TFolderLock {
+ public:
+  explicit TFolderLock(const std::string& dir) {
+    const std::string path = dir + "/.lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      char pid[32] = {};
+      const ssize_t n = pread(fd_, pid, sizeof pid - 1, 0);
+      close(fd_);
+      std::string holder(pid, n > 0 ? static_cast<std::size_t>(n) : 0);
+      while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+      throw TExperimentRefused("'" + dir + "' is in use by another rechtecke-experiment (pid " +
+                               (holder.empty() ? std::string("unknown") : holder) + ")");
+    }
+    const std::string pid = std::to_string(getpid()) + '\n';
+    if (ftruncate(fd_, 0) != 0 || pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+      const int error = errno;
+      close(fd_);
+      throw std::runtime_error("cannot write '" + path + "': " + std::strerror(error));
+    }
+  }
+  ~TFolderLock() { close(fd_); }
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // The folder is ours to write the experiment into: missing, or holding this
 // very experiment (or nothing of an experiment).
@@ -60,22 +110,21 @@ void CheckFolder(const std::string& dir, const std::string& json) {
   }
 }
 
-// The runs of the journal that belong to this experiment's shard, by run;
-// the first line of a run counts. Reading stops at the first line that does
-// not belong; *keep is the length of the lines before it.
-std::map<std::int64_t, TRunResult> KeptRuns(const TExperiment& experiment, const std::string& dir,
-                                            std::uint64_t* keep) {
-  TJournalContents journal;
-  if (const auto text = ReadText(dir + kJournal)) journal = ParseJournal(*text);
-  std::map<std::int64_t, TRunResult> runs;
-  std::uint64_t bytes = 0;
-  for (TRunResult& run : journal.Runs) {
-    if (run.Run > experiment.RunCount() || !experiment.InShard(run.Run)) break;
-    bytes += JournalLine(run).size();
-    runs.try_emplace(run.Run, std::move(run));
+// The runs of a folder's journal that belong to this experiment's shard, by
+// run, and what reading it skipped.
+struct TKept {
+  std::map<std::int64_t, TRunResult> Runs;
+  TJournalContents Journal;
+  bool Exists = false;
+};
+TKept KeptRuns(const TExperiment& experiment, const std::string& json, const std::string& dir) {
+  TKept kept;
+  if (const auto text = ReadText(dir + kJournal)) {
+    kept.Exists = true;
+    kept.Journal = ParseJournal(*text, JournalDigest(json), experiment);
   }
-  *keep = bytes;
-  return runs;
+  for (const TRunResult& run : kept.Journal.Runs) kept.Runs.try_emplace(run.Run, run);
+  return kept;
 }
 
 std::vector<TRunResult> InRunOrder(std::map<std::int64_t, TRunResult>&& runs) {
@@ -136,16 +185,33 @@ std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::
   const std::string json = experiment.Json(version);
   CheckFolder(dir, json);
   fs::create_directories(dir);
+  const TFolderLock writer(dir);
+  CheckFolder(dir, json);  // again, now that no other writer can change it
   WriteFileAtomically(dir + kJson, json);
 
-  std::uint64_t keep = 0;
-  std::map<std::int64_t, TRunResult> runs = KeptRuns(experiment, dir, &keep);
+  // The good lines of the journal are kept whatever else it holds; when it
+  // held anything else, it is written anew without it, and only the runs of
+  // the lines skipped are made again.
+  TKept kept = KeptRuns(experiment, json, dir);
+  std::map<std::int64_t, TRunResult> runs = std::move(kept.Runs);
+  const std::string digest = JournalDigest(json);
+  if (!kept.Exists || !kept.Journal.Canonical) {
+    WriteFileAtomically(dir + kJournal, JournalText(digest, kept.Journal.Runs));
+  }
+  if (kept.Journal.Skipped > 0) {
+    std::cerr << "journal.csv: " << kept.Journal.Skipped
+              << (kept.Journal.Skipped == 1 ? " damaged line skipped (line "
+                                            : " damaged lines skipped (first: line ")
+              << kept.Journal.FirstSkipped
+              << (kept.Journal.Skipped == 1 ? "); its run is made again\n"
+                                            : "); their runs are made again\n");
+  }
   std::vector<std::int64_t> pending;
   for (const std::int64_t run : experiment.ShardRuns()) {
     if (!runs.contains(run)) pending.push_back(run);
   }
 
-  TJournalWriter journal(dir + kJournal, keep);
+  TJournalWriter journal(dir + kJournal, digest);
   const auto start = std::chrono::steady_clock::now();
   const std::int64_t total = static_cast<std::int64_t>(runs.size() + pending.size());
   std::int64_t madeNow = 0;
@@ -212,8 +278,7 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
       throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second + "' and '" +
                                dir + "'");
     }
-    std::uint64_t keep = 0;
-    std::map<std::int64_t, TRunResult> own = KeptRuns(shard, dir, &keep);
+    std::map<std::int64_t, TRunResult> own = KeptRuns(shard, *json, dir).Runs;
     const std::size_t expected = shard.ShardRuns().size();
     if (own.size() != expected) {
       throw TExperimentRefused("shard " + shardLabel + " in '" + dir +
@@ -232,6 +297,8 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
   const std::string json = whole->Json(version);
   CheckFolder(out, json);
   fs::create_directories(out);
+  const TFolderLock writer(out);
+  CheckFolder(out, json);
   TMerged merged{*whole, InRunOrder(std::move(runs))};
   WriteResultFiles(out, merged.Experiment, merged.Runs, version, targets);
   return merged;

@@ -89,19 +89,19 @@ long=(--numbers 100 --size 30 --mutate 0:5 --repeat 2 --max-generations 6000 --j
 "$experiment" --out "$work/killed" "${long[@]}" &
 pid=$!
 for _ in $(seq 1200); do
-  [ "$(cat "$work/killed/journal.csv" 2>/dev/null | wc -l)" -ge 1 ] && break
+  [ "$(cat "$work/killed/journal.csv" 2>/dev/null | wc -l)" -ge 2 ] && break
   sleep 0.05
 done
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 lines=$(wc -l <"$work/killed/journal.csv")
-((lines >= 1 && lines < 12)) || fail "after SIGKILL the journal holds $lines runs, wanted some but not all"
+((lines >= 2 && lines < 13)) || fail "after SIGKILL the journal holds $lines lines, wanted a header and some runs but not all"
 [ -e "$work/killed/runs.csv" ] && fail "runs.csv written before the end"
 printf '7,6000,8' >>"$work/killed/journal.csv"   # what a kill during a write leaves
 "$experiment" --out "$work/killed" "${long[@]}" 2>"$work/err" || fail "restart: $(cat "$work/err")"
 "$experiment" --out "$work/unbroken" "${long[@]}" || fail "unbroken run failed"
 same "$work/unbroken" "$work/killed" "killed and restarted vs unbroken"
-[ "$(wc -l <"$work/killed/journal.csv")" -eq 12 ] || fail "journal after restart: $(wc -l <"$work/killed/journal.csv") lines"
+[ "$(wc -l <"$work/killed/journal.csv")" -eq 13 ] || fail "journal after restart: $(wc -l <"$work/killed/journal.csv") lines (a header and 12 runs wanted)"
 
 # 5. Bad input: exit 2, one line naming the option, nothing on stdout, no folder.
 while read -r expect args; do

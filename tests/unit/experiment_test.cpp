@@ -112,18 +112,81 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
             "5,20,30,10,1,0,0,500,101,0,0.000007\n");
 }
 
-TEST(Journal, LinesReadBackAndAnIncompleteTailIsDropped) {
+TEST(Journal, LinesCarryAChecksumOverTheExperimentAndThemselves) {
+  // CRC-32C's check value.
+  EXPECT_EQ(Crc32c("123456789"), 0xE3069283u);
+  const std::string digest = "0a1b2c3d";
   const TRunResult r{12, 1500, 88, true, 4321, {{1, 900}, {1000, 120}, {1500, 88}}};
-  const std::string line = JournalLine(r);
-  EXPECT_EQ(line, "12,1500,88,1,4321,1:900;1000:120;1500:88\n");
-  const auto back = ParseJournalLine(std::string_view(line).substr(0, line.size() - 1));
+  const std::string line = JournalLine(r, digest);
+  EXPECT_EQ(line.substr(0, line.rfind(',')), "12,1500,88,1,4321,1:900;1000:120;1500:88");
+  const std::string_view bare = std::string_view(line).substr(0, line.size() - 1);
+  const auto back = ParseJournalLine(bare, digest);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->History, r.History);
   EXPECT_EQ(back->Microseconds, 4321);
-  for (const char* cut : {"12,1500,88,1,4321,1:900;1000:120;1500:8", "12,1500,88,1,4321,1:900;",
-                          "12,1500,88", "12,1500,88,2,4321,1500:88", "x"}) {
-    const auto parsed = ParseJournalLine(cut);
-    // A cut line either fails or ends somewhere other than its last generation.
-    EXPECT_TRUE(!parsed || parsed->History.back().BestTotal != 88) << cut;
+  EXPECT_FALSE(ParseJournalLine(bare, "0a1b2c3e"));  // another experiment's line
+  EXPECT_FALSE(ParseJournalLine("0" + std::string(bare), digest));  // a leading zero
+  std::string changed(bare);
+  changed[5] = changed[5] == '0' ? '1' : '0';
+  EXPECT_FALSE(ParseJournalLine(changed, digest));
+  EXPECT_TRUE(ParseJournalLine(std::string(bare) + "\r", digest));  // a CRLF file's line
+}
+
+// Every kind of line a journal may hold, read against one experiment of 12
+// runs with a budget of 500 generations: good lines are kept wherever they
+// stand, everything else is skipped and counted.
+TEST(Journal, ReadingKeepsTheGoodLinesAndSkipsDamagedForeignAndInconsistentOnes) {
+  TExperiment e;
+  e.Mutates = {0, 1, 2};
+  e.Repeat = 4;
+  e.MaxGenerations = 500;
+  const std::string digest = JournalDigest(e.Json("test"));
+  const auto run = [](std::int64_t number, std::int32_t generations, std::int32_t total) {
+    return TRunResult{number, generations, total, total <= 100, 7, {{1, 900}, {generations, total}}};
+  };
+  const std::string good1 = JournalLine(run(1, 40, 90), digest);
+  const std::string good5 = JournalLine(run(5, 500, 300), digest);
+  struct Case {
+    const char* what;
+    std::string bad;
+  };
+  TRunResult disagreeing = run(3, 40, 90);
+  disagreeing.BestTotal = 9;  // its history ends at 90
+  const Case cases[] = {
+      {"NUL bytes", std::string(good1.size() - 1, '\0') + '\n'},
+      {"another experiment's line", JournalLine(run(2, 40, 90), "ffffffff")},
+      {"a run beyond the experiment", JournalLine(run(13, 40, 90), digest)},
+      {"a best total other than its history's", JournalLine(disagreeing, digest)},
+      {"unfinished before the budget", JournalLine(run(4, 300, 400), digest)},
+      {"beyond the budget", JournalLine(run(6, 600, 400), digest)},
+      {"finished above the threshold", [&] {
+         TRunResult r = run(7, 40, 150);
+         r.Finished = true;
+         return JournalLine(r, digest);
+       }()},
+      {"a repeated run", good1},
+  };
+  for (const Case& c : cases) {
+    const std::string text = JournalHeader(digest) + good1 + c.bad + good5;
+    const TJournalContents read = ParseJournal(text, digest, e);
+    ASSERT_EQ(read.Runs.size(), 2u) << c.what;
+    EXPECT_EQ(read.Runs[0].Run, 1) << c.what;
+    EXPECT_EQ(read.Runs[1].Run, 5) << c.what;
+    EXPECT_EQ(read.Skipped, 1) << c.what;
+    EXPECT_EQ(read.FirstSkipped, 3) << c.what;
+    EXPECT_FALSE(read.Canonical) << c.what;
   }
+  const std::string whole = JournalText(digest, {run(1, 40, 90), run(5, 500, 300)});
+  EXPECT_TRUE(ParseJournal(whole, digest, e).Canonical);
+  // A cut last line is skipped; a missing header only makes it not canonical.
+  const TJournalContents cut = ParseJournal(whole.substr(0, whole.size() - 3), digest, e);
+  EXPECT_EQ(cut.Runs.size(), 1u);
+  EXPECT_EQ(cut.FirstSkipped, 3);
+  const TJournalContents headless = ParseJournal(good1 + good5, digest, e);
+  EXPECT_EQ(headless.Runs.size(), 2u);
+  EXPECT_EQ(headless.Skipped, 0);
+  EXPECT_FALSE(headless.Canonical);
+  // In a shard, the other shards' runs are foreign too.
+  e.Shard = {1, 2};
+  EXPECT_EQ(ParseJournal(whole, digest, e).Runs.size(), 0u);
 }

@@ -265,9 +265,9 @@ TEST(Rendering, EveryStepLeavesBothBitmapsAsAFullDrawingWhateverWasSkipped) {
         search.Restart(c.n, c.s, w, h, &view->picture.Canvas());
       } else if (g == 80) {  // "Rechtecke erstellen" during the run
         search.Restart(c.n, c.s, w, h, &view->picture.Canvas());
-      } else if (g == 120) {  // another picture size: new bitmaps
+      } else if (g == 120) {  // another picture size, room for S 100: new bitmaps
         w = 300;
-        h = 200;
+        h = 250;
         search.CreateBackBuffer(w, h);
         view = std::make_unique<PictureView>(w, h, TOffspringParams{c.m, c.v, c.s, w, h});
         search.Restart(c.n, c.s, w, h, &view->picture.Canvas());

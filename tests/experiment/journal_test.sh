@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The journal as a hostile but realistic world leaves it: a table of damaged
+# journals, each restarted; exactly the runs of the lines skipped are made
+# again, the results equal an unbroken run, and the journal is written anew
+# in its one form. Then a second writer on the same folder, and a journal
+# that cannot be read.
+#   journal_test.sh EXPERIMENT_TOOL
+set -u
+experiment="$1"
+source "$(dirname "$0")/../shell_lib.sh"
+
+fingerprint() {
+  cut -d, -f1-10 "$1/runs.csv"
+  cut -d, -f1-12,14- "$1/summary.csv"
+  cat "$1/history.csv" "$1/comparison.csv" "$1/targets.csv" "$1/experiment.json"
+}
+args=(--numbers 12,16 --mutate 0:2 --repeat 5 --jobs 1)
+"$experiment" --out "$work/base" "${args[@]}" || fail "the unbroken run failed"
+"$experiment" --out "$work/foreign" "${args[@]}" --seed 5 || fail "the foreign run failed"
+line3_run=$(sed -n 3p "$work/base/journal.csv" | cut -d, -f1)
+last_run=$(tail -n 1 "$work/base/journal.csv" | cut -d, -f1)
+
+# CASE | how the journal is damaged | the message | the runs made again
+damage() {
+  local journal="$1/journal.csv"
+  case "$2" in
+    nul) awk 'NR == 3 {gsub(/./, "\0")} {print}' "$journal" >"$journal.new" ;;
+    crlf) sed 's/$/\r/' "$journal" >"$journal.new" ;;
+    zero) sed '3s/^/0/' "$journal" >"$journal.new" ;;
+    digit) sed '3s/\(,[0-9]*,[0-9]*,[01],\)\([0-9]\)/\1X\2/; 3s/X[0-9]/9/' "$journal" >"$journal.new" ;;
+    foreign) awk -v line="$(sed -n 3p "$work/foreign/journal.csv")" 'NR == 3 {print line; next} {print}' \
+      "$journal" >"$journal.new" ;;
+    cut) head -c -10 "$journal" >"$journal.new" ;;
+  esac
+  mv "$journal.new" "$journal"
+}
+while IFS='|' read -r name message remade; do
+  [ -z "$name" ] && continue
+  dir="$work/case-$name"
+  cp -r "$work/base" "$dir"
+  rm -f "$dir"/runs.csv "$dir"/summary.csv
+  before=$(cmp -s "$work/base/journal.csv" <(damage "$dir" "$name"; cat "$dir/journal.csv") && echo same)
+  [ "$before" = same ] && fail "$name: the damage changed nothing"
+  "$experiment" --out "$dir" "${args[@]}" 2>"$work/err" || fail "$name: restart failed: $(cat "$work/err")"
+  if [ -n "$message" ]; then
+    [ "$(cat "$work/err")" = "$message" ] || fail "$name: the message is '$(cat "$work/err")', wanted '$message'"
+  else
+    [ -s "$work/err" ] && fail "$name: unexpected message '$(cat "$work/err")'"
+  fi
+  appended=$(tail -n +2 "$dir/journal.csv" | cut -d, -f1 | tail -n "$(echo "$remade" | wc -w)" | tr '\n' ' ')
+  [ -z "$remade" ] || [ "$appended" = "$remade " ] || fail "$name: made again: '$appended', wanted '$remade'"
+  [ "$(wc -l <"$dir/journal.csv")" -eq "$(wc -l <"$work/base/journal.csv")" ] ||
+    fail "$name: the journal has $(wc -l <"$dir/journal.csv") lines"
+  grep -q $'\r' "$dir/journal.csv" && fail "$name: the journal keeps a CR"
+  diff <(fingerprint "$work/base") <(fingerprint "$dir") >"$work/diff" ||
+    fail "$name: results differ from an unbroken run: $(head -3 "$work/diff")"
+  echo "$name: ${message:-no message}; made again: ${remade:-none}"
+done <<CASES
+nul|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
+crlf|||
+zero|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
+digit|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
+foreign|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
+cut|journal.csv: 1 damaged line skipped (line 31); its run is made again|$last_run
+CASES
+
+# A second writer on the same folder is refused at once, naming the first,
+# which finishes as if alone.
+long=(--numbers 60 --size 30 --repeat 6 --max-generations 2000 --jobs 1)
+"$experiment" --out "$work/busy" "${long[@]}" 2>"$work/first.err" &
+first=$!
+for _ in $(seq 200); do
+  [ "$(wc -l <"$work/busy/journal.csv" 2>/dev/null || echo 0)" -ge 2 ] && break
+  sleep 0.05
+done
+"$experiment" --out "$work/busy" "${long[@]}" >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" -eq 2 ] && [ "$(cat "$work/err")" = "rechtecke-experiment: '$work/busy' is in use by another rechtecke-experiment (pid $first)" ] ||
+  fail "a second writer: exit $code, '$(cat "$work/err")'"
+wait "$first" || fail "the first writer failed: $(cat "$work/first.err")"
+[ "$(wc -l <"$work/busy/runs.csv")" -eq 7 ] || fail "the first writer's results are incomplete"
+"$experiment" --out "$work/busy" "${long[@]}" || fail "the folder stays locked after its writer ended"
+echo "a second writer: $(cat "$work/err")"
+
+# A journal that exists but cannot be read is refused with the system's
+# reason and left as it was (run as an unprivileged user, since root reads
+# anything).
+cp -r "$work/base" "$work/unreadable"
+chmod 0777 "$work" "$work/unreadable"
+chmod 0222 "$work/unreadable/journal.csv"
+chown -R nobody "$work/unreadable"
+before=$(md5sum <"$work/unreadable/journal.csv")
+setpriv --reuid=nobody --regid=nogroup --clear-groups "$experiment" --out "$work/unreadable" \
+  "${args[@]}" >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" -eq 2 ] && grep -q "cannot read '$work/unreadable/journal.csv': Permission denied" "$work/err" ||
+  fail "an unreadable journal: exit $code, '$(cat "$work/err")'"
+[ "$before" = "$(md5sum <"$work/unreadable/journal.csv")" ] || fail "the unreadable journal was touched"
+echo "an unreadable journal: $(cat "$work/err")"
+
+finish journal
