@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -169,7 +170,10 @@ TJournalWriter::TJournalWriter(const std::string& path, std::string digest)
 }
 
 TJournalWriter::~TJournalWriter() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) {
+    fdatasync(fd_);
+    close(fd_);
+  }
 }
 
 void TJournalWriter::Append(const TRunResult& result) {
@@ -182,5 +186,14 @@ void TJournalWriter::Append(const TRunResult& result) {
       throw std::runtime_error("cannot write '" + path_ + "': " + std::strerror(errno));
     }
     done += static_cast<std::size_t>(n);
+  }
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+  if (now - lastSync_ >= 1000) {
+    lastSync_ = now;
+    if (fdatasync(fd_) != 0) {
+      throw std::runtime_error("cannot write '" + path_ + "': " + std::strerror(errno));
+    }
   }
 }

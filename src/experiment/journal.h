@@ -50,7 +50,9 @@ TJournalContents ParseJournal(std::string_view text, const std::string& digest,
 std::string JournalText(const std::string& digest, const std::vector<TRunResult>& runs);
 
 // Appends run lines to a journal that holds its header, each with one
-// write(2) to a file opened with O_APPEND. Throws std::runtime_error naming
+// write(2) to a file opened with O_APPEND, and hands them to the disk
+// (fdatasync) at most once a second and when it is done, so that a power cut
+// loses at most the last second of runs. Throws std::runtime_error naming
 // the path.
 class TJournalWriter {
  public:
@@ -65,4 +67,5 @@ class TJournalWriter {
   std::string path_;
   std::string digest_;
   int fd_ = -1;
+  std::int64_t lastSync_ = 0;  // steady-clock milliseconds
 };

@@ -101,6 +101,20 @@ void CheckFolder(const std::string& dir, const std::string& json) {
   }
   if (const auto existing = ReadText(dir + kJson)) {
     if (*existing != json) {
+      // The same arguments from another version: say that the version is
+      // the reason.
+      std::string theirs, ours;
+      try {
+        const TExperiment made = ParseExperimentJson(*existing, &theirs);
+        static_cast<void>(ParseExperimentJson(json, &ours));
+        if (theirs != ours && made.Json(ours) == json) {
+          throw TExperimentRefused("'" + dir + "' was made by rechtecke-experiment " + theirs +
+                                   "; this is " + ours +
+                                   "; results may differ: use a new folder or the same version");
+        }
+      } catch (const std::invalid_argument&) {
+        // Not an experiment.json that this version reads: a different one.
+      }
       throw TExperimentRefused("'" + dir +
                                "' holds a different experiment (its experiment.json differs); "
                                "choose another folder");

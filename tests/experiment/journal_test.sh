@@ -98,4 +98,30 @@ code=$?
 [ "$before" = "$(md5sum <"$work/unreadable/journal.csv")" ] || fail "the unreadable journal was touched"
 echo "an unreadable journal: $(cat "$work/err")"
 
+# Messages that name the real cause, each one line and exit 2, nothing touched.
+cp -r "$work/base" "$work/older"
+sed -i 's/"version": "[^"]*"/"version": "0.9.0"/' "$work/older/experiment.json"
+mkdir "$work/loop" "$work/dangling"
+ln -s "$work/loop/b" "$work/loop/a"
+ln -s "$work/loop/a" "$work/loop/b"
+ln -s "$work/nowhere" "$work/dangling/experiment.json"
+long_name="$work/$(printf 'n%.0s' $(seq 300))"
+while IFS='|' read -r what expect dir extra; do
+  [ -z "$what" ] && continue
+  # shellcheck disable=SC2086
+  "$experiment" --out "$dir" "${args[@]}" $extra >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- "$expect" "$work/err" ||
+    fail "$what: exit $code, '$(cat "$work/err")', wanted '$expect'"
+  echo "$what: $(cat "$work/err")"
+done <<CASES
+another version|was made by rechtecke-experiment 0.9.0; this is .*; results may differ: use a new folder or the same version|$work/older|
+a symbolic-link loop|Too many levels of symbolic links|$work/loop/a|
+a name too long|File name too long|$long_name|
+a dangling link|is a link to nothing|$work/dangling|
+CASES
+"$experiment" --out "$work/x" --shard '' >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] && [ "$(cat "$work/err")" = "rechtecke-experiment: --shard: expected I/N, got ''" ] ||
+  fail "--shard '': '$(cat "$work/err")'"
+
 finish journal

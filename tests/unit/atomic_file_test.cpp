@@ -113,6 +113,15 @@ TEST_F(AtomicFile, AFailedWriterLeavesTheOldFileAndNoTemporary) {
                std::runtime_error);
   EXPECT_EQ(Read(At("kept")), "old");
   EXPECT_EQ(Entries(), 1u);
+  // A writer that throws: its exception goes on, and no temporary stays.
+  EXPECT_THROW(WriteFileAtomically(At("kept"),
+                                   [](std::FILE* f) -> bool {
+                                     std::fputs("half", f);
+                                     throw std::logic_error("writer failed");
+                                   }),
+               std::logic_error);
+  EXPECT_EQ(Read(At("kept")), "old");
+  EXPECT_EQ(Entries(), 1u);
   CheckWriteTarget(At("kept"));
   CheckWriteTarget(At("new"));
   EXPECT_EQ(Entries(), 1u);  // the trial leaves nothing

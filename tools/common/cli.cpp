@@ -62,12 +62,12 @@ CLI::Option* AddParameter(CLI::App& app, const TParameter& parameter, std::int32
 }
 
 CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& target,
-                     const std::string& help) {
+                     const std::string& help, const std::string& expected) {
   CLI::Option* option = app.add_option(name, target, help);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   option->check(CLI::Validator(
-      [](std::string& value) -> std::string {
-        if (value.empty()) return "expected a file name, got ''";
+      [expected](std::string& value) -> std::string {
+        if (value.empty()) return "expected " + expected + ", got ''";
         return CheckNotAnOption(value);
       },
       ""));

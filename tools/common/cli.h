@@ -22,9 +22,9 @@ CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std
 CLI::Option* AddParameter(CLI::App& app, const TParameter& parameter, std::int32_t& target,
                           const std::string& what);
 
-// A text option that must not be empty.
+// A text option that must not be empty: "NAME: expected EXPECTED, got ''".
 CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& target,
-                     const std::string& help);
+                     const std::string& help, const std::string& expected = "a file name");
 
 // Checks a value text: a value that is itself an option ("--png --summary")
 // means the value is missing. Returns an error message, or "" when it is fine.

@@ -27,7 +27,8 @@ void AddList(CLI::App& app, const TParameter& p, std::string& target, const std:
   target = std::to_string(p.Start);
   AddText(app, p.Option, target,
           what + ": values and ranges a:b or a:b:step, each " + std::to_string(p.Min) + ".." +
-              std::to_string(p.Max) + " (" + std::to_string(p.Start) + ")")
+              std::to_string(p.Max) + " (" + std::to_string(p.Start) + ")",
+          "a list of values")
       ->type_name("LIST");
 }
 
@@ -56,7 +57,7 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
       "rechtecke-experiment");
   app.set_version_flag("--version", VersionText("rechtecke-experiment"), "show the version");
   app.require_subcommand(0, 1);
-  AddText(app, "--out", o.out, "the folder for the experiment's files (required)")
+  AddText(app, "--out", o.out, "the folder for the experiment's files (required)", "a folder")
       ->type_name("DIR");
   AddList(app, kNumbers, lists.numbers, "squares per layout");
   AddList(app, kSize, lists.size, "half the side of a square");
@@ -77,14 +78,15 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   AddInteger(app, "--jobs", o.jobs, 1, kMaxJobs,
              "searches at a time, 1.." + std::to_string(kMaxJobs) + " (all processors)");
   AddText(app, "--shard", lists.shard,
-          "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)")
+          "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)", "I/N")
       ->type_name("I/N");
 
   std::string targets;
   AddText(app, "--targets", targets,
           "the totals of targets.csv: values and ranges a:b or a:b:step, each 0..2147483647, "
           "at most " + std::to_string(kMaxTargets) +
-              " (100, 200, 500, 1000, ... up to the largest first total)")
+              " (100, 200, 500, 1000, ... up to the largest first total)",
+          "a list of values")
       ->type_name("LIST");
   app.add_flag("--plot", o.plot,
                "also draw ecdf.svg/.png, convergence.svg/.png and, when one parameter varies, "
@@ -93,13 +95,14 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   CLI::App* merge = app.add_subcommand(
       "merge", "writes the whole experiment's files into --out from the folders of its shards");
   std::string mergeOut;
-  AddText(*merge, "--out", mergeOut, "the folder for the merged files (required)")
+  AddText(*merge, "--out", mergeOut, "the folder for the merged files (required)", "a folder")
       ->type_name("DIR");
   merge->add_option("SHARD_DIR", o.shardDirs, "the folders of the shards")->required();
   bool mergePlot = false;
   merge->add_flag("--plot", mergePlot, "also draw the plots of the whole experiment");
   std::string mergeTargets;
-  AddText(*merge, "--targets", mergeTargets, "the totals of targets.csv, as for a run")
+  AddText(*merge, "--targets", mergeTargets, "the totals of targets.csv, as for a run",
+          "a list of values")
       ->type_name("LIST");
   const auto parseTargets = [](const std::string& text) {
     if (text.empty()) return std::vector<std::int32_t>{};

@@ -100,7 +100,12 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
     // change of owner can clear set-id bits.
     if (fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* not ours to set */
     }
-    fchmod(fd, existing->st_mode & 07777);
+    if (fchmod(fd, existing->st_mode & 07777) != 0) {
+      const int error = errno;
+      close(fd);
+      unlink(temp.c_str());
+      Fail(path, std::strerror(error));
+    }
   }
   std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd, "wb"));
   if (!file) {
@@ -109,7 +114,14 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
     unlink(temp.c_str());
     Fail(path, std::strerror(error));
   }
-  const bool written = write(file.get());
+  bool written = false;
+  try {
+    written = write(file.get());
+  } catch (...) {  // a writer that throws leaves no temporary file behind
+    std::fclose(file.release());
+    unlink(temp.c_str());
+    throw;
+  }
   errno = 0;
   const bool flushed = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
   const int flushError = errno;
@@ -122,6 +134,12 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
     const int error = errno;
     unlink(temp.c_str());
     Fail(path, std::strerror(error));
+  }
+  // The rename itself survives a power cut only once the folder is synced.
+  const int dir = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
   }
 }
 
