@@ -249,11 +249,13 @@ std::string HistoryCsv(const std::vector<TRunResult>& runs) {
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment,
                       const std::vector<TRunResult>& runs, const std::string& version,
                       const std::vector<std::int32_t>& targets) {
-  WriteFileAtomically(dir + "/runs.csv", RunsCsv(experiment, runs));
-  WriteFileAtomically(dir + "/summary.csv", SummaryCsv(experiment, runs));
-  WriteFileAtomically(dir + "/comparison.csv", ComparisonCsv(experiment, runs));
-  WriteFileAtomically(dir + "/targets.csv",
-                      TargetsCsv(experiment, runs, targets.empty() ? DefaultTargets(runs) : targets));
-  WriteFileAtomically(dir + "/history.csv", HistoryCsv(runs));
-  WriteFileAtomically(dir + "/experiment.json", experiment.Json(version));
+  // All or nothing: a failure leaves the previous result set whole.
+  WriteFilesAtomically(
+      {{dir + "/runs.csv", RunsCsv(experiment, runs)},
+       {dir + "/summary.csv", SummaryCsv(experiment, runs)},
+       {dir + "/comparison.csv", ComparisonCsv(experiment, runs)},
+       {dir + "/targets.csv",
+        TargetsCsv(experiment, runs, targets.empty() ? DefaultTargets(runs) : targets)},
+       {dir + "/history.csv", HistoryCsv(runs)},
+       {dir + "/experiment.json", experiment.Json(version)}});
 }

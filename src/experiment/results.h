@@ -49,8 +49,8 @@ std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResu
                        const std::vector<std::int32_t>& targets);
 
 // Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
-// experiment.json into dir, each by the atomic file rule. No targets: the
-// default ladder.
+// experiment.json into dir, all or nothing (WriteFilesAtomically). No
+// targets: the default ladder.
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment,
                       const std::vector<TRunResult>& runs, const std::string& version,
                       const std::vector<std::int32_t>& targets = {});

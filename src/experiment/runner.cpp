@@ -32,6 +32,11 @@ namespace {
 
 constexpr const char* kJson = "/experiment.json";
 constexpr const char* kJournal = "/journal.csv";
+// The files this tool writes into an experiment's folder.
+std::vector<std::string> FolderFiles() {
+  return {"runs.csv",    "summary.csv", "comparison.csv", "targets.csv",
+          "history.csv", "experiment.json", "journal.csv"};
+}
 
 // A file's text, or nothing when it does not exist. Anything but a regular
 // file (a FIFO would block the reader) is refused, and so is a file that
@@ -201,7 +206,8 @@ std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::
   fs::create_directories(dir);
   const TFolderLock writer(dir);
   CheckFolder(dir, json);  // again, now that no other writer can change it
-  WriteFileAtomically(dir + kJson, json);
+  RemoveStaleTemporaries(dir, FolderFiles());
+  if (!ReadText(dir + kJson)) WriteFileAtomically(dir + kJson, json);  // else it is this one
 
   // The good lines of the journal are kept whatever else it holds; when it
   // held anything else, it is written anew without it, and only the runs of
@@ -313,7 +319,13 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
   fs::create_directories(out);
   const TFolderLock writer(out);
   CheckFolder(out, json);
+  RemoveStaleTemporaries(out, FolderFiles());
   TMerged merged{*whole, InRunOrder(std::move(runs))};
+  // The merged folder is the whole experiment's: its experiment.json and a
+  // journal of every run, so that the experiment's own command on it resumes
+  // with nothing left to make.
+  WriteFileAtomically(out + kJson, json);
+  WriteFileAtomically(out + kJournal, JournalText(JournalDigest(json), merged.Runs));
   WriteResultFiles(out, merged.Experiment, merged.Runs, version, targets);
   return merged;
 }

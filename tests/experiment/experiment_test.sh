@@ -83,6 +83,12 @@ parallel --will-cite "'$experiment' --out '$work/shard{}' ${small[*]} --shard {}
 "$experiment" merge --out "$work/merged" "$work/shard2" "$work/shard0" "$work/shard1" 2>"$work/err" ||
   fail "merge: $(cat "$work/err")"
 same "$work/small" "$work/merged" "shards merged vs whole"
+# The experiment's own command on the merged folder finds every run in its
+# journal and makes none again.
+before=$(md5sum <"$work/merged/journal.csv")
+"$experiment" --out "$work/merged" "${small[@]}" --jobs 1 2>"$work/err" || fail "resuming the merged folder: $(cat "$work/err")"
+[ "$before" = "$(md5sum <"$work/merged/journal.csv")" ] || fail "resuming the merged folder made runs again"
+same "$work/small" "$work/merged" "merged and resumed vs whole"
 
 # 4. SIGKILL half-way, a cut last journal line, a restart: the same files.
 long=(--numbers 100 --size 30 --mutate 0:5 --repeat 2 --max-generations 6000 --jobs 2)

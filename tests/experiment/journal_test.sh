@@ -98,6 +98,44 @@ code=$?
 [ "$before" = "$(md5sum <"$work/unreadable/journal.csv")" ] || fail "the unreadable journal was touched"
 echo "an unreadable journal: $(cat "$work/err")"
 
+# Disk full while the results are written, on each result file in turn: the
+# error names the file and the system's reason, exit 1, the previous result
+# set stays whole and no temporary file is left. A small tmpfs mounted here
+# (as root) makes the disk; where mounting is not possible, this says so.
+full="$work/full"
+mkdir "$full"
+if mount -t tmpfs -o size=256k tmpfs "$full" 2>"$work/err"; then
+  small=(--numbers 12 --mutate 0:2 --repeat 5 --jobs 1)
+  "$experiment" --out "$full/x" "${small[@]}" || fail "the experiment on the tmpfs failed"
+  results="runs.csv summary.csv comparison.csv targets.csv history.csv experiment.json"
+  sums() { (cd "$full/x" && md5sum $results); }
+  before=$(sums)
+  k=0
+  for file in $results; do
+    free=$(df -B4096 --output=avail "$full" | tail -1 | tr -d ' ')
+    fallocate -l $(((free - k) * 4096)) "$full/filler" || fail "fallocate failed"
+    "$experiment" --out "$full/x" "${small[@]}" >"$work/out" 2>"$work/err"
+    code=$?
+    rm -f "$full/filler"
+    [ "$code" -eq 1 ] && [ "$(cat "$work/err")" = "rechtecke-experiment: cannot write '$full/x/$file': No space left on device" ] ||
+      fail "disk full at $file: exit $code, '$(cat "$work/err")'"
+    [ "$before" = "$(sums)" ] || fail "disk full at $file: the previous results changed"
+    ls "$full/x" | grep -q 'tmp-' && fail "disk full at $file: temporaries left: $(ls "$full/x")"
+    echo "disk full at $file: $(cat "$work/err")"
+    k=$((k + 1))
+  done
+  # A temporary left by a kill during a write goes with the next start, and
+  # nothing else does.
+  echo stale >"$full/x/history.csv.tmp-123-4"
+  echo mine >"$full/x/notes.tmp-123-4"
+  "$experiment" --out "$full/x" "${small[@]}" || fail "the restart after a kill failed"
+  [ -e "$full/x/history.csv.tmp-123-4" ] && fail "a stale temporary stayed"
+  [ -e "$full/x/notes.tmp-123-4" ] || fail "a file that is not ours was removed"
+  umount "$full"
+else
+  echo "SKIP: disk full: cannot mount a tmpfs here ($(cat "$work/err"))"
+fi
+
 # Messages that name the real cause, each one line and exit 2, nothing touched.
 cp -r "$work/base" "$work/older"
 sed -i 's/"version": "[^"]*"/"version": "0.9.0"/' "$work/older/experiment.json"

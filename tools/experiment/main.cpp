@@ -78,6 +78,7 @@ int Plot(const std::string& dir, const std::vector<std::int32_t>& targets) {
     args.insert(args.end(), {"--targets", list});
   }
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

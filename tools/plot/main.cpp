@@ -31,20 +31,22 @@ constexpr std::size_t kMaxTargets = 1000;
 
 int main(int argc, char** argv) {
   PlotOptions options;
-  CLI::App app(
-      "Draws the plots of an experiment folder of rechtecke-experiment from its files\n"
-      "(experiment.json, runs.csv, history.csv): ecdf, convergence, and sweep or grid,\n"
-      "each as SVG and PNG. Needs no display.",
-      "rechtecke-plot");
-  app.set_version_flag("--version", VersionText("rechtecke-plot"), "show the version");
-  app.add_option("DIR", options.dir, "the experiment's folder")->required();
-  AddText(app, "--out", options.out, "the folder for the plots (DIR)")->type_name("DIR");
-  std::string targets;
-  AddText(app, "--targets", targets,
-          "the targets of the runtime distribution: values and ranges a:b or a:b:step, each "
-          "0..2147483647 (100, 200, 500, 1000, ... up to the largest first total)")
-      ->type_name("LIST");
   try {
+    CLI::App app(
+        "Draws the plots of an experiment folder of rechtecke-experiment from its files\n"
+        "(experiment.json, runs.csv, history.csv): ecdf, convergence, and sweep or grid,\n"
+        "each as SVG and PNG. Needs no display.",
+        "rechtecke-plot");
+    app.set_version_flag("--version", VersionText("rechtecke-plot"), "show the version");
+    app.add_option("DIR", options.dir, "the experiment's folder")->required();
+    AddText(app, "--out", options.out, "the folder for the plots (DIR)", "a folder")
+        ->type_name("DIR");
+    std::string targets;
+    AddText(app, "--targets", targets,
+            "the targets of the runtime distribution: values and ranges a:b or a:b:step, each "
+            "0..2147483647 (100, 200, 500, 1000, ... up to the largest first total)",
+            "a list of values")
+        ->type_name("LIST");
     const TParseResult parsed =
         ParseCommandLine(app, std::vector<std::string>(argv + 1, argv + argc));
     if (parsed != TParseResult::kRun) {

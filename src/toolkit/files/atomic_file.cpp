@@ -1,5 +1,6 @@
 #include "toolkit/files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,13 +91,20 @@ void CheckWriteTarget(const std::string& path) {
   unlink(temp.c_str());
 }
 
-void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  if (path.empty()) Fail(path, "empty file name");
-  const std::string target = ResolveLinks(path);
-  const std::optional<struct stat> existing = ExistingTarget(path, target);
+namespace {
 
-  std::string temp;
-  const int fd = CreateTemporary(path, target, temp);
+// A complete temporary file beside its target, on disk, not yet renamed.
+struct TPrepared {
+  std::string path, target, temp;
+};
+
+TPrepared Prepare(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  if (path.empty()) Fail(path, "empty file name");
+  TPrepared prepared{path, ResolveLinks(path), {}};
+  const std::optional<struct stat> existing = ExistingTarget(path, prepared.target);
+
+  const int fd = CreateTemporary(path, prepared.target, prepared.temp);
+  const std::string& temp = prepared.temp;
   if (existing) {
     // Same owner where we may set it (as root); the mode after, since a
     // change of owner can clear set-id bits.
@@ -115,6 +125,7 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
     Fail(path, std::strerror(error));
   }
   bool written = false;
+  errno = 0;
   try {
     written = write(file.get());
   } catch (...) {  // a writer that throws leaves no temporary file behind
@@ -122,25 +133,83 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
     unlink(temp.c_str());
     throw;
   }
+  const int writeError = errno;
   errno = 0;
   const bool flushed = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
   const int flushError = errno;
   const bool closed = std::fclose(file.release()) == 0;
   if (!written || !flushed || !closed) {
     unlink(temp.c_str());
-    Fail(path, flushError != 0 ? std::strerror(flushError) : "write error");
+    const int error = flushError != 0 ? flushError : writeError;
+    Fail(path, error != 0 ? std::strerror(error) : "write error");
   }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+  return prepared;
+}
+
+// Renames the temporary file over its target and syncs the folder, since
+// the rename itself survives a power cut only then.
+void Commit(const TPrepared& prepared) {
+  if (std::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
     const int error = errno;
-    unlink(temp.c_str());
-    Fail(path, std::strerror(error));
+    unlink(prepared.temp.c_str());
+    Fail(prepared.path, std::strerror(error));
   }
-  // The rename itself survives a power cut only once the folder is synced.
-  const int dir = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = open(Folder(prepared.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
   }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  Commit(Prepare(path, write));
+}
+
+void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<TPrepared> prepared;
+  try {
+    for (const auto& file : files) {
+      const std::string& content = file.second;
+      prepared.push_back(Prepare(file.first, [&content](std::FILE* stream) {
+        return std::fwrite(content.data(), 1, content.size(), stream) == content.size();
+      }));
+    }
+  } catch (...) {
+    for (const TPrepared& p : prepared) unlink(p.temp.c_str());
+    throw;
+  }
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    try {
+      Commit(prepared[i]);
+    } catch (...) {
+      for (std::size_t k = i + 1; k < prepared.size(); ++k) unlink(prepared[k].temp.c_str());
+      throw;
+    }
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    for (const std::string& target : names) {
+      const std::string prefix = target + ".tmp-";
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      // NAME.tmp-PID-N, with PID and N decimal.
+      const std::string rest = name.substr(prefix.size());
+      const auto dash = rest.find('-');
+      const auto digits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+      };
+      if (dash != std::string::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1))) {
+        unlink((folder + "/" + name).c_str());
+      }
+    }
+  }
+  closedir(dir);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view content) {

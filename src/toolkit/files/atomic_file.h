@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The one way this project writes a file. The content goes into a temporary
 // file beside the final target, which is renamed over the target only once it
@@ -27,3 +29,14 @@ void CheckWriteTarget(const std::string& path);
 // returns false when it failed (the temporary file is then removed).
 void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write);
 void WriteFileAtomically(const std::string& path, std::string_view content);
+
+// All or nothing: writes every file's temporary first, and renames them over
+// their targets only once all are complete and on disk. When one cannot be
+// written, the error names it and the system's reason, every temporary is
+// removed, and no target has changed.
+void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files);
+
+// Removes, in folder, the temporary files this rule leaves behind when a
+// process is killed while writing one of the files named (NAME.tmp-PID-N),
+// and nothing else.
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
