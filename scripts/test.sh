@@ -4,7 +4,8 @@
 # charts, end to end, AT-SPI and the input storm in Xvfb, the Debian
 # package) and clang-tidy over the sources, then a build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer that runs them again, all but
-# the pixel comparison in Xvfb; any sanitizer report fails the run.
+# the pixel comparison in Xvfb; any sanitizer report fails the run. Last, the
+# libFuzzer targets of the file and list readers, 30 s each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,3 +19,5 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 bash scripts/build.sh build-asan -DRECHTECKE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build-asan && ctest --output-on-failure --timeout 900 --label-exclude 'pixels|package')
+
+bash scripts/fuzz.sh build-fuzz 30
