@@ -129,10 +129,9 @@ void CheckFolder(const std::string& dir, const std::string& json) {
   }
 }
 
-// The runs of a folder's journal that belong to this experiment's shard, by
-// run, and what reading it skipped.
+// What a folder's journal holds for this experiment's shard (its lines are
+// unique by run), and whether there is a journal at all.
 struct TKept {
-  std::map<std::int64_t, TRunResult> Runs;
   TJournalContents Journal;
   bool Exists = false;
 };
@@ -142,8 +141,13 @@ TKept KeptRuns(const TExperiment& experiment, const std::string& json, const std
     kept.Exists = true;
     kept.Journal = ParseJournal(*text, JournalDigest(json), experiment);
   }
-  for (const TRunResult& run : kept.Journal.Runs) kept.Runs.try_emplace(run.Run, run);
   return kept;
+}
+
+std::map<std::int64_t, TRunResult> ByRun(std::vector<TRunResult>&& runs) {
+  std::map<std::int64_t, TRunResult> byRun;
+  for (TRunResult& run : runs) byRun.try_emplace(run.Run, std::move(run));
+  return byRun;
 }
 
 std::vector<TRunResult> InRunOrder(std::map<std::int64_t, TRunResult>&& runs) {
@@ -213,11 +217,11 @@ std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::
   // held anything else, it is written anew without it, and only the runs of
   // the lines skipped are made again.
   TKept kept = KeptRuns(experiment, json, dir);
-  std::map<std::int64_t, TRunResult> runs = std::move(kept.Runs);
   const std::string digest = JournalDigest(json);
   if (!kept.Exists || !kept.Journal.Canonical) {
     WriteFileAtomically(dir + kJournal, JournalText(digest, kept.Journal.Runs));
   }
+  std::map<std::int64_t, TRunResult> runs = ByRun(std::move(kept.Journal.Runs));
   if (kept.Journal.Skipped > 0) {
     std::cerr << "journal.csv: " << kept.Journal.Skipped
               << (kept.Journal.Skipped == 1 ? " damaged line skipped (line "
@@ -298,7 +302,7 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
       throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second + "' and '" +
                                dir + "'");
     }
-    std::map<std::int64_t, TRunResult> own = KeptRuns(shard, *json, dir).Runs;
+    std::map<std::int64_t, TRunResult> own = ByRun(std::move(KeptRuns(shard, *json, dir).Journal.Runs));
     const std::size_t expected = shard.ShardRuns().size();
     if (own.size() != expected) {
       throw TExperimentRefused("shard " + shardLabel + " in '" + dir +

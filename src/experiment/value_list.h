@@ -27,3 +27,11 @@ std::optional<Int> WholeNumber(const std::string& text) {
 // caller does).
 std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo, std::int32_t hi,
                                          std::size_t maxValues = SIZE_MAX);
+
+// The most targets a fixed-target view may have.
+inline constexpr std::size_t kMaxTargets = 1000;
+
+// A list of target totals, 0..2147483647, at most kMaxTargets; empty text
+// gives none (the caller's default). Throws std::invalid_argument naming
+// --targets.
+std::vector<std::int32_t> ParseTargetList(const std::string& text);

@@ -1,8 +1,18 @@
-# Helpers for the tests against running services; source this file. It sets
-# CLUSTER_WORK to a fresh folder, stops every daemon named in CLUSTER_PIDFILES
-# on exit (also when a test fails) and removes the folder.
+# Helpers for the tests against running services; source this file from a
+# test whose first argument is the experiment tool. It sets `experiment` to
+# the tool's absolute path and puts its folder first on PATH, `here` to the
+# test's folder, `start` to the start time, and CLUSTER_WORK (and `t`) to a
+# fresh folder; it stops every daemon named in CLUSTER_PIDFILES on exit (also
+# when a test fails) and removes the folder.
+
+experiment="$(realpath "$1")"
+here="$(cd "$(dirname "${BASH_SOURCE[1]}")" && pwd)"
+start=$(date +%s%N)
+export PATH="$(dirname "$experiment"):$PATH"
+source "$here/../fingerprint.sh"
 
 CLUSTER_WORK=$(mktemp -d)
+t="$CLUSTER_WORK"
 chmod 0755 "$CLUSTER_WORK"
 CLUSTER_PIDFILES=()
 
@@ -37,11 +47,4 @@ wait_for() {
     sleep 0.1
   done
   return 1
-}
-
-# The files of an experiment without their seconds columns.
-fingerprint() {
-  cut -d, -f1-10 "$1/runs.csv"
-  cut -d, -f1-12,14- "$1/summary.csv"
-  cat "$1/history.csv" "$1/comparison.csv" "$1/targets.csv" "$1/experiment.json"
 }

@@ -5,12 +5,7 @@
 # shards, a merge, and the same files as one process makes.
 #   slurm_test.sh EXPERIMENT_TOOL
 set -u
-experiment="$(realpath "$1")"
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/lib.sh"
-start=$(date +%s%N)
-t="$CLUSTER_WORK"
-export PATH="$(dirname "$experiment"):$PATH"
+source "$(dirname "$0")/lib.sh"
 
 # munge, with a key of its own and its socket in a 0755 folder.
 mkdir -m 0755 "$t/munge"

@@ -5,12 +5,7 @@
 # left in the remote working folders.
 #   ssh_test.sh EXPERIMENT_TOOL
 set -u
-experiment="$(realpath "$1")"
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/lib.sh"
-start=$(date +%s%N)
-t="$CLUSTER_WORK"
-export PATH="$(dirname "$experiment"):$PATH"
+source "$(dirname "$0")/lib.sh"
 
 ssh-keygen -q -t ed25519 -N '' -f "$t/host_key" || die "no host key"
 ssh-keygen -q -t ed25519 -N '' -f "$t/user_key" || die "no user key"

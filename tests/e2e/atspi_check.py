@@ -8,7 +8,7 @@ bus running, while the program is up."""
 import sys
 import time
 
-import pyatspi
+from atspi_lib import find_app
 
 failures = []
 
@@ -16,17 +16,6 @@ failures = []
 def fail(text):
     failures.append(text)
     print("FAIL: " + text)
-
-
-def find_app(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(100):
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.1)
-    sys.exit("FAIL: no application '%s' on the AT-SPI bus" % name)
 
 
 def controls(app):

@@ -6,18 +6,7 @@ bus running, while the program is up."""
 import sys
 import time
 
-import pyatspi
-
-
-def find_app(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(200):
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.1)
-    sys.exit("FAIL: no application '%s' on the AT-SPI bus" % name)
+from atspi_lib import find_app
 
 
 def find(node, role, name):
@@ -34,7 +23,7 @@ def total_text(label):  # the total is its description
     return label.description
 
 
-app = find_app("rechtecke")
+app = find_app("rechtecke", tries=200)
 create = find(app, "push button", "Rechtecke erstellen")
 status = find(app, "status bar", "Status")
 total = find(app, "label", "min. Überlagerungsfläche")

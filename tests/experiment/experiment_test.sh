@@ -9,12 +9,7 @@ trace="$2"
 plot="$3"
 source "$(dirname "$0")/../shell_lib.sh"
 
-# The files of an experiment without their seconds columns.
-fingerprint() {
-  cut -d, -f1-10 "$1/runs.csv"
-  cut -d, -f1-12,14- "$1/summary.csv"
-  cat "$1/history.csv" "$1/comparison.csv" "$1/targets.csv" "$1/experiment.json"
-}
+source "$(dirname "$0")/../fingerprint.sh"
 same() {  # same DIR_A DIR_B LABEL
   diff <(fingerprint "$1") <(fingerprint "$2") >"$work/diff" || fail "$3: files differ: $(head -5 "$work/diff")"
 }

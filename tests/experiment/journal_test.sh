@@ -9,11 +9,7 @@ set -u
 experiment="$1"
 source "$(dirname "$0")/../shell_lib.sh"
 
-fingerprint() {
-  cut -d, -f1-10 "$1/runs.csv"
-  cut -d, -f1-12,14- "$1/summary.csv"
-  cat "$1/history.csv" "$1/comparison.csv" "$1/targets.csv" "$1/experiment.json"
-}
+source "$(dirname "$0")/../fingerprint.sh"
 args=(--numbers 12,16 --mutate 0:2 --repeat 5 --jobs 1)
 "$experiment" --out "$work/base" "${args[@]}" || fail "the unbroken run failed"
 "$experiment" --out "$work/foreign" "${args[@]}" --seed 5 || fail "the foreign run failed"

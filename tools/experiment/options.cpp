@@ -104,14 +104,7 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   AddText(*merge, "--targets", mergeTargets, "the totals of targets.csv, as for a run",
           "a list of values")
       ->type_name("LIST");
-  const auto parseTargets = [](const std::string& text) {
-    if (text.empty()) return std::vector<std::int32_t>{};
-    try {
-      return ParseValueList(text, 0, std::numeric_limits<std::int32_t>::max(), kMaxTargets);
-    } catch (const std::invalid_argument& error) {
-      throw std::invalid_argument(std::string("--targets: ") + error.what());
-    }
-  };
+
 
   switch (ParseCommandLine(app, args)) {
     case TParseResult::kHelp:
@@ -135,12 +128,12 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
     o.mode = ExperimentOptions::Mode::kMerge;
     o.out = mergeOut;
     o.plot = mergePlot;
-    o.targets = parseTargets(mergeTargets);
+    o.targets = ParseTargetList(mergeTargets);
     return o;
   }
 
   if (app.count("--out") == 0) throw std::invalid_argument("--out: missing (the folder to write)");
-  o.targets = parseTargets(targets);
+  o.targets = ParseTargetList(targets);
   e.Numbers = List(kNumbers, lists.numbers);
   e.Sizes = List(kSize, lists.size);
   e.Variations = List(kVariation, lists.variation);

@@ -18,9 +18,6 @@ struct ExperimentOptions {
   std::string helpText;
 };
 
-// The most targets targets.csv may have.
-inline constexpr std::size_t kMaxTargets = 1000;
-
 // The most runs one experiment may have.
 inline constexpr std::int64_t kMaxRuns = 10'000'000;
 

@@ -25,8 +25,6 @@ struct PlotOptions {
   std::vector<std::int32_t> targets;
 };
 
-constexpr std::size_t kMaxTargets = 1000;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,13 +53,7 @@ int main(int argc, char** argv) {
       out.Flush();
       return 0;
     }
-    if (!targets.empty()) {
-      try {
-        options.targets = ParseValueList(targets, 0, 2147483647, kMaxTargets);
-      } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(std::string("--targets: ") + e.what());
-      }
-    }
+    options.targets = ParseTargetList(targets);
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-plot: " << e.what() << '\n';
     return 2;
