@@ -55,6 +55,11 @@ std::vector<std::int64_t> TExperiment::ShardRuns() const {
   return runs;
 }
 
+std::int64_t TExperiment::ShardRunCount() const {
+  const std::int64_t all = RunCount();
+  return all > Shard.Index ? (all - 1 - Shard.Index) / Shard.Count + 1 : 0;
+}
+
 std::string TExperiment::Json(const std::string& version) const {
   return "{\n"
          "  \"program\": \"rechtecke-experiment\",\n"

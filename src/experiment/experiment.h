@@ -58,9 +58,16 @@ struct TExperiment {
   }
   // The run numbers of this shard, ascending.
   std::vector<std::int64_t> ShardRuns() const;
+  // How many runs this shard makes, and where one of its runs stands among
+  // them (from 0).
+  std::int64_t ShardRunCount() const;
+  std::int64_t ShardPosition(std::int64_t run) const {
+    return (run - 1 - static_cast<std::int64_t>(Shard.Index)) / Shard.Count;
+  }
 
   // The canonical text of experiment.json. Two experiments are the same when
-  // these texts are equal; SameButShard compares all but the shard.
+  // these texts are equal, and the same but for the shard when their
+  // JsonWithoutShard texts are.
   std::string Json(const std::string& version) const;
 };
 

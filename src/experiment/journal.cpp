@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "main/search.h"
+#include "toolkit/files/atomic_file.h"
 
 namespace {
 
@@ -125,33 +128,53 @@ std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::str
   return r;
 }
 
-TJournalContents ParseJournal(std::string_view text, const std::string& digest,
-                              const TExperiment& experiment) {
-  TJournalContents contents;
+TJournalScan ScanJournal(std::istream& in, const std::string& digest,
+                         const TExperiment& experiment,
+                         const std::function<void(TRunResult&&, std::uint64_t)>& keep) {
+  TJournalScan scan;
   const std::string header = JournalHeader(digest);
-  bool canonical = text.substr(0, header.size()) == header;
-  std::size_t begin = canonical ? header.size() : 0;
-  std::int64_t number = canonical ? 1 : 0;
-  std::set<std::int64_t> seen;
-  while (begin < text.size()) {
+  bool canonical = false;
+  std::int64_t number = 0;
+  std::uint64_t offset = 0;
+  std::vector<bool> seen(static_cast<std::size_t>(experiment.ShardRunCount()));
+  for (std::string line; std::getline(in, line);) {
+    const bool complete = !in.eof();
+    const std::uint64_t at = offset;
+    offset += line.size() + (complete ? 1 : 0);
     ++number;
-    const std::size_t end = text.find('\n', begin);
-    const std::string_view line =
-        text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
-    begin = end == std::string_view::npos ? text.size() : end + 1;
-    // A header that is not this experiment's, where it stands, is no run.
-    if (number == 1 && line.substr(0, kHeaderStart.size()) == kHeaderStart) continue;
+    if (number == 1) {
+      canonical = complete && line + '\n' == header;
+      // This experiment's header, or another's where it stands, is no run.
+      if (line.starts_with(kHeaderStart)) continue;
+    }
     std::optional<TRunResult> run;
-    if (end != std::string_view::npos) run = ParseJournalLine(line, digest);
-    if (run && Consistent(*run, experiment) && seen.insert(run->Run).second) {
-      if (!line.empty() && line.back() == '\r') canonical = false;
-      contents.Runs.push_back(std::move(*run));
-      continue;
+    if (complete) run = ParseJournalLine(line, digest);
+    if (run && Consistent(*run, experiment)) {
+      const auto position = static_cast<std::size_t>(experiment.ShardPosition(run->Run));
+      if (!seen[position]) {
+        seen[position] = true;
+        if (line.ends_with('\r')) canonical = false;
+        ++scan.Kept;
+        keep(std::move(*run), at);
+        continue;
+      }
     }
     canonical = false;
-    if (contents.Skipped++ == 0) contents.FirstSkipped = number;
+    if (scan.Skipped++ == 0) scan.FirstSkipped = number;
   }
-  contents.Canonical = canonical;
+  if (in.bad()) throw std::runtime_error("read error");
+  scan.Canonical = canonical;
+  return scan;
+}
+
+TJournalContents ParseJournal(std::string_view text, const std::string& digest,
+                              const TExperiment& experiment) {
+  std::istringstream in{std::string(text)};
+  TJournalContents contents;
+  static_cast<TJournalScan&>(contents) =
+      ScanJournal(in, digest, experiment, [&contents](TRunResult&& run, std::uint64_t) {
+        contents.Runs.push_back(std::move(run));
+      });
   return contents;
 }
 
@@ -159,6 +182,103 @@ std::string JournalText(const std::string& digest, const std::vector<TRunResult>
   std::string text = JournalHeader(digest);
   for (const TRunResult& r : runs) text += JournalLine(r, digest);
   return text;
+}
+
+void RewriteJournal(const std::string& path, const std::string& digest,
+                    const TExperiment& experiment) {
+  WriteFileAtomically(path, [&](std::FILE* out) {
+    const std::string header = JournalHeader(digest);
+    bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return written;  // no journal yet: the header alone
+    ScanJournal(in, digest, experiment, [&](TRunResult&& run, std::uint64_t) {
+      const std::string line = JournalLine(run, digest);
+      written = written && std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    });
+    return written;
+  });
+}
+
+namespace {
+
+constexpr std::uint64_t kNone = UINT64_MAX;
+
+}  // namespace
+
+TJournalRuns::TJournalRuns(const std::string& path, std::string digest,
+                           const TExperiment& experiment)
+    : path_(path),
+      digest_(std::move(digest)),
+      experiment_(experiment),
+      offsets_(static_cast<std::size_t>(experiment.ShardRunCount()), kNone) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+  try {
+    scan_ = ScanJournal(in, digest_, experiment_, [this](TRunResult&& run, std::uint64_t at) {
+      offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run.Run))] = at;
+    });
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("cannot read '" + path + "': read error");
+  }
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+}
+
+TJournalRuns::~TJournalRuns() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TJournalRuns::Has(std::int64_t run) const {
+  return run >= 1 && run <= experiment_.RunCount() && experiment_.InShard(run) &&
+         offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run))] != kNone;
+}
+
+TRunResult TJournalRuns::Read(std::int64_t run) {
+  const std::uint64_t at = offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run))];
+  constexpr std::size_t kChunk = 64 * 1024;
+  // The line from the buffer when it holds the whole of it, else read anew
+  // from its start, as much as it takes.
+  std::size_t from = 0;
+  std::size_t end = std::string::npos;
+  if (at >= bufferStart_ && at < bufferStart_ + buffer_.size()) {
+    from = static_cast<std::size_t>(at - bufferStart_);
+    end = buffer_.find('\n', from);
+  }
+  if (end == std::string::npos) {
+    buffer_.clear();
+    bufferStart_ = at;
+    from = 0;
+    for (;;) {
+      const std::size_t had = buffer_.size();
+      buffer_.resize(had + std::max(kChunk, had));
+      const ssize_t n = pread(fd_, buffer_.data() + had, buffer_.size() - had,
+                              static_cast<off_t>(at + had));
+      if (n < 0 && errno == EINTR) {
+        buffer_.resize(had);
+        continue;
+      }
+      buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+      if (n < 0) throw std::runtime_error("cannot read '" + path_ + "': " + std::strerror(errno));
+      end = buffer_.find('\n', had);
+      if (end != std::string::npos || n == 0) break;
+    }
+  }
+  std::optional<TRunResult> result;
+  if (end != std::string::npos) {
+    result = ParseJournalLine(std::string_view(buffer_).substr(from, end - from), digest_);
+  }
+  if (!result || result->Run != run) {
+    throw std::runtime_error("'" + path_ + "' changed while it was read");
+  }
+  return std::move(*result);
+}
+
+void TJournalRuns::Visit(std::int64_t first, std::int64_t last,
+                         const std::function<void(const TRunResult&)>& visit) {
+  const std::int64_t end = std::min(last, experiment_.RunCount());
+  for (std::int64_t run = std::max<std::int64_t>(first, 1); run <= end; ++run) {
+    if (Has(run)) visit(Read(run));
+  }
 }
 
 TJournalWriter::TJournalWriter(const std::string& path, std::string digest)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,17 +39,61 @@ std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::str
 // count beyond the budget, finished with a total above DoneThreshold, or
 // unfinished before the budget), a repeat of a run already kept, or cut off
 // without its newline. The header is not counted as a line skipped.
-struct TJournalContents {
-  std::vector<TRunResult> Runs;    // the lines kept, in the order of the file
+struct TJournalScan {
+  std::int64_t Kept = 0;
   std::int64_t Skipped = 0;        // lines skipped
   std::int64_t FirstSkipped = 0;   // the first of them, counted from 1
   bool Canonical = false;          // exactly header and kept lines: nothing to rewrite
+};
+// Reads a journal line by line, handing every run kept to `keep` with the
+// offset of its line. Memory does not grow with the journal: one line and a
+// bit per run of the shard.
+TJournalScan ScanJournal(std::istream& in, const std::string& digest,
+                         const TExperiment& experiment,
+                         const std::function<void(TRunResult&&, std::uint64_t)>& keep);
+
+// ScanJournal over a text, keeping the runs in the order of the text.
+struct TJournalContents : TJournalScan {
+  std::vector<TRunResult> Runs;
 };
 TJournalContents ParseJournal(std::string_view text, const std::string& digest,
                               const TExperiment& experiment);
 
 // The whole text of a journal holding these runs.
 std::string JournalText(const std::string& digest, const std::vector<TRunResult>& runs);
+
+// Writes the journal at path anew (atomically) with its header and the lines
+// a scan keeps, each in its one form: the file it was, or none.
+void RewriteJournal(const std::string& path, const std::string& digest,
+                    const TExperiment& experiment);
+
+// The runs of a journal, read back by run number: one scan notes where each
+// kept run's line starts, and a run is read from there when asked for.
+// Reading in run order reads the file about once, whatever its order.
+class TJournalRuns final : public TRunSource {
+ public:
+  TJournalRuns(const std::string& path, std::string digest, const TExperiment& experiment);
+  ~TJournalRuns() override;
+  TJournalRuns(const TJournalRuns&) = delete;
+  TJournalRuns& operator=(const TJournalRuns&) = delete;
+
+  const TJournalScan& Scan() const { return scan_; }
+  bool Has(std::int64_t run) const;
+  // A run that Has; throws std::runtime_error when its line no longer reads.
+  TRunResult Read(std::int64_t run);
+  void Visit(std::int64_t first, std::int64_t last,
+             const std::function<void(const TRunResult&)>& visit) override;
+
+ private:
+  std::string path_;
+  std::string digest_;
+  TExperiment experiment_;
+  TJournalScan scan_;
+  int fd_ = -1;
+  std::vector<std::uint64_t> offsets_;  // by shard position; kNone when not kept
+  std::string buffer_;                  // the file from bufferStart_ on
+  std::uint64_t bufferStart_ = 0;
+};
 
 // Appends run lines to a journal that holds its header, each with one
 // write(2) to a file opened with O_APPEND, and hands them to the disk

@@ -6,24 +6,43 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
 
 #include "experiment/statistics.h"
 
 #include "toolkit/files/atomic_file.h"
 
-double Quantile(const std::vector<double>& sorted, double p) {
+namespace {
+
+// Quantile of any sorted numbers that doubles hold exactly.
+template <typename Values>
+double Interpolated(const Values& sorted, double p) {
   assert(!sorted.empty() && std::is_sorted(sorted.begin(), sorted.end()));
   const double position = static_cast<double>(sorted.size() - 1) * p;
   const auto below = static_cast<std::size_t>(std::floor(position));
   const double fraction = position - static_cast<double>(below);
-  if (below + 1 >= sorted.size()) return sorted[below];
-  return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
+  const auto at = [&sorted](std::size_t i) { return static_cast<double>(sorted[i]); };
+  if (below + 1 >= sorted.size()) return at(below);
+  return at(below) + fraction * (at(below + 1) - at(below));
+}
+
+}  // namespace
+
+double Quantile(std::span<const double> sorted, double p) { return Interpolated(sorted, p); }
+
+double Quantile(const std::vector<double>& sorted, double p) {
+  return Quantile(std::span<const double>(sorted), p);
 }
 
 std::string FormatNumber(double value) {
-  char text[64];
+  // Room for every double in plain decimal: 309 digits before the point of
+  // the largest, 327 after it of the smallest.
+  char text[400];
   const auto [end, ec] =
       std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
+  if (ec != std::errc{}) throw std::logic_error("FormatNumber: no room for a double");
   return std::string(text, end);
 }
 
@@ -43,32 +62,57 @@ std::string Seconds(double microseconds) {
   return fraction.empty() ? whole : whole + "." + fraction;
 }
 
-// The values of one setting's runs; seconds in microseconds.
+// The outcomes of one setting's runs, each sorted; seconds in microseconds.
+// Generations count an unfinished run as infinite, so the finished runs'
+// generations come first.
 struct TSettingRuns {
-  std::vector<double> finishedGenerations;
-  std::vector<double> bestTotals;
-  std::vector<double> seconds;
-  std::vector<double> generationsAll;  // an unfinished run counts as infinite
-  double generationSum = 0;            // of every run, finished or not
+  std::vector<double> generationsAll;
+  std::vector<std::int32_t> bestTotals;
+  std::vector<std::int64_t> seconds;
+  std::int64_t finished = 0;
+  double generationSum = 0;  // of every run, finished or not
+  std::span<const double> FinishedGenerations() const {
+    return std::span<const double>(generationsAll).first(static_cast<std::size_t>(finished));
+  }
 };
 
-std::vector<TSettingRuns> BySetting(const TExperiment& experiment,
-                                    const std::vector<TRunResult>& runs) {
-  std::vector<TSettingRuns> per(experiment.Settings().size());
-  for (const TRunResult& r : runs) {
-    TSettingRuns& p = per[static_cast<std::size_t>(experiment.SettingIndex(r.Run))];
-    if (r.Finished) p.finishedGenerations.push_back(r.Generations);
-    p.bestTotals.push_back(r.BestTotal);
-    p.seconds.push_back(static_cast<double>(r.Microseconds));
+// The run numbers of setting s.
+std::int64_t FirstRun(const TExperiment& e, std::size_t s) {
+  return static_cast<std::int64_t>(s) * e.Repeat + 1;
+}
+std::int64_t LastRun(const TExperiment& e, std::size_t s) {
+  return static_cast<std::int64_t>(s + 1) * e.Repeat;
+}
+
+enum class TOutcomes { kAll, kGenerations };
+
+// One setting's outcomes, read from the source; only the generations when
+// that is all that is asked for.
+TSettingRuns SettingRuns(const TExperiment& experiment, TRunSource& runs, std::size_t s,
+                         TOutcomes wanted = TOutcomes::kAll) {
+  TSettingRuns p;
+  // At most this many runs of a setting are in the shard.
+  const auto most = static_cast<std::size_t>(
+      std::min<std::int64_t>(experiment.Repeat,
+                             experiment.Repeat / static_cast<std::int64_t>(experiment.Shard.Count) + 1));
+  p.generationsAll.reserve(most);
+  if (wanted == TOutcomes::kAll) {
+    p.bestTotals.reserve(most);
+    p.seconds.reserve(most);
+  }
+  runs.Visit(FirstRun(experiment, s), LastRun(experiment, s), [&p, wanted](const TRunResult& r) {
+    if (r.Finished) ++p.finished;
     p.generationsAll.push_back(r.Finished ? static_cast<double>(r.Generations) : kInfinite);
     p.generationSum += r.Generations;
-  }
-  for (TSettingRuns& p : per) {
-    for (auto* values : {&p.finishedGenerations, &p.bestTotals, &p.seconds, &p.generationsAll}) {
-      std::sort(values->begin(), values->end());
+    if (wanted == TOutcomes::kAll) {
+      p.bestTotals.push_back(r.BestTotal);
+      p.seconds.push_back(r.Microseconds);
     }
-  }
-  return per;
+  });
+  std::sort(p.generationsAll.begin(), p.generationsAll.end());
+  std::sort(p.bestTotals.begin(), p.bestTotals.end());
+  std::sort(p.seconds.begin(), p.seconds.end());
+  return p;
 }
 
 std::string SettingColumns(const TSetting& s) {
@@ -76,109 +120,62 @@ std::string SettingColumns(const TSetting& s) {
          std::to_string(s.Variation) + ',' + std::to_string(s.Mutate);
 }
 
-}  // namespace
+const char* const kRunsHeader =
+    "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,finished,"
+    "seconds\n";
+const char* const kHistoryHeader = "run,generation,best_total\n";
 
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
-                                                const std::vector<TRunResult>& runs) {
-  const std::vector<TSettingRuns> per = BySetting(experiment, runs);
-  std::vector<TSettingComparison> rows(per.size());
-  std::optional<std::size_t> reference;
-  for (std::size_t i = 0; i < per.size(); ++i) {
-    if (per[i].generationsAll.empty()) continue;
-    rows[i].Ert = ExpectedRunningTime(per[i].generationSum,
-                                      static_cast<std::int64_t>(per[i].finishedGenerations.size()));
-    rows[i].Median = CensoredMedian(per[i].generationsAll);
-    rows[i].HasRuns = true;
-    if (!reference || rows[i].Ert < rows[*reference].Ert ||
-        (rows[i].Ert == rows[*reference].Ert && rows[i].Median < rows[*reference].Median)) {
-      reference = i;
-    }
-  }
-  if (!reference) return rows;
-  rows[*reference].Reference = true;
-  rows[*reference].Indistinguishable = true;
-  std::vector<double> p;
-  std::vector<std::size_t> compared;
-  for (std::size_t i = 0; i < per.size(); ++i) {
-    if (i == *reference || !rows[i].HasRuns) continue;
-    rows[i].P = MannWhitneyP(per[*reference].generationsAll, per[i].generationsAll);
-    rows[i].A12 = VarghaDelaneyA(per[*reference].generationsAll, per[i].generationsAll);
-    p.push_back(*rows[i].P);
-    compared.push_back(i);
-  }
-  const std::vector<double> holm = HolmAdjusted(p);
-  for (std::size_t k = 0; k < compared.size(); ++k) {
-    rows[compared[k]].PHolm = holm[k];
-    rows[compared[k]].Indistinguishable = holm[k] >= 0.05;
+std::string RunsRow(const TExperiment& experiment, const std::vector<TSetting>& settings,
+                    const TRunResult& r) {
+  const TSetting& s = settings[static_cast<std::size_t>(experiment.SettingIndex(r.Run))];
+  const std::int32_t repetition = experiment.Repetition(r.Run);
+  return std::to_string(r.Run) + ',' + SettingColumns(s) + ',' + std::to_string(repetition) +
+         ',' + std::to_string(experiment.StartState(repetition)) + ',' +
+         std::to_string(r.Generations) + ',' + std::to_string(r.BestTotal) + ',' +
+         (r.Finished ? "1" : "0") + ',' + Seconds(static_cast<double>(r.Microseconds)) + '\n';
+}
+
+std::string HistoryRows(const TRunResult& r) {
+  std::string rows;
+  const std::string run = std::to_string(r.Run) + ',';
+  for (const THistoryPoint& point : r.History) {
+    rows += run + std::to_string(point.Generation) + ',' + std::to_string(point.BestTotal) + '\n';
   }
   return rows;
 }
 
-std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {
-  std::int64_t largest = 0;
-  for (const TRunResult& r : runs) {
-    if (!r.History.empty()) largest = std::max<std::int64_t>(largest, r.History.front().BestTotal);
-  }
-  std::vector<std::int32_t> targets;
-  for (std::int64_t decade = 100; decade <= largest && decade <= INT32_MAX; decade *= 10) {
-    for (const std::int64_t f : {1, 2, 5}) {
-      const std::int64_t target = f * decade;
-      if (target <= largest && target <= INT32_MAX) targets.push_back(static_cast<std::int32_t>(target));
-    }
-  }
-  if (targets.empty()) targets.push_back(100);
-  return targets;
-}
-
-std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+std::string SummaryText(const TExperiment& experiment, TRunSource& runs) {
   const std::vector<TSetting> settings = experiment.Settings();
-  std::string csv =
-      "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,finished,"
-      "seconds\n";
-  for (const TRunResult& r : runs) {
-    const TSetting& s = settings[static_cast<std::size_t>(experiment.SettingIndex(r.Run))];
-    const std::int32_t repetition = experiment.Repetition(r.Run);
-    csv += std::to_string(r.Run) + ',' + std::to_string(s.Numbers) + ',' + std::to_string(s.Size) +
-           ',' + std::to_string(s.Variation) + ',' + std::to_string(s.Mutate) + ',' +
-           std::to_string(repetition) + ',' + std::to_string(experiment.StartState(repetition)) +
-           ',' + std::to_string(r.Generations) + ',' + std::to_string(r.BestTotal) + ',' +
-           (r.Finished ? "1" : "0") + ',' + Seconds(static_cast<double>(r.Microseconds)) + '\n';
-  }
-  return csv;
-}
-
-std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
-  const std::vector<TSetting> settings = experiment.Settings();
-  std::vector<TSettingRuns> per = BySetting(experiment, runs);
   std::string csv =
       "numbers,size,variation,mutate,runs,finished,generations_median,generations_q1,"
       "generations_q3,best_total_median,best_total_min,best_total_max,seconds_median,"
       "success_rate,success_low,success_high,ert,generations_all_median,generations_all_low,"
       "generations_all_high\n";
-  const auto stat = [](std::vector<double>& values, double p) {
+  const auto stat = [](std::span<const double> values, double p) {
     return values.empty() ? std::string() : FormatNumber(Quantile(values, p));
   };
-  const auto seconds = [](std::vector<double>& values) {
-    return values.empty() ? std::string() : Seconds(Quantile(values, 0.5));
+  const auto best = [](const std::vector<std::int32_t>& values, double p) {
+    return values.empty() ? std::string() : FormatNumber(Interpolated(values, p));
   };
   for (std::size_t i = 0; i < settings.size(); ++i) {
-    TSettingRuns& p = per[i];
+    const TSettingRuns p = SettingRuns(experiment, runs, i);
+    const std::span<const double> finishedGenerations = p.FinishedGenerations();
     csv += SettingColumns(settings[i]) + ',' + std::to_string(p.bestTotals.size()) + ',' +
-           std::to_string(p.finishedGenerations.size()) + ',' + stat(p.finishedGenerations, 0.5) +
-           ',' + stat(p.finishedGenerations, 0.25) + ',' + stat(p.finishedGenerations, 0.75) + ',' +
-           stat(p.bestTotals, 0.5) + ',' + stat(p.bestTotals, 0.0) + ',' + stat(p.bestTotals, 1.0) +
-           ',' + seconds(p.seconds);
+           std::to_string(p.finished) + ',' + stat(finishedGenerations, 0.5) + ',' +
+           stat(finishedGenerations, 0.25) + ',' + stat(finishedGenerations, 0.75) + ',' +
+           best(p.bestTotals, 0.5) + ',' + best(p.bestTotals, 0.0) + ',' +
+           best(p.bestTotals, 1.0) + ',' +
+           (p.seconds.empty() ? std::string() : Seconds(Interpolated(p.seconds, 0.5)));
     if (p.generationsAll.empty()) {
       csv += ",,,,,,,\n";
       continue;
     }
-    const auto finished = static_cast<std::int64_t>(p.finishedGenerations.size());
     const TShare success =
-        WilsonInterval(finished, static_cast<std::int64_t>(p.generationsAll.size()));
+        WilsonInterval(p.finished, static_cast<std::int64_t>(p.generationsAll.size()));
     const std::optional<TInterval> interval = MedianInterval(p.generationsAll);
     csv += ',' + FormatNumber(success.Rate) + ',' + FormatNumber(success.Low) + ',' +
            FormatNumber(success.High) + ',' +
-           FormatNumber(ExpectedRunningTime(p.generationSum, finished)) + ',' +
+           FormatNumber(ExpectedRunningTime(p.generationSum, p.finished)) + ',' +
            FormatNumber(CensoredMedian(p.generationsAll)) + ',' +
            (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") +
            '\n';
@@ -186,10 +183,11 @@ std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResu
   return csv;
 }
 
-std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+std::string ComparisonText(const TExperiment& experiment,
+                           const std::vector<TSettingComparison>& rows) {
   const std::vector<TSetting> settings = experiment.Settings();
-  const std::vector<TSettingComparison> rows = CompareSettings(experiment, runs);
-  std::string csv = "numbers,size,variation,mutate,ert,reference,p_value,p_holm,a12,indistinguishable\n";
+  std::string csv =
+      "numbers,size,variation,mutate,ert,reference,p_value,p_holm,a12,indistinguishable\n";
   const auto optional = [](const std::optional<double>& v) {
     return v ? FormatNumber(*v) : std::string();
   };
@@ -202,60 +200,177 @@ std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunR
   return csv;
 }
 
-std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs,
-                       const std::vector<std::int32_t>& targets) {
-  const std::vector<TSetting> settings = experiment.Settings();
-  // Per setting and target: runs that reached it, and the generations spent
-  // on it (up to reaching it, or the whole run).
-  std::vector<std::vector<std::int64_t>> reached(settings.size(),
-                                                 std::vector<std::int64_t>(targets.size(), 0));
-  std::vector<std::vector<double>> spent(settings.size(),
-                                         std::vector<double>(targets.size(), 0));
-  for (const TRunResult& r : runs) {
-    const auto s = static_cast<std::size_t>(experiment.SettingIndex(r.Run));
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-      const auto hit = std::find_if(r.History.begin(), r.History.end(),
-                                    [&](const THistoryPoint& p) { return p.BestTotal <= targets[t]; });
+// Per setting and target: the runs that reached it, and the generations
+// spent on it (up to reaching it, or the whole run).
+class TTargetCounts {
+ public:
+  TTargetCounts(const TExperiment& experiment, std::vector<std::int32_t> targets)
+      : experiment_(experiment),
+        targets_(std::move(targets)),
+        reached_(experiment.Settings().size(), std::vector<std::int64_t>(targets_.size(), 0)),
+        spent_(experiment.Settings().size(), std::vector<double>(targets_.size(), 0)) {}
+
+  void Add(const TRunResult& r) {
+    const auto s = static_cast<std::size_t>(experiment_.SettingIndex(r.Run));
+    for (std::size_t t = 0; t < targets_.size(); ++t) {
+      const auto hit = std::find_if(r.History.begin(), r.History.end(), [&](const THistoryPoint& p) {
+        return p.BestTotal <= targets_[t];
+      });
       if (hit != r.History.end()) {
-        ++reached[s][t];
-        spent[s][t] += hit->Generation;
+        ++reached_[s][t];
+        spent_[s][t] += hit->Generation;
       } else {
-        spent[s][t] += r.Generations;
+        spent_[s][t] += r.Generations;
       }
     }
   }
-  std::string csv = "numbers,size,variation,mutate,target,reached,ert\n";
-  for (std::size_t s = 0; s < settings.size(); ++s) {
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-      csv += SettingColumns(settings[s]) + ',' + std::to_string(targets[t]) + ',' +
-             std::to_string(reached[s][t]) + ',' +
-             FormatNumber(ExpectedRunningTime(spent[s][t], reached[s][t])) + '\n';
+
+  std::string Csv() const {
+    const std::vector<TSetting> settings = experiment_.Settings();
+    std::string csv = "numbers,size,variation,mutate,target,reached,ert\n";
+    for (std::size_t s = 0; s < settings.size(); ++s) {
+      for (std::size_t t = 0; t < targets_.size(); ++t) {
+        csv += SettingColumns(settings[s]) + ',' + std::to_string(targets_[t]) + ',' +
+               std::to_string(reached_[s][t]) + ',' +
+               FormatNumber(ExpectedRunningTime(spent_[s][t], reached_[s][t])) + '\n';
+      }
+    }
+    return csv;
+  }
+
+ private:
+  const TExperiment& experiment_;
+  std::vector<std::int32_t> targets_;
+  std::vector<std::vector<std::int64_t>> reached_;
+  std::vector<std::vector<double>> spent_;
+};
+
+std::vector<std::int32_t> Ladder(std::int64_t largest) {
+  std::vector<std::int32_t> targets;
+  for (std::int64_t decade = 100; decade <= largest && decade <= INT32_MAX; decade *= 10) {
+    for (const std::int64_t f : {1, 2, 5}) {
+      const std::int64_t target = f * decade;
+      if (target <= largest && target <= INT32_MAX) targets.push_back(static_cast<std::int32_t>(target));
     }
   }
+  if (targets.empty()) targets.push_back(100);
+  return targets;
+}
+
+std::int64_t FirstTotal(const TRunResult& r) {
+  return r.History.empty() ? 0 : r.History.front().BestTotal;
+}
+
+}  // namespace
+
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
+  const std::size_t settings = experiment.Settings().size();
+  std::vector<TSettingComparison> rows(settings);
+  std::optional<std::size_t> reference;
+  for (std::size_t i = 0; i < settings; ++i) {
+    const TSettingRuns p = SettingRuns(experiment, runs, i, TOutcomes::kGenerations);
+    if (p.generationsAll.empty()) continue;
+    rows[i].Ert = ExpectedRunningTime(p.generationSum, p.finished);
+    rows[i].Median = CensoredMedian(p.generationsAll);
+    rows[i].HasRuns = true;
+    if (!reference || rows[i].Ert < rows[*reference].Ert ||
+        (rows[i].Ert == rows[*reference].Ert && rows[i].Median < rows[*reference].Median)) {
+      reference = i;
+    }
+  }
+  if (!reference) return rows;
+  rows[*reference].Reference = true;
+  rows[*reference].Indistinguishable = true;
+  const std::vector<double> best =
+      SettingRuns(experiment, runs, *reference, TOutcomes::kGenerations).generationsAll;
+  std::vector<double> p;
+  std::vector<std::size_t> compared;
+  for (std::size_t i = 0; i < settings; ++i) {
+    if (i == *reference || !rows[i].HasRuns) continue;
+    const std::vector<double> other =
+        SettingRuns(experiment, runs, i, TOutcomes::kGenerations).generationsAll;
+    rows[i].P = MannWhitneyP(best, other);
+    rows[i].A12 = VarghaDelaneyA(best, other);
+    p.push_back(*rows[i].P);
+    compared.push_back(i);
+  }
+  const std::vector<double> holm = HolmAdjusted(p);
+  for (std::size_t k = 0; k < compared.size(); ++k) {
+    rows[compared[k]].PHolm = holm[k];
+    rows[compared[k]].Indistinguishable = holm[k] >= 0.05;
+  }
+  return rows;
+}
+
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
+                                                const std::vector<TRunResult>& runs) {
+  TRunsInMemory source(runs);
+  return CompareSettings(experiment, source);
+}
+
+std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {
+  std::int64_t largest = 0;
+  for (const TRunResult& r : runs) largest = std::max(largest, FirstTotal(r));
+  return Ladder(largest);
+}
+
+std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSource& runs) {
+  std::int64_t largest = 0;
+  runs.Visit(1, experiment.RunCount(),
+             [&largest](const TRunResult& r) { largest = std::max(largest, FirstTotal(r)); });
+  return Ladder(largest);
+}
+
+std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+  const std::vector<TSetting> settings = experiment.Settings();
+  std::string csv = kRunsHeader;
+  for (const TRunResult& r : runs) csv += RunsRow(experiment, settings, r);
   return csv;
+}
+
+std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+  TRunsInMemory source(runs);
+  return SummaryText(experiment, source);
+}
+
+std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+  return ComparisonText(experiment, CompareSettings(experiment, runs));
+}
+
+std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs,
+                       const std::vector<std::int32_t>& targets) {
+  TTargetCounts counts(experiment, targets);
+  for (const TRunResult& r : runs) counts.Add(r);
+  return counts.Csv();
 }
 
 std::string HistoryCsv(const std::vector<TRunResult>& runs) {
-  std::string csv = "run,generation,best_total\n";
-  for (const TRunResult& r : runs) {
-    const std::string run = std::to_string(r.Run) + ',';
-    for (const THistoryPoint& point : r.History) {
-      csv += run + std::to_string(point.Generation) + ',' + std::to_string(point.BestTotal) + '\n';
-    }
-  }
+  std::string csv = kHistoryHeader;
+  for (const TRunResult& r : runs) csv += HistoryRows(r);
   return csv;
 }
 
-void WriteResultFiles(const std::string& dir, const TExperiment& experiment,
-                      const std::vector<TRunResult>& runs, const std::string& version,
-                      const std::vector<std::int32_t>& targets) {
+void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
+                      const std::string& version, const std::vector<std::int32_t>& targets) {
+  const std::string summary = SummaryText(experiment, runs);
+  const std::string comparison = ComparisonText(experiment, CompareSettings(experiment, runs));
+  TTargetCounts counts(experiment, targets.empty() ? DefaultTargets(experiment, runs) : targets);
+  const std::vector<TSetting> settings = experiment.Settings();
   // All or nothing: a failure leaves the previous result set whole.
   WriteFilesAtomically(
-      {{dir + "/runs.csv", RunsCsv(experiment, runs)},
-       {dir + "/summary.csv", SummaryCsv(experiment, runs)},
-       {dir + "/comparison.csv", ComparisonCsv(experiment, runs)},
-       {dir + "/targets.csv",
-        TargetsCsv(experiment, runs, targets.empty() ? DefaultTargets(runs) : targets)},
-       {dir + "/history.csv", HistoryCsv(runs)},
-       {dir + "/experiment.json", experiment.Json(version)}});
+      {dir + "/runs.csv", dir + "/summary.csv", dir + "/comparison.csv", dir + "/targets.csv",
+       dir + "/history.csv", dir + "/experiment.json"},
+      [&](const std::vector<std::FILE*>& files) {
+        const auto put = [](std::FILE* file, std::string_view text) {
+          return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        };
+        bool written = put(files[0], kRunsHeader) && put(files[4], kHistoryHeader);
+        runs.Visit(1, experiment.RunCount(), [&](const TRunResult& r) {
+          written = written && put(files[0], RunsRow(experiment, settings, r)) &&
+                    put(files[4], HistoryRows(r));
+          counts.Add(r);
+        });
+        return written && put(files[1], summary) && put(files[2], comparison) &&
+               put(files[3], counts.Csv()) && put(files[5], experiment.Json(version));
+      });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 // Quantile of sorted values by linear interpolation between order statistics:
 // position (n - 1) * p. Requires at least one value.
+double Quantile(std::span<const double> sorted, double p);
 double Quantile(const std::vector<double>& sorted, double p);
 
 // The shortest plain decimal that reads back as the same double: 40, 40.5,
@@ -18,7 +20,9 @@ std::string FormatNumber(double value);
 
 // The result files of an experiment from its runs, which must be in run
 // order. Only the runs given are counted: a shard's own, or all after a
-// merge.
+// merge. Every text is made from a TRunSource, reading it in run order a few
+// times and holding at most two settings' outcomes (never a history) at
+// once; these forms take runs in memory.
 std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 std::string HistoryCsv(const std::vector<TRunResult>& runs);
@@ -36,6 +40,7 @@ struct TSettingComparison {
   std::optional<double> P, PHolm, A12;
   bool Indistinguishable = false;  // p_holm >= 0.05, or the reference itself
 };
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs);
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
                                                 const std::vector<TRunResult>& runs);
 std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
@@ -43,14 +48,15 @@ std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunR
 // The targets of the fixed-target view: 100, 200, 500, 1000, ... up to the
 // largest best total of any run's first generation (100 at least).
 std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs);
+std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSource& runs);
 // Per setting and target: the runs whose best total came to the target or
 // below, and the expected running time to it.
 std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs,
                        const std::vector<std::int32_t>& targets);
 
 // Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
-// experiment.json into dir, all or nothing (WriteFilesAtomically). No
-// targets: the default ladder.
-void WriteResultFiles(const std::string& dir, const TExperiment& experiment,
-                      const std::vector<TRunResult>& runs, const std::string& version,
-                      const std::vector<std::int32_t>& targets = {});
+// experiment.json into dir, all or nothing (WriteFilesAtomically); runs.csv
+// and history.csv are written as the runs are read. No targets: the default
+// ladder.
+void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
+                      const std::string& version, const std::vector<std::int32_t>& targets = {});

@@ -1,5 +1,6 @@
 #include "experiment/run.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -55,4 +56,11 @@ TRunResult TRunner::Run(std::int64_t run) {
                             std::chrono::steady_clock::now() - start)
                             .count();
   return result;
+}
+
+void TRunsInMemory::Visit(std::int64_t first, std::int64_t last,
+                          const std::function<void(const TRunResult&)>& visit) {
+  auto at = std::lower_bound(runs_.begin(), runs_.end(), first,
+                             [](const TRunResult& r, std::int64_t run) { return r.Run < run; });
+  for (; at != runs_.end() && at->Run <= last; ++at) visit(*at);
 }

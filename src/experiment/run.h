@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "experiment/experiment.h"
@@ -23,6 +24,28 @@ struct TRunResult {
   bool Finished = false;
   std::int64_t Microseconds = 0;
   std::vector<THistoryPoint> History;
+};
+
+// The runs of an experiment, read in run order as often as its results need:
+// from memory, or from a journal on disk.
+class TRunSource {
+ public:
+  virtual ~TRunSource() = default;
+  // Calls visit with each run numbered first..last that the source holds,
+  // in run order.
+  virtual void Visit(std::int64_t first, std::int64_t last,
+                     const std::function<void(const TRunResult&)>& visit) = 0;
+};
+
+// Runs held in memory, in run order.
+class TRunsInMemory final : public TRunSource {
+ public:
+  explicit TRunsInMemory(const std::vector<TRunResult>& runs) : runs_(runs) {}
+  void Visit(std::int64_t first, std::int64_t last,
+             const std::function<void(const TRunResult&)>& visit) override;
+
+ private:
+  const std::vector<TRunResult>& runs_;
 };
 
 // Runs experiments' searches on one engine, one after another. A run is one

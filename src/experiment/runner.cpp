@@ -17,7 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -38,11 +38,11 @@ std::vector<std::string> FolderFiles() {
           "history.csv", "experiment.json", "journal.csv"};
 }
 
-// A file's text, or nothing when it does not exist. Anything but a regular
-// file (a FIFO would block the reader) is refused, and so is a file that
-// exists but cannot be read, with the system's reason: it is never taken
-// for missing.
-std::optional<std::string> ReadText(const std::string& path) {
+// Whether a file is there to be read: false when it does not exist.
+// Anything but a regular file (a FIFO would block the reader) is refused,
+// and so is a file that exists but cannot be read, with the system's
+// reason: it is never taken for missing.
+bool Readable(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) {
@@ -52,12 +52,21 @@ std::optional<std::string> ReadText(const std::string& path) {
     if (error && error != std::errc::no_such_file_or_directory) {
       throw TExperimentRefused("cannot read '" + path + "': " + error.message());
     }
-    return std::nullopt;
+    return false;
   }
   if (error) throw TExperimentRefused("cannot read '" + path + "': " + error.message());
   if (status.type() != fs::file_type::regular) {
     throw TExperimentRefused("'" + path + "' is not a regular file");
   }
+  if (std::ifstream(path, std::ios::binary).fail()) {
+    throw TExperimentRefused("cannot read '" + path + "': " + std::strerror(errno));
+  }
+  return true;
+}
+
+// A file's text, or nothing when it does not exist (as Readable).
+std::optional<std::string> ReadText(const std::string& path) {
+  if (!Readable(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TExperimentRefused("cannot read '" + path + "': " + std::strerror(errno));
   std::stringstream text;
@@ -129,32 +138,13 @@ void CheckFolder(const std::string& dir, const std::string& json) {
   }
 }
 
-// What a folder's journal holds for this experiment's shard (its lines are
-// unique by run), and whether there is a journal at all.
-struct TKept {
-  TJournalContents Journal;
-  bool Exists = false;
-};
-TKept KeptRuns(const TExperiment& experiment, const std::string& json, const std::string& dir) {
-  TKept kept;
-  if (const auto text = ReadText(dir + kJournal)) {
-    kept.Exists = true;
-    kept.Journal = ParseJournal(*text, JournalDigest(json), experiment);
-  }
-  return kept;
-}
-
-std::map<std::int64_t, TRunResult> ByRun(std::vector<TRunResult>&& runs) {
-  std::map<std::int64_t, TRunResult> byRun;
-  for (TRunResult& run : runs) byRun.try_emplace(run.Run, std::move(run));
-  return byRun;
-}
-
-std::vector<TRunResult> InRunOrder(std::map<std::int64_t, TRunResult>&& runs) {
-  std::vector<TRunResult> ordered;
-  ordered.reserve(runs.size());
-  for (auto& [number, run] : runs) ordered.push_back(std::move(run));
-  return ordered;
+void ReportSkipped(const TJournalScan& scan) {
+  if (scan.Skipped == 0) return;
+  std::cerr << "journal.csv: " << scan.Skipped
+            << (scan.Skipped == 1 ? " damaged line skipped (line "
+                                  : " damaged lines skipped (first: line ")
+            << scan.FirstSkipped
+            << (scan.Skipped == 1 ? "); its run is made again\n" : "); their runs are made again\n");
 }
 
 // Runs `pending` on `jobs` threads, handing each result to `done` under a lock.
@@ -201,10 +191,11 @@ void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t
 
 }  // namespace
 
-std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir,
-                                      int jobs, const std::string& version,
-                                      const std::function<void(const TProgress&)>& progress,
-                                      const std::vector<std::int32_t>& targets) {
+void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
+                   const std::string& version,
+                   const std::function<void(const TProgress&)>& progress,
+                   const std::vector<std::int32_t>& targets) {
+  if (jobs < 1) throw std::invalid_argument("RunExperiment: jobs must be at least 1");
   const std::string json = experiment.Json(version);
   CheckFolder(dir, json);
   fs::create_directories(dir);
@@ -215,71 +206,77 @@ std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::
 
   // The good lines of the journal are kept whatever else it holds; when it
   // held anything else, it is written anew without it, and only the runs of
-  // the lines skipped are made again.
-  TKept kept = KeptRuns(experiment, json, dir);
+  // the lines skipped are made again. Only the runs' places are held, never
+  // their histories.
   const std::string digest = JournalDigest(json);
-  if (!kept.Exists || !kept.Journal.Canonical) {
-    WriteFileAtomically(dir + kJournal, JournalText(digest, kept.Journal.Runs));
-  }
-  std::map<std::int64_t, TRunResult> runs = ByRun(std::move(kept.Journal.Runs));
-  if (kept.Journal.Skipped > 0) {
-    std::cerr << "journal.csv: " << kept.Journal.Skipped
-              << (kept.Journal.Skipped == 1 ? " damaged line skipped (line "
-                                            : " damaged lines skipped (first: line ")
-              << kept.Journal.FirstSkipped
-              << (kept.Journal.Skipped == 1 ? "); its run is made again\n"
-                                            : "); their runs are made again\n");
-  }
+  const std::string journalPath = dir + kJournal;
   std::vector<std::int64_t> pending;
-  for (const std::int64_t run : experiment.ShardRuns()) {
-    if (!runs.contains(run)) pending.push_back(run);
+  std::int64_t kept = 0;
+  if (Readable(journalPath)) {
+    TJournalRuns journal(journalPath, digest, experiment);
+    ReportSkipped(journal.Scan());
+    if (!journal.Scan().Canonical) RewriteJournal(journalPath, digest, experiment);
+    kept = journal.Scan().Kept;
+    pending.reserve(static_cast<std::size_t>(experiment.ShardRunCount() - kept));
+    for (std::int64_t run = 1 + experiment.Shard.Index; run <= experiment.RunCount();
+         run += experiment.Shard.Count) {
+      if (!journal.Has(run)) pending.push_back(run);
+    }
+  } else {
+    RewriteJournal(journalPath, digest, experiment);
+    pending = experiment.ShardRuns();
   }
 
-  TJournalWriter journal(dir + kJournal, digest);
-  const auto start = std::chrono::steady_clock::now();
-  const std::int64_t total = static_cast<std::int64_t>(runs.size() + pending.size());
-  std::int64_t madeNow = 0;
-  std::int64_t done = static_cast<std::int64_t>(runs.size());
-  std::mutex mutex;
-  const auto report = [&] {
-    TProgress p;
-    {
-      const std::lock_guard lock(mutex);
-      p.Done = done;
-      p.Total = total;
-      if (madeNow > 0) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        p.SecondsLeft =
-            elapsed.count() / static_cast<double>(madeNow) * static_cast<double>(total - done);
-      }
-    }
-    progress(p);
-  };
-  report();
-  RunInParallel(
-      experiment, pending, jobs,
-      [&](TRunResult&& result) {
-        journal.Append(result);
+  {
+    TJournalWriter journal(journalPath, digest);
+    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t total = kept + static_cast<std::int64_t>(pending.size());
+    std::int64_t madeNow = 0;
+    std::mutex mutex;
+    const auto report = [&] {
+      TProgress p;
+      {
         const std::lock_guard lock(mutex);
-        runs.emplace(result.Run, std::move(result));
-        ++madeNow;
-        ++done;
-      },
-      report);
-  report();
-  std::vector<TRunResult> ordered = InRunOrder(std::move(runs));
-  WriteResultFiles(dir, experiment, ordered, version, targets);
-  return ordered;
+        p.Done = kept + madeNow;
+        p.Total = total;
+        if (madeNow > 0) {
+          const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+          p.SecondsLeft = elapsed.count() / static_cast<double>(madeNow) *
+                          static_cast<double>(total - kept - madeNow);
+        }
+      }
+      progress(p);
+    };
+    report();
+    RunInParallel(
+        experiment, pending, jobs,
+        [&](TRunResult&& result) {
+          journal.Append(result);
+          const std::lock_guard lock(mutex);
+          ++madeNow;
+        },
+        report);
+    report();
+  }
+  std::vector<std::int64_t>().swap(pending);
+
+  // The results come from the journal alone, read back in run order.
+  TJournalRuns runs(journalPath, digest, experiment);
+  if (runs.Scan().Kept != experiment.ShardRunCount()) {
+    throw std::runtime_error("'" + journalPath + "' changed while the experiment ran");
+  }
+  WriteResultFiles(dir, experiment, runs, version, targets);
 }
 
-TMerged MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
-                    const std::vector<std::int32_t>& targets) {
+TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
+                        const std::vector<std::int32_t>& targets) {
   if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
   std::optional<TExperiment> whole;
   std::string wholeJson;
   std::string version;
   std::map<std::uint32_t, std::string> seen;
-  std::map<std::int64_t, TRunResult> runs;
+  // Each shard's journal, by shard index; every run is read from its own.
+  std::map<std::uint32_t, std::unique_ptr<TJournalRuns>> shards;
   for (const std::string& dir : shardDirs) {
     const auto json = ReadText(dir + kJson);
     if (!json) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
@@ -302,14 +299,17 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
       throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second + "' and '" +
                                dir + "'");
     }
-    std::map<std::int64_t, TRunResult> own = ByRun(std::move(KeptRuns(shard, *json, dir).Journal.Runs));
-    const std::size_t expected = shard.ShardRuns().size();
-    if (own.size() != expected) {
-      throw TExperimentRefused("shard " + shardLabel + " in '" + dir +
-                               "' is incomplete: " + std::to_string(own.size()) + " of " +
-                               std::to_string(expected) + " runs");
+    std::int64_t own = 0;
+    if (Readable(dir + kJournal)) {
+      auto journal = std::make_unique<TJournalRuns>(dir + kJournal, JournalDigest(*json), shard);
+      own = journal->Scan().Kept;
+      shards.emplace(shard.Shard.Index, std::move(journal));
     }
-    runs.merge(own);
+    const std::int64_t expected = shard.ShardRunCount();
+    if (own != expected) {
+      throw TExperimentRefused("shard " + shardLabel + " in '" + dir + "' is incomplete: " +
+                               std::to_string(own) + " of " + std::to_string(expected) + " runs");
+    }
   }
   for (std::uint32_t i = 0; i < whole->Shard.Count; ++i) {
     if (!seen.contains(i)) {
@@ -317,6 +317,7 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
                                std::to_string(whole->Shard.Count) + " is missing");
     }
   }
+  const std::uint32_t count = whole->Shard.Count;
   whole->Shard = TShard{};
   const std::string json = whole->Json(version);
   CheckFolder(out, json);
@@ -324,14 +325,26 @@ TMerged MergeShards(const std::string& out, const std::vector<std::string>& shar
   const TFolderLock writer(out);
   CheckFolder(out, json);
   RemoveStaleTemporaries(out, FolderFiles());
-  TMerged merged{*whole, InRunOrder(std::move(runs))};
   // The merged folder is the whole experiment's: its experiment.json and a
-  // journal of every run, so that the experiment's own command on it resumes
-  // with nothing left to make.
+  // journal of every run in run order, so that the experiment's own command
+  // on it resumes with nothing left to make. The results are read from that
+  // journal.
+  const std::string digest = JournalDigest(json);
   WriteFileAtomically(out + kJson, json);
-  WriteFileAtomically(out + kJournal, JournalText(JournalDigest(json), merged.Runs));
-  WriteResultFiles(out, merged.Experiment, merged.Runs, version, targets);
-  return merged;
+  WriteFileAtomically(out + kJournal, [&](std::FILE* file) {
+    const std::string header = JournalHeader(digest);
+    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    for (std::int64_t run = 1; written && run <= whole->RunCount(); ++run) {
+      TJournalRuns& shard = *shards.at(static_cast<std::uint32_t>((run - 1) % count));
+      const std::string line = JournalLine(shard.Read(run), digest);
+      written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    }
+    return written;
+  });
+  shards.clear();
+  TJournalRuns runs(out + kJournal, digest, *whole);
+  WriteResultFiles(out, *whole, runs, version, targets);
+  return *whole;
 }
 
 TExperiment ParseExperimentJson(const std::string& json, std::string* version) {

@@ -25,23 +25,26 @@ struct TProgress {
 // refused when it holds another experiment. Runs finished earlier (read from
 // the journal) are kept; the missing ones run `jobs` at a time, each
 // appended to the journal as it ends. Then runs.csv, summary.csv and
-// history.csv are written, with comparison.csv and targets.csv (for the
-// given targets, or the default ladder). `progress` is called now and then
-// from this thread while runs go on. Returns the shard's runs in run order.
-std::vector<TRunResult> RunExperiment(const TExperiment& experiment, const std::string& dir,
-                                      int jobs, const std::string& version,
-                                      const std::function<void(const TProgress&)>& progress,
-                                      const std::vector<std::int32_t>& targets = {});
+// history.csv are written from the journal, with comparison.csv and
+// targets.csv (for the given targets, or the default ladder). `progress` is
+// called now and then from this thread while runs go on. Memory holds the
+// place of each run in the journal, never all their histories. jobs >= 1.
+void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
+                   const std::string& version,
+                   const std::function<void(const TProgress&)>& progress,
+                   const std::vector<std::int32_t>& targets = {});
 
 // Writes the whole experiment's files into out from the folders of its
 // shards, which must hold the same experiment, every shard exactly once and
-// each complete. Returns the whole experiment and its runs in run order.
+// each complete. Returns the whole experiment.
+TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
+                        const std::vector<std::int32_t>& targets = {});
+
+// An experiment and its runs in run order, as read back from its files.
 struct TMerged {
   TExperiment Experiment;
   std::vector<TRunResult> Runs;
 };
-TMerged MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
-                    const std::vector<std::int32_t>& targets = {});
 
 // Reads the text that TExperiment::Json wrote back; the version goes to
 // *version. Throws std::invalid_argument for any other text.

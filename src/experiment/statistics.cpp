@@ -50,27 +50,39 @@ std::optional<TInterval> MedianInterval(const std::vector<double>& sorted) {
   return TInterval{sorted[l - 1], sorted[n - l]};
 }
 
-double MannWhitneyP(const std::vector<double>& x, const std::vector<double>& y) {
+namespace {
+
+// The values sorted: themselves when they are, else a sorted copy in `copy`.
+const std::vector<double>& Sorted(const std::vector<double>& values, std::vector<double>& copy) {
+  if (std::is_sorted(values.begin(), values.end())) return values;
+  copy = values;
+  std::sort(copy.begin(), copy.end());
+  return copy;
+}
+
+}  // namespace
+
+double MannWhitneyP(const std::vector<double>& xValues, const std::vector<double>& yValues) {
+  std::vector<double> xCopy, yCopy;
+  const std::vector<double>& x = Sorted(xValues, xCopy);
+  const std::vector<double>& y = Sorted(yValues, yCopy);
   const std::size_t n1 = x.size(), n2 = y.size(), n = n1 + n2;
   if (n1 == 0 || n2 == 0) return 1;
-  // Midranks of the pooled values; infinities tie with each other.
-  std::vector<std::pair<double, bool>> pooled;  // value, from x
-  pooled.reserve(n);
-  for (const double v : x) pooled.emplace_back(v, true);
-  for (const double v : y) pooled.emplace_back(v, false);
-  std::sort(pooled.begin(), pooled.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Midranks of the pooled values, a group of equal values at a time, by
+  // merging the sorted samples; infinities tie with each other. The sums
+  // are of halves and stay exact.
   double rankSumX = 0, tieTerm = 0;
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i;
-    while (j < n && pooled[j].first == pooled[i].first) ++j;
-    const auto t = static_cast<double>(j - i);
-    const double midrank = (static_cast<double>(i + 1) + static_cast<double>(j)) / 2;
-    for (std::size_t k = i; k < j; ++k) {
-      if (pooled[k].second) rankSumX += midrank;
-    }
+  std::size_t i = 0, j = 0;
+  while (i < n1 || j < n2) {
+    const double value = j == n2 || (i < n1 && x[i] < y[j]) ? x[i] : y[j];
+    const std::size_t fromX = i, fromY = j;
+    while (i < n1 && x[i] == value) ++i;
+    while (j < n2 && y[j] == value) ++j;
+    const auto before = static_cast<double>(fromX + fromY);
+    const auto t = static_cast<double>(i - fromX + j - fromY);
+    const double midrank = (before + 1 + before + t) / 2;
+    rankSumX += static_cast<double>(i - fromX) * midrank;
     tieTerm += t * t * t - t;
-    i = j;
   }
   const auto m1 = static_cast<double>(n1), m2 = static_cast<double>(n2),
              m = static_cast<double>(n);
@@ -98,15 +110,25 @@ std::vector<double> HolmAdjusted(const std::vector<double>& p) {
   return adjusted;
 }
 
-double VarghaDelaneyA(const std::vector<double>& a, const std::vector<double>& b) {
-  if (a.empty() || b.empty()) return 0.5;
-  std::vector<double> sorted = b;
-  std::sort(sorted.begin(), sorted.end());
+double VarghaDelaneyA(const std::vector<double>& aValues, const std::vector<double>& bValues) {
+  if (aValues.empty() || bValues.empty()) return 0.5;
+  std::vector<double> aCopy, bCopy;
+  const std::vector<double>& a = Sorted(aValues, aCopy);
+  const std::vector<double>& b = Sorted(bValues, bCopy);
+  // For each group of equal values of a: the values of b above it, and
+  // half of those equal to it.
   double wins = 0;
-  for (const double u : a) {
-    const auto [equalFrom, greaterFrom] = std::equal_range(sorted.begin(), sorted.end(), u);
-    wins += static_cast<double>(sorted.end() - greaterFrom) +
-            0.5 * static_cast<double>(greaterFrom - equalFrom);
+  std::size_t below = 0, notAbove = 0;  // b[0, below) < u, b[0, notAbove) <= u
+  for (std::size_t i = 0; i < a.size();) {
+    const double u = a[i];
+    std::size_t k = i;
+    while (k < a.size() && a[k] == u) ++k;
+    while (below < b.size() && b[below] < u) ++below;
+    notAbove = std::max(notAbove, below);
+    while (notAbove < b.size() && b[notAbove] <= u) ++notAbove;
+    wins += static_cast<double>(k - i) * (static_cast<double>(b.size() - notAbove) +
+                                          0.5 * static_cast<double>(notAbove - below));
+    i = k;
   }
   return wins / (static_cast<double>(a.size()) * static_cast<double>(b.size()));
 }

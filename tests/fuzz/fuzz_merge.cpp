@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "common.h"
+#include "experiment/folder.h"
 #include "experiment/runner.h"
 
 namespace {
@@ -44,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Write(root + "/shard/journal.csv", split == std::string_view::npos ? "" : input.substr(split + 1));
   std::filesystem::remove_all(root + "/out");
   try {
-    const TMerged merged = MergeShards(root + "/out", {root + "/shard"});
-    Require(static_cast<std::int64_t>(merged.Runs.size()) == merged.Experiment.RunCount());
+    const TExperiment whole = MergeShards(root + "/out", {root + "/shard"});
+    const TMerged merged = ReadExperimentFolder(root + "/out");
+    Require(static_cast<std::int64_t>(merged.Runs.size()) == whole.RunCount());
   } catch (const TExperimentRefused&) {
   } catch (const std::runtime_error&) {
   }

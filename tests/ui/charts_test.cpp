@@ -22,6 +22,7 @@
 #include "charts/experiment_plots.h"
 #include "charts/history_window.h"
 #include "experiment/results.h"
+#include "experiment/folder.h"
 #include "experiment/runner.h"
 #include "main/tform1.h"
 #include "toolkit/qt/fonts.h"
@@ -327,8 +328,8 @@ class ChartsTest : public QObject {
     e.Sizes = {20};
     e.Mutates = {0, 2, 4};
     e.Repeat = 3;
-    const std::vector<TRunResult> runs =
-        RunExperiment(e, dir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    RunExperiment(e, dir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    const std::vector<TRunResult> runs = ReadExperimentFolder(dir.path().toStdString()).Runs;
     WriteExperimentPlots(dir.path().toStdString(), e, runs);
     for (const char* name : {"convergence", "ecdf", "sweep"}) {
       QVERIFY2(QSvgRenderer(dir.filePath(QStringLiteral("%1.svg").arg(name))).isValid(), name);
@@ -400,8 +401,8 @@ class ChartsTest : public QObject {
     g.Numbers = {6, 8};
     g.Mutates = {0, 2, 4};
     g.Repeat = 2;
-    const std::vector<TRunResult> gridRuns =
-        RunExperiment(g, gridDir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    RunExperiment(g, gridDir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    const std::vector<TRunResult> gridRuns = ReadExperimentFolder(gridDir.path().toStdString()).Runs;
     const auto grid = Grid(g, gridRuns);
     QVERIFY(grid.has_value());
     QCOMPARE(grid->Columns, (std::vector<std::int32_t>{0, 2, 4}));

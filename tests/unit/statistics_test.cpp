@@ -34,6 +34,9 @@ TEST(Statistics, MannWhitneyWithTiesAndCensoredRunsAgreesWithScipy) {
   for (const Case& c : cases) {
     EXPECT_NEAR(MannWhitneyP(c.x, c.y), c.p, 1e-12);
     EXPECT_NEAR(MannWhitneyP(c.y, c.x), c.p, 1e-12);  // two-sided: symmetric
+    // The samples in any order give the same figure as sorted ones.
+    const std::vector<double> x(c.x.rbegin(), c.x.rend()), y(c.y.rbegin(), c.y.rend());
+    EXPECT_EQ(MannWhitneyP(x, y), MannWhitneyP(c.x, c.y));
   }
   EXPECT_EQ(MannWhitneyP({7, 7, 7}, {7, 7}), 1.0);        // every value the same
   EXPECT_EQ(MannWhitneyP({inf, inf}, {inf, inf, inf}), 1.0);  // nothing finished anywhere
@@ -53,6 +56,7 @@ TEST(Statistics, VarghaDelaneyCountsTiesAsHalf) {
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({1, 2}, {3, 4}), 1.0);
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({3, 4}, {1, 2}), 0.0);
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({5, inf}, {inf, inf}), 0.75);  // unfinished runs tie
+  EXPECT_DOUBLE_EQ(VarghaDelaneyA({2, 1, 2}, {3, 2}), 5.0 / 6.0);  // in any order
 }
 
 TEST(Statistics, WilsonIntervalErtAndCensoredMedians) {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -60,11 +59,6 @@ std::optional<struct stat> ExistingTarget(const std::string& path, const std::st
   return info;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != nullptr) std::fclose(f);
-  }
-};
 
 // A new, exclusive temporary file beside target, created with 0666 so that the
 // umask gives it the usual mode.
@@ -93,14 +87,15 @@ void CheckWriteTarget(const std::string& path) {
 
 namespace {
 
-// A complete temporary file beside its target, on disk, not yet renamed.
+// A temporary file beside its target, open for writing, not yet renamed.
 struct TPrepared {
   std::string path, target, temp;
+  std::FILE* file = nullptr;
 };
 
-TPrepared Prepare(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+TPrepared Open(const std::string& path) {
   if (path.empty()) Fail(path, "empty file name");
-  TPrepared prepared{path, ResolveLinks(path), {}};
+  TPrepared prepared{path, ResolveLinks(path), {}, nullptr};
   const std::optional<struct stat> existing = ExistingTarget(path, prepared.target);
 
   const int fd = CreateTemporary(path, prepared.target, prepared.temp);
@@ -117,33 +112,38 @@ TPrepared Prepare(const std::string& path, const std::function<bool(std::FILE*)>
       Fail(path, std::strerror(error));
     }
   }
-  std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd, "wb"));
-  if (!file) {
+  prepared.file = fdopen(fd, "wb");
+  if (prepared.file == nullptr) {
     const int error = errno;
     close(fd);
     unlink(temp.c_str());
     Fail(path, std::strerror(error));
   }
-  bool written = false;
-  errno = 0;
-  try {
-    written = write(file.get());
-  } catch (...) {  // a writer that throws leaves no temporary file behind
-    std::fclose(file.release());
-    unlink(temp.c_str());
-    throw;
-  }
-  const int writeError = errno;
-  errno = 0;
-  const bool flushed = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-  const int flushError = errno;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (!written || !flushed || !closed) {
-    unlink(temp.c_str());
-    const int error = flushError != 0 ? flushError : writeError;
-    Fail(path, error != 0 ? std::strerror(error) : "write error");
-  }
   return prepared;
+}
+
+// Closes and removes temporaries that will not be renamed.
+void Discard(std::vector<TPrepared>& prepared) {
+  for (TPrepared& p : prepared) {
+    if (p.file != nullptr) std::fclose(p.file);
+    p.file = nullptr;
+    unlink(p.temp.c_str());
+  }
+}
+
+// Puts a written temporary on disk and closes it; `writeError` is errno as
+// the writer left it.
+void Finish(TPrepared& prepared, int writeError) {
+  std::FILE* file = std::exchange(prepared.file, nullptr);
+  errno = 0;
+  const bool written = std::ferror(file) == 0;
+  const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  const int flushError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !flushed || !closed) {
+    const int error = flushError != 0 ? flushError : writeError;
+    Fail(prepared.path, error != 0 ? std::strerror(error) : "write error");
+  }
 }
 
 // Renames the temporary file over its target and syncs the folder, since
@@ -163,21 +163,25 @@ void Commit(const TPrepared& prepared) {
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  Commit(Prepare(path, write));
-}
-
-void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
+void WriteFilesAtomically(const std::vector<std::string>& paths,
+                          const std::function<bool(const std::vector<std::FILE*>&)>& write) {
   std::vector<TPrepared> prepared;
+  prepared.reserve(paths.size());
   try {
-    for (const auto& file : files) {
-      const std::string& content = file.second;
-      prepared.push_back(Prepare(file.first, [&content](std::FILE* stream) {
-        return std::fwrite(content.data(), 1, content.size(), stream) == content.size();
-      }));
+    for (const std::string& path : paths) prepared.push_back(Open(path));
+    std::vector<std::FILE*> files;
+    files.reserve(prepared.size());
+    for (const TPrepared& p : prepared) files.push_back(p.file);
+    errno = 0;
+    const bool written = write(files);
+    const int writeError = errno;
+    for (TPrepared& p : prepared) Finish(p, writeError);
+    // A writer that failed without a stream's error (its own input, say).
+    if (!written && !prepared.empty()) {
+      Fail(prepared.front().path, writeError != 0 ? std::strerror(writeError) : "write error");
     }
-  } catch (...) {
-    for (const TPrepared& p : prepared) unlink(p.temp.c_str());
+  } catch (...) {  // a writer that throws leaves no temporary file behind
+    Discard(prepared);
     throw;
   }
   for (std::size_t i = 0; i < prepared.size(); ++i) {
@@ -188,6 +192,27 @@ void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>
       throw;
     }
   }
+}
+
+void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  WriteFilesAtomically({path}, [&write](const std::vector<std::FILE*>& files) {
+    return write(files.front());
+  });
+}
+
+void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  for (const auto& file : files) paths.push_back(file.first);
+  WriteFilesAtomically(paths, [&files](const std::vector<std::FILE*>& streams) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string& content = files[i].second;
+      if (std::fwrite(content.data(), 1, content.size(), streams[i]) != content.size()) {
+        return false;
+      }
+    }
+    return true;
+  });
 }
 
 void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names) {

@@ -35,6 +35,10 @@ void WriteFileAtomically(const std::string& path, std::string_view content);
 // written, the error names it and the system's reason, every temporary is
 // removed, and no target has changed.
 void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files);
+// The same for files written side by side: `write` gets their streams in
+// the order of the paths and returns false when it failed.
+void WriteFilesAtomically(const std::vector<std::string>& paths,
+                          const std::function<bool(const std::vector<std::FILE*>&)>& write);
 
 // Removes, in folder, the temporary files this rule leaves behind when a
 // process is killed while writing one of the files named (NAME.tmp-PID-N),
