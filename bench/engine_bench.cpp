@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "main/rendering.h"
-#include "main/scoring.h"
-#include "main/search.h"
-#include "main/offspring.h"
-#include "main/selection.h"
+#include "engine/rendering.h"
+#include "engine/scoring.h"
+#include "engine/search.h"
+#include "engine/offspring.h"
+#include "engine/selection.h"
 #include "toolkit/raster/tbitmap.h"
 
 // ---- Counting allocator: every heap allocation of the process is counted.

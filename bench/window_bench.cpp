@@ -20,13 +20,13 @@
 #include <memory>
 #include <vector>
 
-#include "charts/history_window.h"
-#include "main/tform1.h"
-#include "toolkit/qt/fonts.h"
-#include "toolkit/qt/tapplicationevents.h"
-#include "toolkit/qt/tbutton.h"
-#include "toolkit/qt/timage.h"
-#include "toolkit/qt/tscrollbar.h"
+#include "history/history_window.h"
+#include "window/tform1.h"
+#include "window/fonts.h"
+#include "window/tapplicationevents.h"
+#include "window/tbutton.h"
+#include "window/timage.h"
+#include "window/tscrollbar.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   form.show();
   std::unique_ptr<THistoryWindow> history;
   if (withHistory) {
-    history = std::make_unique<THistoryWindow>(form);
+    history = std::make_unique<THistoryWindow>(form.Search(), *form.ImagePaint);
     history->show();
   }
   if (!startValues) {

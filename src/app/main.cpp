@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "app/icon.h"
-#include "app/session.h"
-#include "charts/history_window.h"
-#include "main/tform1.h"
+#include "session.h"
+#include "history/history_window.h"
+#include "window/tform1.h"
 #include "output.h"
-#include "toolkit/qt/fonts.h"
+#include "window/fonts.h"
 #include "version.h"
 
 namespace {
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   Form1.show();
   std::unique_ptr<THistoryWindow> historyWindow;
   if (parser.isSet(history)) {
-    historyWindow = std::make_unique<THistoryWindow>(Form1);
+    historyWindow = std::make_unique<THistoryWindow>(Form1.Search(), *Form1.ImagePaint);
     // Where the window system lets a program place its windows (X11); under
     // Wayland the compositor places it.
     historyWindow->move(Form1.frameGeometry().topRight() + QPoint(16, 0));

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session.h"
 
 #include <QSocketNotifier>
 #include <QStringList>

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "main/search.h"
+#include "engine/search.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <QTest>
 #include <memory>
 
-#include "main/tform1.h"
-#include "toolkit/qt/fonts.h"
-#include "toolkit/qt/tbutton.h"
-#include "toolkit/qt/timage.h"
-#include "toolkit/qt/tlabel.h"
-#include "toolkit/qt/tscrollbar.h"
+#include "window/tform1.h"
+#include "window/fonts.h"
+#include "window/tbutton.h"
+#include "window/timage.h"
+#include "window/tlabel.h"
+#include "window/tscrollbar.h"
 #include "ui_helpers.h"
 
 namespace {

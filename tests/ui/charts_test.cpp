@@ -19,17 +19,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "charts/experiment_plots.h"
-#include "charts/history_window.h"
+#include "plots/experiment_plots.h"
+#include "history/history_window.h"
 #include "experiment/results.h"
 #include "experiment/folder.h"
 #include "experiment/runner.h"
-#include "main/tform1.h"
-#include "toolkit/qt/fonts.h"
-#include "toolkit/qt/tbutton.h"
-#include "toolkit/qt/timage.h"
-#include "toolkit/qt/tlabel.h"
-#include "toolkit/qt/tscrollbar.h"
+#include "window/tform1.h"
+#include "window/fonts.h"
+#include "window/tbutton.h"
+#include "window/timage.h"
+#include "window/tlabel.h"
+#include "window/tscrollbar.h"
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -115,7 +115,7 @@ class ChartsTest : public QObject {
 
   void init() {
     form_ = std::make_unique<TForm1>();
-    history_ = std::make_unique<THistoryWindow>(*form_);
+    history_ = std::make_unique<THistoryWindow>(form_->Search(), *form_->ImagePaint);
     form_->show();
     history_->show();
     QVERIFY(QTest::qWaitForWindowExposed(history_.get()));

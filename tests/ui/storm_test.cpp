@@ -12,10 +12,10 @@
 #include <memory>
 #include <random>
 
-#include "main/tform1.h"
-#include "toolkit/qt/fonts.h"
-#include "toolkit/qt/tbutton.h"
-#include "toolkit/qt/tlabel.h"
+#include "window/tform1.h"
+#include "window/fonts.h"
+#include "window/tbutton.h"
+#include "window/tlabel.h"
 #include "ui_helpers.h"
 
 class StormTest : public QObject {

@@ -1,7 +1,7 @@
 // The main window on the offscreen platform: start view, scroll-bar rules,
 // commands, and the search in idle time compared with rechtecke-trace.
 
-#include "main/tform1.h"
+#include "window/tform1.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/qt/fonts.h"
-#include "toolkit/qt/tapplicationevents.h"
-#include "toolkit/qt/tbutton.h"
-#include "toolkit/qt/timage.h"
-#include "toolkit/qt/tlabel.h"
-#include "toolkit/qt/tscrollbar.h"
+#include "window/fonts.h"
+#include "window/tapplicationevents.h"
+#include "window/tbutton.h"
+#include "window/timage.h"
+#include "window/tlabel.h"
+#include "window/tscrollbar.h"
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 #include "ui_helpers.h"

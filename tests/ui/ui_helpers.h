@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "toolkit/qt/tscrollbar.h"
+#include "window/tscrollbar.h"
 
 inline QRect SubControl(TScrollBar* bar, QStyle::SubControl which) {
   QStyleOptionSlider option;

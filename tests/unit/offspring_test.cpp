@@ -1,8 +1,8 @@
-#include "main/offspring.h"
+#include "engine/offspring.h"
 
 #include <gtest/gtest.h>
 
-#include "main/random.h"
+#include "engine/random.h"
 
 namespace {
 

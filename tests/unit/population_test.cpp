@@ -1,8 +1,8 @@
-#include "main/population.h"
+#include "engine/population.h"
 
 #include <gtest/gtest.h>
 
-#include "main/random.h"
+#include "engine/random.h"
 
 TEST(Population, CreatePopulationGivesTenEmptyLayoutsAndOverlapLists) {
   TPopulation p;

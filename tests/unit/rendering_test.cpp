@@ -1,4 +1,4 @@
-#include "main/rendering.h"
+#include "engine/rendering.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/search.h"
+#include "engine/search.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "main/scoring.h"
+#include "engine/scoring.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "main/random.h"
+#include "engine/random.h"
 
 namespace {
 

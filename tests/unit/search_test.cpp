@@ -1,4 +1,4 @@
-#include "main/search.h"
+#include "engine/search.h"
 
 #include <gtest/gtest.h>
 

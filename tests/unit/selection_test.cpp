@@ -1,4 +1,4 @@
-#include "main/selection.h"
+#include "engine/selection.h"
 
 #include <gtest/gtest.h>
 

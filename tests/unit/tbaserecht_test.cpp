@@ -1,4 +1,4 @@
-#include "rechteck/tbaserecht.h"
+#include "engine/tbaserecht.h"
 
 #include <gtest/gtest.h>
 

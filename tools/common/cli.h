@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/parameters.h"
+#include "engine/parameters.h"
 
 // What the tools share in their command lines: options whose values are
 // checked by one set of rules, and errors as one line that names the option

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/experiment_plots.h"
+#include "plots/experiment_plots.h"
 #include "cli.h"
 #include "experiment/folder.h"
 #include "experiment/value_list.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "main/search.h"
+#include "engine/search.h"
 #include "options.h"
 #include "output.h"
 #include "toolkit/files/atomic_file.h"

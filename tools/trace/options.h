@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/parameters.h"
+#include "engine/parameters.h"
 
 // The command line of rechtecke-trace.
 struct TraceOptions {

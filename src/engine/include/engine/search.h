@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/offspring.h"
+#include "engine/population.h"
+#include "engine/random.h"
+#include "engine/rendering.h"
+#include "engine/scoring.h"
+#include "toolkit/raster/tcanvas.h"
+
+class TBitmap;
+
+// A best total of this many square pixels or fewer ends the search.
+inline constexpr std::int32_t DoneThreshold = 100;
+
+// What one generation step found: the layout drawn and its total.
+struct TGenerationRecord {
+  std::int32_t BestIndex = 0;
+  std::int32_t BestTotal = 0;
+
+  bool Finished() const { return BestTotal <= DoneThreshold; }
+  friend bool operator==(const TGenerationRecord&, const TGenerationRecord&) = default;
+};
+
+// Whoever shows the search: the window, or the headless trace tool.
+class TSearchView {
+ public:
+  virtual ~TSearchView() = default;
+  // The canvas of the picture control's own picture, or nullptr to leave the
+  // drawing out.
+  virtual TCanvas* PictureCanvas() = 0;
+  // The best total of the generation just drawn.
+  virtual void ShowBestTotal(std::int32_t total) = 0;
+  // The search has reached DoneThreshold.
+  virtual void ShowFinished() = 0;
+  // Read when breeding starts.
+  virtual TOffspringParams ReadOffspringParams() = 0;
+};
+
+// Who follows the search besides its view, such as a chart of its history.
+// Called on the thread that runs the search, inside the step: keep it short.
+class TSearchObserver {
+ public:
+  virtual ~TSearchObserver() = default;
+  // The layouts were seeded: a new search begins.
+  virtual void SearchStarted() = 0;
+  // A generation step ended with this record.
+  virtual void GenerationDone(const TGenerationRecord& record) = 0;
+};
+
+// The evolution engine: the random source, the population, the off-screen
+// picture, and the generation step that scores, selects, draws and breeds.
+class TSearch {
+ public:
+  // Ten empty layouts and a black back buffer of the window's picture size.
+  TSearch();
+  ~TSearch();
+  TSearch(const TSearch&) = delete;
+  TSearch& operator=(const TSearch&) = delete;
+
+  void CreatePopulation() { population_.CreatePopulation(); }
+  void CreateBackBuffer(std::int32_t width, std::int32_t height);
+
+  void ClearLayouts() { population_.ClearLayouts(); }
+  void ClearOverlaps() { population_.ClearOverlaps(); }
+  void SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height) {
+    population_.SeedLayouts(n, s, width, height, random_);
+    if (observer_ != nullptr) observer_->SearchStarted();
+  }
+  // Empties every layout and overlap list and blanks the picture (when one is
+  // given): what "Rechtecke löschen" does to the search.
+  void Clear(TCanvas* picture);
+  // What a press of "Rechtecke erstellen" does before the first generation:
+  // Clear, then seed every layout with n squares of half side s. The one
+  // start sequence of the window, the tools, the tests and the benchmarks.
+  void Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
+               TCanvas* picture);
+  void BlankPicture(TCanvas& picture);
+  // Draws layout `index` into the back buffer and onto picture.
+  void DrawLayout(std::int32_t index, TCanvas& picture);
+
+  // One generation:
+  //   1. fresh totals and index arrays, all 0;
+  //   2. empty every overlap list;
+  //   3.–4. total the pairwise overlaps of every layout;
+  //   5. select: the least total, the lowest layout index on ties;
+  //   6. when the view gives a picture: draw the best layout, its squares
+  //      and the common rectangles of its overlapping pairs;
+  //   7. show its total;
+  //   8. at DoneThreshold or below, show that the search is finished;
+  //      otherwise breed every other layout from the best.
+  TGenerationRecord Evolve(TSearchView& view);
+
+  // One observer at most; nullptr for none. Not owned.
+  void SetObserver(TSearchObserver* observer) { observer_ = observer; }
+
+  TPopulation& Population() { return population_; }
+  const TPopulation& Population() const { return population_; }
+  TRandom& Random() { return random_; }
+  const TRandom& Random() const { return random_; }
+  TBitmap* BackBuffer() { return backBuffer_.get(); }
+  const TBitmap* BackBuffer() const { return backBuffer_.get(); }
+
+ private:
+  TRandom random_;
+  TPopulation population_;
+  std::unique_ptr<TBitmap> backBuffer_;
+  std::vector<std::int32_t> totals_;
+  std::vector<std::int32_t> indices_;
+  TScoringScratch scoring_;
+  TLayoutPainter painter_;
+  TSearchObserver* observer_ = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "engine/offspring.h"
+
+#include <cassert>
+
+#include "engine/random.h"
+
+namespace {
+
+// Keeps a bred centre in s .. extent - s, so the square may touch the far
+// edge: one place more than seeding gives (s .. extent - s - 1, from a draw
+// over extent - 2s values). The two ranges differ on purpose; both are the
+// search's own rules and the trace and window agree on them.
+std::int32_t Clamp(std::int32_t value, std::int32_t s, std::int32_t extent) {
+  if (value < s) value = s;
+  if (value > extent - s) value = extent - s;
+  return value;
+}
+
+}  // namespace
+
+void Reproduce(std::vector<TRechtList>& layouts, std::int32_t best, const TOffspringParams& p,
+               TRandom& random) {
+  assert(best >= 0 && static_cast<std::size_t>(best) < layouts.size());
+  const TRechtList& parent = layouts[static_cast<std::size_t>(best)];
+  const std::int32_t n = parent.Count();
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    if (static_cast<std::int32_t>(i) == best) continue;
+    TRechtList& child = layouts[i];
+    assert(child.Count() == n && "every layout holds the same number of squares");
+    for (std::int32_t k = 0; k < n; ++k) {
+      std::int32_t x = parent[k].CenterX();
+      std::int32_t y = parent[k].CenterY();
+      if (random.Random(100) < p.M) {
+        x = random.Random(p.W);
+        y = random.Random(p.H);
+      } else {
+        x = x + random.Random(2 * p.V + 1) - p.V;
+        y = y + random.Random(2 * p.V + 1) - p.V;
+      }
+      PlaceSquare(child[k], Clamp(x, p.S, p.W), Clamp(y, p.S, p.H), p.S);
+    }
+  }
+}

@@ -1,0 +1,74 @@
+#include "engine/search.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/parameters.h"
+#include "engine/rendering.h"
+#include "engine/scoring.h"
+#include "engine/selection.h"
+#include "toolkit/raster/tbitmap.h"
+
+// Valid from the start: ten empty layouts and a back buffer of the window's
+// picture size, so that nothing can be called too early. The window and the
+// tools create both again with their own sizes.
+TSearch::TSearch() : backBuffer_(::CreateBackBuffer(kPictureWidth, kPictureHeight)) {
+  population_.CreatePopulation();
+}
+TSearch::~TSearch() = default;
+
+void TSearch::CreateBackBuffer(std::int32_t width, std::int32_t height) {
+  backBuffer_ = ::CreateBackBuffer(width, height);
+}
+
+void TSearch::BlankPicture(TCanvas& picture) {
+  ::BlankPicture(*backBuffer_, picture);
+}
+
+void TSearch::Clear(TCanvas* picture) {
+  ClearLayouts();
+  ClearOverlaps();
+  if (picture != nullptr) BlankPicture(*picture);
+}
+
+void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
+                      TCanvas* picture) {
+  Clear(picture);
+  SeedLayouts(n, s, width, height);
+}
+
+void TSearch::DrawLayout(std::int32_t index, TCanvas& picture) {
+  assert(index >= 0 && index < population_.PopulationSize);
+  ::DrawLayout(*backBuffer_, population_.Layouts[static_cast<std::size_t>(index)], picture,
+               painter_);
+}
+
+TGenerationRecord TSearch::Evolve(TSearchView& view) {
+  const auto size = static_cast<std::size_t>(population_.PopulationSize);
+  // 1. The arrays keep their storage from step to step; their values are new.
+  totals_.assign(size, 0);
+  indices_.assign(size, 0);
+
+  // 2.–4. Score. No overlap record is kept: every total comes straight from
+  // the squares' edges, and the painter finds the common rectangles it draws
+  // itself.
+  population_.ClearOverlaps();
+  CalcLayoutTotals(population_.Layouts, totals_, scoring_);
+
+  // 5. Select.
+  SortAreas(totals_, indices_, 0, population_.PopulationSize - 1);
+  const TGenerationRecord record{indices_[0], totals_[0]};
+
+  // 6.–7. Show.
+  if (TCanvas* picture = view.PictureCanvas()) DrawLayout(record.BestIndex, *picture);
+  view.ShowBestTotal(record.BestTotal);
+  if (observer_ != nullptr) observer_->GenerationDone(record);
+
+  // 8. Finish or breed.
+  if (record.Finished()) {
+    view.ShowFinished();
+  } else {
+    Reproduce(population_.Layouts, record.BestIndex, view.ReadOffspringParams(), random_);
+  }
+  return record;
+}

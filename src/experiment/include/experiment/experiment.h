@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/parameters.h"
+
+// One setting of the four parameters.
+struct TSetting {
+  std::int32_t Numbers = kNumbers.Start;
+  std::int32_t Size = kSize.Start;
+  std::int32_t Variation = kVariation.Start;
+  std::int32_t Mutate = kMutate.Start;
+};
+
+// Which share of the runs one process makes: the runs whose number minus 1
+// leaves remainder Index when divided by Count.
+struct TShard {
+  std::uint32_t Index = 0;
+  std::uint32_t Count = 1;
+  friend bool operator==(const TShard&, const TShard&) = default;
+};
+
+// Parses "I/N" with 0 <= I < N; throws std::invalid_argument.
+TShard ParseShard(const std::string& text);
+
+// Everything that defines an experiment. The settings are the cross product
+// of the four lists, numbers outermost and mutate innermost; every setting
+// runs Repeat repetitions. Runs are numbered from 1:
+// run = setting_index * Repeat + repetition + 1.
+struct TExperiment {
+  std::vector<std::int32_t> Numbers{kNumbers.Start};
+  std::vector<std::int32_t> Sizes{kSize.Start};
+  std::vector<std::int32_t> Variations{kVariation.Start};
+  std::vector<std::int32_t> Mutates{kMutate.Start};
+  std::int32_t Width = kPictureWidth;
+  std::int32_t Height = kPictureHeight;
+  std::int32_t Repeat = 10;
+  std::uint32_t Seed = 0;
+  std::int32_t MaxGenerations = 100000;
+  TShard Shard;
+
+  std::vector<TSetting> Settings() const;
+  std::int64_t RunCount() const;
+  // The setting index and repetition of a run number.
+  std::int64_t SettingIndex(std::int64_t run) const { return (run - 1) / Repeat; }
+  std::int32_t Repetition(std::int64_t run) const {
+    return static_cast<std::int32_t>((run - 1) % Repeat);
+  }
+  // Repetition r of every setting starts from (Seed + r * 2654435769) mod 2^32,
+  // so every setting sees the same start states.
+  std::uint32_t StartState(std::int32_t repetition) const {
+    return Seed + static_cast<std::uint32_t>(repetition) * 2654435769u;
+  }
+  bool InShard(std::int64_t run) const {
+    return static_cast<std::uint64_t>(run - 1) % Shard.Count == Shard.Index;
+  }
+  // The run numbers of this shard, ascending.
+  std::vector<std::int64_t> ShardRuns() const;
+  // How many runs this shard makes, and where one of its runs stands among
+  // them (from 0).
+  std::int64_t ShardRunCount() const;
+  std::int64_t ShardPosition(std::int64_t run) const {
+    return (run - 1 - static_cast<std::int64_t>(Shard.Index)) / Shard.Count;
+  }
+
+  // The canonical text of experiment.json. Two experiments are the same when
+  // these texts are equal, and the same but for the shard when their
+  // JsonWithoutShard texts are.
+  std::string Json(const std::string& version) const;
+};
+
+// Reads the shard back out of a text that Json wrote; throws
+// std::invalid_argument when it has none.
+TShard ShardOfJson(const std::string& json);
+// The text with its shard line left out.
+std::string JsonWithoutShard(const std::string& json);

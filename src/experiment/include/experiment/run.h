@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "experiment/experiment.h"
+#include "engine/search.h"
+
+// One point of a run's history: the best total after a generation.
+struct THistoryPoint {
+  std::int32_t Generation = 0;
+  std::int32_t BestTotal = 0;
+  friend bool operator==(const THistoryPoint&, const THistoryPoint&) = default;
+};
+
+// What one run of an experiment gives. Its history holds generation 1,
+// every generation whose best total is below every earlier one, and the
+// last generation: exactly when the run reached any total.
+struct TRunResult {
+  std::int64_t Run = 0;
+  std::int32_t Generations = 0;
+  std::int32_t BestTotal = 0;
+  bool Finished = false;
+  std::int64_t Microseconds = 0;
+  std::vector<THistoryPoint> History;
+};
+
+// The runs of an experiment, read in run order as often as its results need:
+// from memory, or from a journal on disk.
+class TRunSource {
+ public:
+  virtual ~TRunSource() = default;
+  // Calls visit with each run numbered first..last that the source holds,
+  // in run order.
+  virtual void Visit(std::int64_t first, std::int64_t last,
+                     const std::function<void(const TRunResult&)>& visit) = 0;
+};
+
+// Runs held in memory, in run order.
+class TRunsInMemory final : public TRunSource {
+ public:
+  explicit TRunsInMemory(const std::vector<TRunResult>& runs) : runs_(runs) {}
+  void Visit(std::int64_t first, std::int64_t last,
+             const std::function<void(const TRunResult&)>& visit) override;
+
+ private:
+  const std::vector<TRunResult>& runs_;
+};
+
+// Runs experiments' searches on one engine, one after another. A run is one
+// press of "Rechtecke erstellen" from a given random state: seed the layouts,
+// then generation steps until the best total is at most DoneThreshold or
+// MaxGenerations steps have been made. Nothing is drawn.
+class TRunner {
+ public:
+  explicit TRunner(const TExperiment& experiment);
+  TRunResult Run(std::int64_t run);
+
+ private:
+  const TExperiment& experiment_;
+  std::vector<TSetting> settings_;
+  TSearch search_;
+};

@@ -1,0 +1,205 @@
+#include "window/tscrollbar.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+#include <algorithm>
+
+TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  // Qt computes the new thumb place for every mouse action and reports it
+  // here before it settles; the position rules above are applied instead.
+  connect(this, &QAbstractSlider::actionTriggered, this, &TScrollBar::OnAction);
+  SyncThumb();
+}
+
+void TScrollBar::SetParams(std::int32_t position, std::int32_t min, std::int32_t max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  position_ = std::clamp(position, min_, max_);
+  SyncThumb();
+}
+
+void TScrollBar::SetPageSize(std::int32_t size) {
+  pageSize_ = std::max(1, size);
+  SyncThumb();
+}
+
+std::int32_t TScrollBar::ThumbPlace() const {
+  return std::min(position_, std::max(min_, max_ - (pageSize_ - 1)));
+}
+
+void TScrollBar::SyncThumb() {
+  // Qt's thumb covers pageStep of (maximum - minimum + pageStep) units: with
+  // the thumb's places running from Min to Max - (PageSize - 1) that is
+  // PageSize of the Max - Min + 1 positions.
+  const bool outer = !syncing_;
+  syncing_ = true;
+  setRange(min_, std::max(min_, max_ - (pageSize_ - 1)));
+  setPageStep(pageSize_);
+  setSingleStep(1);
+  setSliderPosition(ThumbPlace());
+  setValue(ThumbPlace());
+  if (outer) syncing_ = false;
+}
+
+void TScrollBar::sliderChange(SliderChange change) {
+  QScrollBar::sliderChange(change);
+  if (syncing_) return;
+  // A change that did not come through the rules: the context menu's
+  // "Scroll here" (a setValue to the place under the pointer), or a setValue
+  // or setRange from elsewhere. A new value is taken as a thumb place; any
+  // other change is undone.
+  if (change == SliderValueChange && value() != ThumbPlace()) {
+    MoveTo(value());
+  } else if (change != SliderValueChange) {
+    SyncThumb();
+  }
+}
+
+bool TScrollBar::ThumbReachedPointer() const {
+  if (!troughPress_) return false;
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.sliderPosition = ThumbPlace();
+  option.sliderValue = ThumbPlace();
+  const QRect thumb =
+      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  return *troughPress_ >= thumb.left() && *troughPress_ <= thumb.right();
+}
+
+void TScrollBar::mousePressEvent(QMouseEvent* event) {
+  troughPress_.reset();
+  if (event->button() == Qt::LeftButton) {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QStyle::SubControl hit = style()->hitTestComplexControl(
+        QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+    if (hit == QStyle::SC_ScrollBarAddPage || hit == QStyle::SC_ScrollBarSubPage) {
+      troughPress_ = event->position().toPoint().x();
+    }
+  }
+  QScrollBar::mousePressEvent(event);
+}
+
+void TScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+  troughPress_.reset();
+  QScrollBar::mouseReleaseEvent(event);
+}
+
+void TScrollBar::MoveTo(std::int64_t position) {
+  const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, min_, max_));
+  const bool changed = clamped != position_;
+  position_ = clamped;
+  SyncThumb();
+  if (!changed) return;
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, position_);
+    QAccessible::updateAccessibility(&event);
+  }
+  emit Changed();
+}
+
+bool TScrollBar::Step(int action) {
+  const std::int64_t at = position_;
+  switch (action) {
+    case SliderSingleStepAdd:
+      MoveTo(at + smallChange_);
+      return true;
+    case SliderSingleStepSub:
+      MoveTo(at - smallChange_);
+      return true;
+    case SliderPageStepAdd:
+      MoveTo(at + largeChange_);
+      return true;
+    case SliderPageStepSub:
+      MoveTo(at - largeChange_);
+      return true;
+    case SliderToMinimum:
+      MoveTo(min_);
+      return true;
+    case SliderToMaximum:
+      MoveTo(max_);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TScrollBar::OnAction(int action) {
+  if (syncing_) return;
+  const bool page = action == SliderPageStepAdd || action == SliderPageStepSub;
+  if (action == SliderMove && isSliderDown()) {
+    MoveTo(sliderPosition());  // dragging: the position is the thumb's place
+  } else if (page && troughPress_ && ThumbReachedPointer()) {
+    setRepeatAction(SliderNoAction);  // held in the trough: arrived
+    SyncThumb();
+  } else if (!Step(action)) {
+    SyncThumb();  // a jump Qt makes of its own accord: not a rule of this bar
+  }
+}
+
+void TScrollBar::keyPressEvent(QKeyEvent* event) {
+  // The keys of a horizontal bar as on the classic desktop: left and up
+  // towards Min, Page Up by a large step towards Min, Home and End to the ends.
+  int action = SliderNoAction;
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      action = SliderSingleStepSub;
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      action = SliderSingleStepAdd;
+      break;
+    case Qt::Key_PageUp:
+      action = SliderPageStepSub;
+      break;
+    case Qt::Key_PageDown:
+      action = SliderPageStepAdd;
+      break;
+    case Qt::Key_Home:
+      action = SliderToMinimum;
+      break;
+    case Qt::Key_End:
+      action = SliderToMaximum;
+      break;
+    default:
+      break;
+  }
+  if (Step(action)) {
+    event->accept();
+  } else {
+    QScrollBar::keyPressEvent(event);
+  }
+}
+
+void TScrollBar::wheelEvent(QWheelEvent* event) {
+  // One notch (120 units) is one small step; turning away from the user
+  // moves towards Min, as it scrolls a view up or left.
+  const QPoint delta = event->angleDelta();
+  wheelRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
+  const int notches = wheelRemainder_ / 120;
+  wheelRemainder_ -= notches * 120;
+  if (notches != 0) MoveTo(std::int64_t{position_} - std::int64_t{notches} * smallChange_);
+  event->accept();
+}
+
+void TScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  // A frame in the selection colour just inside the bar's edge. The style's
+  // own focus frame is a faint tint under Fusion, too faint to find at a
+  // glance among four bars.
+  QPainter painter(this);
+  constexpr int kFrame = 2;
+  const QColor colour = palette().color(QPalette::Highlight);
+  const int w = width();
+  const int h = height();
+  painter.fillRect(0, 0, w, kFrame, colour);
+  painter.fillRect(0, h - kFrame, w, kFrame, colour);
+  painter.fillRect(0, kFrame, kFrame, h - 2 * kFrame, colour);
+  painter.fillRect(w - kFrame, kFrame, kFrame, h - 2 * kFrame, colour);
+}
