@@ -72,3 +72,19 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   }
   return record;
 }
+
+TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t width,
+                     std::int32_t height, std::int32_t limit, TSearchView& view,
+                     const TEachGeneration& each) {
+  search.Restart(setting.Numbers, setting.Size, width, height, view.PictureCanvas());
+  TSearchRun run;
+  do {
+    run.Last = search.Evolve(view);
+    ++run.Generations;
+    if (each && !each(run.Generations, run.Last)) {
+      run.Stopped = true;
+      break;
+    }
+  } while (!run.Last.Finished() && run.Generations < limit);
+  return run;
+}

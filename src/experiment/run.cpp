@@ -3,28 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-// A view with nothing to show and fixed parameters.
-class THeadlessView final : public TSearchView {
- public:
-  THeadlessView(const TSetting& setting, const TExperiment& experiment)
-      : params_{.M = setting.Mutate,
-                .V = setting.Variation,
-                .S = setting.Size,
-                .W = experiment.Width,
-                .H = experiment.Height} {}
-  TCanvas* PictureCanvas() override { return nullptr; }
-  void ShowBestTotal(std::int32_t /*total*/) override {}
-  void ShowFinished() override {}
-  TOffspringParams ReadOffspringParams() override { return params_; }
-
- private:
-  TOffspringParams params_;
-};
-
-}  // namespace
-
 TRunner::TRunner(const TExperiment& experiment)
     : experiment_(experiment), settings_(experiment.Settings()) {
   search_.CreatePopulation();
@@ -33,25 +11,25 @@ TRunner::TRunner(const TExperiment& experiment)
 TRunResult TRunner::Run(std::int64_t run) {
   const auto start = std::chrono::steady_clock::now();
   const TSetting& setting = settings_[static_cast<std::size_t>(experiment_.SettingIndex(run))];
-  THeadlessView view(setting, experiment_);
+  TFixedView view(OffspringParams(setting, experiment_.Width, experiment_.Height));
   search_.Random() = TRandom(experiment_.StartState(experiment_.Repetition(run)));
-  search_.Restart(setting.Numbers, setting.Size, experiment_.Width, experiment_.Height, nullptr);
 
   TRunResult result;
   result.Run = run;
-  TGenerationRecord record;
-  do {
-    record = search_.Evolve(view);
-    ++result.Generations;
-    if (result.History.empty() || record.BestTotal < result.History.back().BestTotal) {
-      result.History.push_back({result.Generations, record.BestTotal});
-    }
-  } while (!record.Finished() && result.Generations < experiment_.MaxGenerations);
+  const TSearchRun done = RunSearch(
+      search_, setting, experiment_.Width, experiment_.Height, experiment_.MaxGenerations, view,
+      [&result](std::int32_t generation, const TGenerationRecord& record) {
+        if (result.History.empty() || record.BestTotal < result.History.back().BestTotal) {
+          result.History.push_back({generation, record.BestTotal});
+        }
+        return true;
+      });
+  result.Generations = done.Generations;
   if (result.History.back().Generation != result.Generations) {
-    result.History.push_back({result.Generations, record.BestTotal});
+    result.History.push_back({result.Generations, done.Last.BestTotal});
   }
-  result.BestTotal = record.BestTotal;
-  result.Finished = record.Finished();
+  result.BestTotal = done.Last.BestTotal;
+  result.Finished = done.Last.Finished();
   result.Microseconds = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();

@@ -4,42 +4,42 @@
 
 #include "options.h"
 
-TEST(TraceOptions, DefaultsAreTheStartPositions) {
-  const TraceOptions o = ParseTraceOptions({});
-  EXPECT_EQ(o.numbers, 20);
-  EXPECT_EQ(o.size, 30);
-  EXPECT_EQ(o.variation, 10);
-  EXPECT_EQ(o.mutate, 1);
-  EXPECT_EQ(o.width, 409);
-  EXPECT_EQ(o.height, 393);
-  EXPECT_EQ(o.runs, 1);
-  EXPECT_EQ(o.maxGenerations, 100000);
-  EXPECT_FALSE(o.summary);
-  EXPECT_TRUE(o.draw);
-  EXPECT_FALSE(o.png.has_value());
-  EXPECT_EQ(o.seed, 0u);
+TEST(TTraceOptions, DefaultsAreTheStartPositions) {
+  const TTraceOptions o = ParseTraceOptions({});
+  EXPECT_EQ(o.Parameters.Numbers, 20);
+  EXPECT_EQ(o.Parameters.Size, 30);
+  EXPECT_EQ(o.Parameters.Variation, 10);
+  EXPECT_EQ(o.Parameters.Mutate, 1);
+  EXPECT_EQ(o.Width, 409);
+  EXPECT_EQ(o.Height, 393);
+  EXPECT_EQ(o.Runs, 1);
+  EXPECT_EQ(o.MaxGenerations, 100000);
+  EXPECT_FALSE(o.Summary);
+  EXPECT_TRUE(o.Draw);
+  EXPECT_FALSE(o.Png.has_value());
+  EXPECT_EQ(o.Seed, 0u);
 }
 
-TEST(TraceOptions, RangeEdgesJustInsideAreAccepted) {
-  const TraceOptions low =
+TEST(TTraceOptions, RangeEdgesJustInsideAreAccepted) {
+  const TTraceOptions low =
       ParseTraceOptions({"--numbers", "1", "--size", "0", "--variation", "1", "--mutate", "0",
                          "--width", "1", "--height", "1", "--runs", "1", "--max-generations", "1"});
-  EXPECT_EQ(low.numbers, 1);
-  EXPECT_EQ(low.width, 1);
-  const TraceOptions high =
+  EXPECT_EQ(low.Parameters.Numbers, 1);
+  EXPECT_EQ(low.Width, 1);
+  const TTraceOptions high =
       ParseTraceOptions({"--numbers",  "100",      "--size",     "100",       "--variation",
                          "100",        "--mutate", "50",         "--width",   "4096",
                          "--height",   "201",      "--runs",     "1000",      "--max-generations",
                          "2147483647", "--seed",   "4294967295", "--summary", "--no-draw"});
-  EXPECT_EQ(high.size, 100);
-  EXPECT_EQ(high.height, 201);
-  EXPECT_EQ(high.maxGenerations, 2147483647);
-  EXPECT_EQ(high.seed, 4294967295u);
-  EXPECT_TRUE(high.summary);
-  EXPECT_FALSE(high.draw);
+  EXPECT_EQ(high.Parameters.Size, 100);
+  EXPECT_EQ(high.Height, 201);
+  EXPECT_EQ(high.MaxGenerations, 2147483647);
+  EXPECT_EQ(high.Seed, 4294967295u);
+  EXPECT_TRUE(high.Summary);
+  EXPECT_FALSE(high.Draw);
 }
 
-TEST(TraceOptions, BadInputNamesTheOptionAndItsRange) {
+TEST(TTraceOptions, BadInputNamesTheOptionAndItsRange) {
   struct Bad {
     std::vector<std::string> args;
     const char* message;

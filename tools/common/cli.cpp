@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include <limits>
+
 #include <charconv>
 #include <stdexcept>
 
@@ -52,13 +54,30 @@ template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::string&, st
 template CLI::Option* AddInteger<std::uint32_t>(CLI::App&, const std::string&, std::uint32_t&,
                                                 std::int64_t, std::int64_t, const std::string&);
 
-CLI::Option* AddParameter(CLI::App& app, const TParameter& parameter, std::int32_t& target,
-                          const std::string& what) {
-  target = parameter.Start;
-  return AddInteger(app, parameter.Option, target, parameter.Min, parameter.Max,
-                    what + ", " + std::to_string(parameter.Min) + ".." +
-                        std::to_string(parameter.Max) + " (" + std::to_string(parameter.Start) +
-                        ")");
+void AddParameters(CLI::App& app, TParameters& target) {
+  for (const TParameterField& field : kParameters) {
+    const TParameter& p = *field.Parameter;
+    target.*field.Value = p.Start;
+    AddInteger(app, p.Option, target.*field.Value, p.Min, p.Max,
+               std::string(p.Help) + ", " + std::to_string(p.Min) + ".." + std::to_string(p.Max) +
+                   " (" + std::to_string(p.Start) + ")");
+  }
+}
+
+void AddPictureSize(CLI::App& app, std::int32_t& width, std::int32_t& height) {
+  const std::string most = std::to_string(kMaxPictureSide);
+  AddInteger(app, "--width", width, 1, kMaxPictureSide,
+             "picture width, 1.." + most + ", W - 2S >= 1 (" + std::to_string(kPictureWidth) + ")");
+  AddInteger(app, "--height", height, 1, kMaxPictureSide,
+             "picture height, 1.." + most + ", H - 2S >= 1 (" + std::to_string(kPictureHeight) +
+                 ")");
+}
+
+void AddMaxGenerations(CLI::App& app, std::int32_t& target) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+  AddInteger(app, "--max-generations", target, 1, kMost,
+             "generations at most per run, 1.." + std::to_string(kMost) + " (" +
+                 std::to_string(kDefaultMaxGenerations) + ")");
 }
 
 CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& target,

@@ -17,10 +17,16 @@ template <typename Int>
 CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std::int64_t lo,
                         std::int64_t hi, const std::string& help);
 
-// One of the four search parameters, with its range and start value from the
-// parameter table.
-CLI::Option* AddParameter(CLI::App& app, const TParameter& parameter, std::int32_t& target,
-                          const std::string& what);
+// The four search parameters, with their ranges, start values and help
+// from the parameter table.
+void AddParameters(CLI::App& app, TParameters& target);
+
+// --width and --height of the picture, 1..kMaxPictureSide, the window's size
+// unless given.
+void AddPictureSize(CLI::App& app, std::int32_t& width, std::int32_t& height);
+
+// --max-generations, 1..2^31-1 (kDefaultMaxGenerations).
+void AddMaxGenerations(CLI::App& app, std::int32_t& target);
 
 // A text option that must not be empty: "NAME: expected EXPECTED, got ''".
 CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& target,

@@ -95,7 +95,7 @@ int Plot(const std::string& dir, const std::vector<std::int32_t>& targets) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ExperimentOptions options;
+  TExperimentOptions options;
   try {
     options = ParseExperimentOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& e) {
@@ -103,30 +103,30 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    switch (options.mode) {
-      case ExperimentOptions::Mode::kHelp:
-      case ExperimentOptions::Mode::kVersion: {
+    switch (options.Mode) {
+      case TExperimentOptions::TMode::kHelp:
+      case TExperimentOptions::TMode::kVersion: {
         TOutput out;
-        out.Write(options.mode == ExperimentOptions::Mode::kHelp
-                      ? options.helpText
+        out.Write(options.Mode == TExperimentOptions::TMode::kHelp
+                      ? options.HelpText
                       : VersionText("rechtecke-experiment"));
         out.Flush();
         return 0;
       }
-      case ExperimentOptions::Mode::kMerge: {
-        MergeShards(options.out, options.shardDirs, options.targets);
-        return options.plot ? Plot(options.out, options.targets) : 0;
+      case TExperimentOptions::TMode::kMerge: {
+        MergeShards(options.Out, options.ShardDirs, options.Targets);
+        return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }
-      case ExperimentOptions::Mode::kRun: {
+      case TExperimentOptions::TMode::kRun: {
         const bool terminal = isatty(STDERR_FILENO) == 1;
         RunExperiment(
-            options.experiment, options.out, options.jobs, kRechteckeVersion,
+            options.Experiment, options.Out, options.Jobs, kRechteckeVersion,
             [&](const TProgress& p) {
-              if (terminal) ShowProgress(p, options.jobs);
+              if (terminal) ShowProgress(p, options.Jobs);
             },
-            options.targets);
+            options.Targets);
         if (terminal) std::fputc('\n', stderr);
-        return options.plot ? Plot(options.out, options.targets) : 0;
+        return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }
     }
   } catch (const TExperimentRefused& e) {

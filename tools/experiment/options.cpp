@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <array>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
 constexpr int kMaxJobs = 256;
 
@@ -20,13 +20,15 @@ int DefaultJobs() {
 
 // The texts of the list options, parsed after CLI11 has collected them.
 struct Lists {
-  std::string numbers, size, variation, mutate, shard = "0/1";
+  std::array<std::string, kParameters.size()> values;  // in the order of kParameters
+  std::string shard = "0/1";
 };
 
-void AddList(CLI::App& app, const TParameter& p, std::string& target, const std::string& what) {
+void AddList(CLI::App& app, const TParameter& p, std::string& target) {
   target = std::to_string(p.Start);
   AddText(app, p.Option, target,
-          what + ": values and ranges a:b or a:b:step, each " + std::to_string(p.Min) + ".." +
+          std::string(p.Help) + ": values and ranges a:b or a:b:step, each " +
+              std::to_string(p.Min) + ".." +
               std::to_string(p.Max) + " (" + std::to_string(p.Start) + ")",
           "a list of values")
       ->type_name("LIST");
@@ -42,11 +44,11 @@ std::vector<std::int32_t> List(const TParameter& p, const std::string& text) {
 
 }  // namespace
 
-ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
-  ExperimentOptions o;
-  TExperiment& e = o.experiment;
+TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
+  TExperimentOptions o;
+  TExperiment& e = o.Experiment;
   Lists lists;
-  o.jobs = DefaultJobs();
+  o.Jobs = DefaultJobs();
 
   CLI::App app(
       "Runs many independent searches of the square layout engine: every setting of the\n"
@@ -57,25 +59,18 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
       "rechtecke-experiment");
   app.set_version_flag("--version", VersionText("rechtecke-experiment"), "show the version");
   app.require_subcommand(0, 1);
-  AddText(app, "--out", o.out, "the folder for the experiment's files (required)", "a folder")
+  AddText(app, "--out", o.Out, "the folder for the experiment's files (required)", "a folder")
       ->type_name("DIR");
-  AddList(app, kNumbers, lists.numbers, "squares per layout");
-  AddList(app, kSize, lists.size, "half the side of a square");
-  AddList(app, kVariation, lists.variation, "largest shift by mutation");
-  AddList(app, kMutate, lists.mutate, "chance of a new random place in percent");
-  AddInteger(app, "--width", e.Width, 1, kMaxPictureSide,
-             "picture width, 1.." + std::to_string(kMaxPictureSide) + ", W - 2S >= 1 (" +
-                 std::to_string(kPictureWidth) + ")");
-  AddInteger(app, "--height", e.Height, 1, kMaxPictureSide,
-             "picture height, 1.." + std::to_string(kMaxPictureSide) + ", H - 2S >= 1 (" +
-                 std::to_string(kPictureHeight) + ")");
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    AddList(app, *kParameters[i].Parameter, lists.values[i]);
+  }
+  AddPictureSize(app, e.Width, e.Height);
   AddInteger(app, "--repeat", e.Repeat, 1, 100000, "repetitions of every setting, 1..100000 (10)");
   AddInteger(app, "--seed", e.Seed, 0, kSeedMax,
              "start state of repetition 0, 0.." + std::to_string(kSeedMax) +
                  " (0: the window's first search)");
-  AddInteger(app, "--max-generations", e.MaxGenerations, 1, kIntMax,
-             "generations at most per run, 1.." + std::to_string(kIntMax) + " (100000)");
-  AddInteger(app, "--jobs", o.jobs, 1, kMaxJobs,
+  AddMaxGenerations(app, e.MaxGenerations);
+  AddInteger(app, "--jobs", o.Jobs, 1, kMaxJobs,
              "searches at a time, 1.." + std::to_string(kMaxJobs) + " (all processors)");
   AddText(app, "--shard", lists.shard,
           "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)", "I/N")
@@ -88,7 +83,7 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
               " (100, 200, 500, 1000, ... up to the largest first total)",
           "a list of values")
       ->type_name("LIST");
-  app.add_flag("--plot", o.plot,
+  app.add_flag("--plot", o.Plot,
                "also draw ecdf.svg/.png, convergence.svg/.png and, when one parameter varies, "
                "sweep.svg/.png, when two vary, grid.svg/.png");
 
@@ -97,7 +92,7 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   std::string mergeOut;
   AddText(*merge, "--out", mergeOut, "the folder for the merged files (required)", "a folder")
       ->type_name("DIR");
-  merge->add_option("SHARD_DIR", o.shardDirs, "the folders of the shards")->required();
+  merge->add_option("SHARD_DIR", o.ShardDirs, "the folders of the shards")->required();
   bool mergePlot = false;
   merge->add_flag("--plot", mergePlot, "also draw the plots of the whole experiment");
   std::string mergeTargets;
@@ -108,11 +103,11 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
 
   switch (ParseCommandLine(app, args)) {
     case TParseResult::kHelp:
-      o.mode = ExperimentOptions::Mode::kHelp;
-      o.helpText = app.help();
+      o.Mode = TExperimentOptions::TMode::kHelp;
+      o.HelpText = app.help();
       return o;
     case TParseResult::kVersion:
-      o.mode = ExperimentOptions::Mode::kVersion;
+      o.Mode = TExperimentOptions::TMode::kVersion;
       return o;
     case TParseResult::kRun:
       break;
@@ -125,19 +120,19 @@ ExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
       }
     }
     if (merge->count("--out") == 0) throw std::invalid_argument("--out: missing (merge needs it)");
-    o.mode = ExperimentOptions::Mode::kMerge;
-    o.out = mergeOut;
-    o.plot = mergePlot;
-    o.targets = ParseTargetList(mergeTargets);
+    o.Mode = TExperimentOptions::TMode::kMerge;
+    o.Out = mergeOut;
+    o.Plot = mergePlot;
+    o.Targets = ParseTargetList(mergeTargets);
     return o;
   }
 
   if (app.count("--out") == 0) throw std::invalid_argument("--out: missing (the folder to write)");
-  o.targets = ParseTargetList(targets);
-  e.Numbers = List(kNumbers, lists.numbers);
-  e.Sizes = List(kSize, lists.size);
-  e.Variations = List(kVariation, lists.variation);
-  e.Mutates = List(kMutate, lists.mutate);
+  o.Targets = ParseTargetList(targets);
+  e.Numbers = List(kNumbers, lists.values[0]);
+  e.Sizes = List(kSize, lists.values[1]);
+  e.Variations = List(kVariation, lists.values[2]);
+  e.Mutates = List(kMutate, lists.values[3]);
   try {
     e.Shard = ParseShard(lists.shard);
   } catch (const std::invalid_argument& error) {

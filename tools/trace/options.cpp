@@ -7,16 +7,15 @@
 
 namespace {
 
-constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
 
-// What the options write to, besides TraceOptions itself.
+// What the options write to, besides TTraceOptions itself.
 struct Extras {
   std::string png;
   bool noDraw = false;
 };
 
-std::unique_ptr<CLI::App> MakeApp(TraceOptions& o, Extras& x) {
+std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, Extras& x) {
   auto app = std::make_unique<CLI::App>(
       "Runs the square layout search headless, as presses of \"Rechtecke erstellen\" would,\n"
       "and prints one CSV row per generation (run,generation,best_index,best_total) or,\n"
@@ -24,23 +23,14 @@ std::unique_ptr<CLI::App> MakeApp(TraceOptions& o, Extras& x) {
       "they are made.",
       "rechtecke-trace");
   app->set_version_flag("--version", VersionText("rechtecke-trace"), "show the version");
-  AddParameter(*app, kNumbers, o.numbers, "squares per layout");
-  AddParameter(*app, kSize, o.size, "half the side of a square");
-  AddParameter(*app, kVariation, o.variation, "largest shift by mutation");
-  AddParameter(*app, kMutate, o.mutate, "chance of a new random place in percent");
-  AddInteger(*app, "--width", o.width, 1, kMaxPictureSide,
-             "picture width, 1.." + std::to_string(kMaxPictureSide) + ", W - 2S >= 1 (" +
-                 std::to_string(kPictureWidth) + ")");
-  AddInteger(*app, "--height", o.height, 1, kMaxPictureSide,
-             "picture height, 1.." + std::to_string(kMaxPictureSide) + ", H - 2S >= 1 (" +
-                 std::to_string(kPictureHeight) + ")");
-  AddInteger(*app, "--runs", o.runs, 1, 1000, "searches one after another, 1..1000 (1)");
-  AddInteger(*app, "--max-generations", o.maxGenerations, 1, kIntMax,
-             "generations at most per run, 1.." + std::to_string(kIntMax) + " (100000)");
-  AddInteger(*app, "--seed", o.seed, 0, kSeedMax,
+  AddParameters(*app, o.Parameters);
+  AddPictureSize(*app, o.Width, o.Height);
+  AddInteger(*app, "--runs", o.Runs, 1, 1000, "searches one after another, 1..1000 (1)");
+  AddMaxGenerations(*app, o.MaxGenerations);
+  AddInteger(*app, "--seed", o.Seed, 0, kSeedMax,
              "random state at the start of the first run, 0.." + std::to_string(kSeedMax) +
                  " (0: the window's own sequence)");
-  app->add_flag("--summary", o.summary, "one row per run instead of one per generation");
+  app->add_flag("--summary", o.Summary, "one row per run instead of one per generation");
   app->add_flag("--no-draw", x.noDraw, "leave the drawing of the best layout out");
   AddText(*app, "--png", x.png, "write the last picture as a PNG file")->type_name("FILE");
   return app;
@@ -49,37 +39,38 @@ std::unique_ptr<CLI::App> MakeApp(TraceOptions& o, Extras& x) {
 }  // namespace
 
 std::string TraceUsage() {
-  TraceOptions o;
+  TTraceOptions o;
   Extras x;
   return MakeApp(o, x)->help();
 }
 
-TraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
-  TraceOptions o;
+TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
+  TTraceOptions o;
   Extras x;
   const auto app = MakeApp(o, x);
   switch (ParseCommandLine(*app, args)) {
     case TParseResult::kHelp:
-      o.help = true;
+      o.Help = true;
       return o;
     case TParseResult::kVersion:
-      o.version = true;
+      o.Version = true;
       return o;
     case TParseResult::kRun:
       break;
   }
-  o.draw = !x.noDraw;
-  if (app->count("--png") > 0) o.png = x.png;
+  o.Draw = !x.noDraw;
+  if (app->count("--png") > 0) o.Png = x.png;
 
-  if (o.width - 2 * o.size < 1) {
-    throw std::invalid_argument("--width: must exceed twice --size (" + std::to_string(2 * o.size) +
-                                "), got " + std::to_string(o.width));
+  const std::int32_t size = o.Parameters.Size;
+  if (o.Width - 2 * size < 1) {
+    throw std::invalid_argument("--width: must exceed twice --size (" + std::to_string(2 * size) +
+                                "), got " + std::to_string(o.Width));
   }
-  if (o.height - 2 * o.size < 1) {
+  if (o.Height - 2 * size < 1) {
     throw std::invalid_argument("--height: must exceed twice --size (" +
-                                std::to_string(2 * o.size) + "), got " + std::to_string(o.height));
+                                std::to_string(2 * size) + "), got " + std::to_string(o.Height));
   }
-  if (o.png && !o.draw) {
+  if (o.Png && !o.Draw) {
     throw std::invalid_argument("--png: needs the drawing, which --no-draw leaves out");
   }
   return o;

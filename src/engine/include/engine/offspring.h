@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/parameters.h"
 #include "engine/population.h"
 
 class TRandom;
@@ -11,12 +12,18 @@ class TRandom;
 // variation width v, the half side s of every child square, and the size of
 // the picture.
 struct TOffspringParams {
-  std::int32_t M = 1;
-  std::int32_t V = 10;
-  std::int32_t S = 30;
-  std::int32_t W = 409;
-  std::int32_t H = 393;
+  std::int32_t M = kMutate.Start;
+  std::int32_t V = kVariation.Start;
+  std::int32_t S = kSize.Start;
+  std::int32_t W = kPictureWidth;
+  std::int32_t H = kPictureHeight;
 };
+
+// What breeding reads of a setting in a picture of width x height.
+inline TOffspringParams OffspringParams(const TParameters& p, std::int32_t width,
+                                        std::int32_t height) {
+  return {.M = p.Mutate, .V = p.Variation, .S = p.Size, .W = width, .H = height};
+}
 
 // Rewrites every layout but layouts[best] in place as a mutated copy of it.
 // Per child square, in ascending layout and square order, three draws:

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/offspring.h"
+#include "engine/parameters.h"
 #include "engine/population.h"
 #include "engine/random.h"
 #include "engine/rendering.h"
@@ -114,3 +116,37 @@ class TSearch {
   TLayoutPainter painter_;
   TSearchObserver* observer_ = nullptr;
 };
+
+// A view with fixed parameters that shows nothing; it draws into `picture`
+// when given one. The tools' searches run with it.
+class TFixedView final : public TSearchView {
+ public:
+  explicit TFixedView(const TOffspringParams& params, TCanvas* picture = nullptr)
+      : params_(params), picture_(picture) {}
+  TCanvas* PictureCanvas() override { return picture_; }
+  void ShowBestTotal(std::int32_t /*total*/) override {}
+  void ShowFinished() override {}
+  TOffspringParams ReadOffspringParams() override { return params_; }
+
+ private:
+  TOffspringParams params_;
+  TCanvas* picture_;
+};
+
+// How a RunSearch ended.
+struct TSearchRun {
+  std::int32_t Generations = 0;
+  TGenerationRecord Last;
+  bool Stopped = false;  // `each` ended it early
+};
+
+// One press of "Rechtecke erstellen" and the generations after it, as the
+// window's idle time makes them: Restart with the setting's squares in a
+// width x height picture (the view's, when it has one), then generation
+// steps until the search is finished or `limit` steps were made. `each`, when
+// given, sees every step (numbered from 1) and may end the run early by
+// returning false. The one search loop of the tools and the tests.
+using TEachGeneration = std::function<bool(std::int32_t, const TGenerationRecord&)>;
+TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t width,
+                     std::int32_t height, std::int32_t limit, TSearchView& view,
+                     const TEachGeneration& each = nullptr);

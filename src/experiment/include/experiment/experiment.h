@@ -7,12 +7,7 @@
 #include "engine/parameters.h"
 
 // One setting of the four parameters.
-struct TSetting {
-  std::int32_t Numbers = kNumbers.Start;
-  std::int32_t Size = kSize.Start;
-  std::int32_t Variation = kVariation.Start;
-  std::int32_t Mutate = kMutate.Start;
-};
+using TSetting = TParameters;
 
 // Which share of the runs one process makes: the runs whose number minus 1
 // leaves remainder Index when divided by Count.
@@ -38,7 +33,7 @@ struct TExperiment {
   std::int32_t Height = kPictureHeight;
   std::int32_t Repeat = 10;
   std::uint32_t Seed = 0;
-  std::int32_t MaxGenerations = 100000;
+  std::int32_t MaxGenerations = kDefaultMaxGenerations;
   TShard Shard;
 
   std::vector<TSetting> Settings() const;
