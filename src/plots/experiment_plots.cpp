@@ -22,52 +22,7 @@
 
 namespace {
 
-struct TAxisName {
-  const char* Short;
-  const char* Long;
-};
-constexpr TAxisName kNames[] = {{"N", "number of squares N"},
-                                {"S", "half side S"},
-                                {"V", "variation width V"},
-                                {"M", "mutation rate M (%)"}};
-
-std::int32_t Get(const TSetting& s, int which) {
-  switch (which) {
-    case 0:
-      return s.Numbers;
-    case 1:
-      return s.Size;
-    case 2:
-      return s.Variation;
-    default:
-      return s.Mutate;
-  }
-}
-
-std::vector<int> Varying(const TExperiment& e) {
-  std::vector<int> varying;
-  const std::size_t sizes[] = {e.Numbers.size(), e.Sizes.size(), e.Variations.size(),
-                               e.Mutates.size()};
-  for (int i = 0; i < 4; ++i) {
-    if (sizes[i] > 1) varying.push_back(i);
-  }
-  return varying;
-}
-
-QString Describe(const TSetting& s, const std::vector<int>& which) {
-  QStringList parts;
-  for (const int i : which) parts << QStringLiteral("%1 %2").arg(kNames[i].Short).arg(Get(s, i));
-  return parts.join(QStringLiteral(", "));
-}
-
-// The runs of each setting, in run order.
-std::vector<std::vector<const TRunResult*>> BySetting(const TExperiment& e,
-                                                      const std::vector<TRunResult>& runs) {
-  std::vector<std::vector<const TRunResult*>> by(e.Settings().size());
-  for (const TRunResult& r : runs)
-    by[static_cast<std::size_t>(e.SettingIndex(r.Run))].push_back(&r);
-  return by;
-}
+QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 double Drawn(double total) {
   return std::max(1.0, total);
@@ -100,14 +55,6 @@ QLineSeries* Rule(QChart* chart, QAbstractAxis* x, QAbstractAxis* y, double x1, 
   line->attachAxis(x);
   line->attachAxis(y);
   return line;
-}
-
-std::vector<int> Others(const std::vector<int>& varying) {
-  std::vector<int> others;
-  for (int i = 0; i < 4; ++i) {
-    if (std::find(varying.begin(), varying.end(), i) == varying.end()) others.push_back(i);
-  }
-  return others;
 }
 
 void HideFromLegend(QChart* chart, QAbstractSeries* series) {
@@ -189,11 +136,11 @@ class TGridView : public QWidget {
                        Qt::AlignCenter, QString::number(grid_.Columns[static_cast<std::size_t>(c)]));
     }
     painter.drawText(QRect(area.left(), area.bottom() + 30, area.width(), 24), Qt::AlignCenter,
-                     grid_.Across);
+                     Q(grid_.Across));
     painter.save();
     painter.translate(20, area.center().y());
     painter.rotate(-90);
-    painter.drawText(QRect(-area.height() / 2, -12, area.height(), 24), Qt::AlignCenter, grid_.Down);
+    painter.drawText(QRect(-area.height() / 2, -12, area.height(), 24), Qt::AlignCenter, Q(grid_.Down));
     painter.restore();
   }
 
@@ -203,157 +150,18 @@ class TGridView : public QWidget {
 
 }  // namespace
 
-QString FixedParameters(const TExperiment& experiment) {
-  const std::vector<int> fixed = Others(Varying(experiment));
-  QString text = Describe(experiment.Settings().front(), fixed);
-  if (!text.isEmpty()) text += QStringLiteral("; ");
-  return text + QStringLiteral("%1 runs per setting").arg(experiment.Repeat);
-}
-
-std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
-                                                 const std::vector<TRunResult>& runs) {
-  const std::vector<TSetting> settings = experiment.Settings();
-  std::vector<int> varying = Varying(experiment);
-  if (varying.empty()) varying = {0, 1, 2, 3};
-  std::vector<TConvergenceCurve> curves;
-  const auto by = BySetting(experiment, runs);
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (by[i].empty()) continue;
-    TConvergenceCurve curve;
-    curve.Name = Describe(settings[i], varying);
-    // The curve ends where the median run ended.
-    std::vector<double> lengths;
-    for (const TRunResult* r : by[i]) lengths.push_back(r->Generations);
-    std::sort(lengths.begin(), lengths.end());
-    const auto end = static_cast<std::int32_t>(std::lround(Quantile(lengths, 0.5)));
-    std::set<std::int32_t> generations{end};
-    for (const TRunResult* r : by[i]) {
-      for (const THistoryPoint& p : r->History) {
-        if (p.Generation <= end) generations.insert(p.Generation);
-      }
-    }
-    std::vector<std::size_t> at(by[i].size(), 0);  // each run's history point at or before g
-    std::vector<double> values(by[i].size());
-    for (const std::int32_t g : generations) {
-      for (std::size_t k = 0; k < by[i].size(); ++k) {
-        const auto& history = by[i][k]->History;
-        while (at[k] + 1 < history.size() && history[at[k] + 1].Generation <= g) ++at[k];
-        values[k] = history[at[k]].BestTotal;
-      }
-      std::vector<double> sorted = values;
-      std::sort(sorted.begin(), sorted.end());
-      curve.Points.push_back(
-          {g, Quantile(sorted, 0.25), Quantile(sorted, 0.5), Quantile(sorted, 0.75)});
-    }
-    curves.push_back(std::move(curve));
-  }
-  return curves;
-}
-
-std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
-                                        const std::vector<TRunResult>& runs,
-                                        const std::vector<std::int32_t>& targets) {
-  const std::vector<TSetting> settings = experiment.Settings();
-  std::vector<int> varying = Varying(experiment);
-  if (varying.empty()) varying = {0, 1, 2, 3};
-  const auto by = BySetting(experiment, runs);
-  std::vector<TEcdf> curves;
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (by[i].empty() || targets.empty()) continue;
-    // The generation at which each run first reached each target.
-    std::vector<std::int32_t> reached;
-    for (const TRunResult* r : by[i]) {
-      for (const std::int32_t target : targets) {
-        const auto hit = std::find_if(r->History.begin(), r->History.end(),
-                                      [target](const THistoryPoint& p) { return p.BestTotal <= target; });
-        if (hit != r->History.end()) reached.push_back(hit->Generation);
-      }
-    }
-    std::sort(reached.begin(), reached.end());
-    const double pairs = static_cast<double>(by[i].size() * targets.size());
-    TEcdf curve;
-    curve.Name = Describe(settings[i], varying);
-    for (std::size_t k = 0; k < reached.size(); ++k) {
-      if (k + 1 < reached.size() && reached[k + 1] == reached[k]) continue;
-      curve.Steps.push_back({reached[k], static_cast<double>(k + 1) / pairs});
-    }
-    curves.push_back(std::move(curve));
-  }
-  return curves;
-}
-
-std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
-  const std::vector<int> varying = Varying(experiment);
-  if (varying.size() != 1) return std::nullopt;
-  const int which = varying.front();
-  const std::vector<TSetting> settings = experiment.Settings();
-  TSweep sweep;
-  sweep.Parameter = QString::fromLatin1(kNames[which].Long);
-  sweep.Short = QString::fromLatin1(kNames[which].Short);
-  sweep.Fixed = Describe(settings.front(), Others(varying));
-  sweep.Repeat = experiment.Repeat;
-  sweep.Budget = experiment.MaxGenerations;
-  const auto by = BySetting(experiment, runs);
-  const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (by[i].empty()) continue;
-    TSweep::TPoint point;
-    point.Value = Get(settings[i], which);
-    std::int64_t finished = 0;
-    for (const TRunResult* r : by[i]) finished += r->Finished ? 1 : 0;
-    const TShare share = WilsonInterval(finished, static_cast<std::int64_t>(by[i].size()));
-    point.SuccessPercent = 100 * share.Rate;
-    point.SuccessLowPercent = 100 * share.Low;
-    point.SuccessHighPercent = 100 * share.High;
-    point.Ert = compared[i].Ert;
-    point.MedianAll = compared[i].Median;
-    point.Reference = compared[i].Reference;
-    point.Indistinguishable = compared[i].Indistinguishable;
-    sweep.Points.push_back(point);
-  }
-  return sweep;
-}
-
-std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
-  const std::vector<int> varying = Varying(experiment);
-  if (varying.size() != 2) return std::nullopt;
-  const std::vector<TSetting> settings = experiment.Settings();
-  const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
-  TGrid grid;
-  // The inner parameter across, the outer one down.
-  const int across = varying[1], down = varying[0];
-  grid.Across = QString::fromLatin1(kNames[across].Long);
-  grid.Down = QString::fromLatin1(kNames[down].Long);
-  grid.Fixed = FixedParameters(experiment);
-  for (const TSetting& s : settings) {
-    const std::int32_t c = Get(s, across), r = Get(s, down);
-    if (std::find(grid.Columns.begin(), grid.Columns.end(), c) == grid.Columns.end()) grid.Columns.push_back(c);
-    if (std::find(grid.Rows.begin(), grid.Rows.end(), r) == grid.Rows.end()) grid.Rows.push_back(r);
-  }
-  grid.Ert.assign(grid.Rows.size(), std::vector<double>(grid.Columns.size(), kInfinite));
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (!compared[i].HasRuns) continue;
-    const auto c = std::find(grid.Columns.begin(), grid.Columns.end(), Get(settings[i], across)) -
-                   grid.Columns.begin();
-    const auto r = std::find(grid.Rows.begin(), grid.Rows.end(), Get(settings[i], down)) -
-                   grid.Rows.begin();
-    grid.Ert[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = compared[i].Ert;
-  }
-  return grid;
-}
-
 QString GridTitle(const TGrid& grid) {
   return QStringLiteral("Expected running time (generations; ∞: no run finished) by %1 and %2\n(%3)")
-      .arg(grid.Across, grid.Down, grid.Fixed);
+      .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed));
 }
 
-QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const QString& fixed,
+QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
                          std::int32_t budget) {
   auto* chart = new QChart;
   chart->setTitle(QStringLiteral(
       "Best total overlap per generation: median over the repetitions, quartiles shaded, "
       "up to where the median run ended<br>%1; dashed: the target %2 and the budget of %3 "
-      "generations").arg(fixed).arg(DoneThreshold).arg(budget));
+      "generations").arg(Q(fixed)).arg(DoneThreshold).arg(budget));
   auto* x = new QLogValueAxis;
   x->setTitleText(QStringLiteral("generation (log scale)"));
   x->setLabelFormat(QStringLiteral("%g"));
@@ -369,7 +177,7 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const QSt
     // The band's edges belong to the chart: an area series does not own them.
     auto* lower = new QLineSeries(chart);
     auto* upper = new QLineSeries(chart);
-    median->setName(curves[i].Name);
+    median->setName(Q(curves[i].Name));
     for (const TConvergenceCurve::TPoint& p : curves[i].Points) {
       median->append(p.Generation, Drawn(p.Median));
       lower->append(p.Generation, Drawn(p.Q1));
@@ -402,14 +210,14 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const QSt
   return chart;
 }
 
-QChart* EcdfChart(const std::vector<TEcdf>& curves, const QString& fixed,
+QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
                   const std::vector<std::int32_t>& targets) {
   auto* chart = new QChart;
   QStringList ladder;
   for (const std::int32_t t : targets) ladder << QString::number(t);
   chart->setTitle(QStringLiteral("Runtime distribution: share of (run, target) pairs reached by "
                                  "generation g<br>%1; targets %2")
-                      .arg(fixed, ladder.join(QStringLiteral(", "))));
+                      .arg(Q(fixed), ladder.join(QStringLiteral(", "))));
   auto* x = new QLogValueAxis;
   x->setTitleText(QStringLiteral("generation g (log scale)"));
   x->setLabelFormat(QStringLiteral("%g"));
@@ -424,7 +232,7 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const QString& fixed,
   }
   for (std::size_t i = 0; i < curves.size(); ++i) {
     auto* line = new QLineSeries;
-    line->setName(curves[i].Name);
+    line->setName(Q(curves[i].Name));
     line->setPen(QPen(Colour(i, curves.size()), 2));
     double share = 0;
     line->append(1, 0);
@@ -454,15 +262,15 @@ QChart* SweepChart(const TSweep& sweep) {
     }
   }
   QString title = QStringLiteral("Generations by %1 (%2; %3 runs each, budget %4)")
-                      .arg(sweep.Parameter, sweep.Fixed)
+                      .arg(Q(sweep.Parameter), Q(sweep.Fixed))
                       .arg(sweep.Repeat)
                       .arg(sweep.Budget);
   if (!reference.isEmpty()) {
     title += QStringLiteral("<br>reference (least ERT): %1 = %2; not told apart from it "
                             "(Mann–Whitney, Holm, p ≥ 0.05): %3")
-                 .arg(sweep.Short, reference.constFirst(),
+                 .arg(Q(sweep.Short), reference.constFirst(),
                       alike.isEmpty() ? QStringLiteral("none")
-                                      : sweep.Short + QStringLiteral(" = ") +
+                                      : Q(sweep.Short) + QStringLiteral(" = ") +
                                             alike.join(QStringLiteral(", ")));
   }
   chart->setTitle(title);
@@ -494,7 +302,7 @@ QChart* SweepChart(const TSweep& sweep) {
   y->setTitleText(logScale ? QStringLiteral("generations (log scale)")
                            : QStringLiteral("generations"));
   auto* x = new QValueAxis;
-  x->setTitleText(sweep.Parameter);
+  x->setTitleText(Q(sweep.Parameter));
   x->setLabelFormat(QStringLiteral("%d"));
   auto* share = new QValueAxis;
   share->setTitleText(QStringLiteral("finished runs (%, Wilson 95 % interval)"));
@@ -566,7 +374,7 @@ QChart* SweepChart(const TSweep& sweep) {
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
                           const std::vector<std::int32_t>& targets) {
-  const QString fixed = FixedParameters(experiment);
+  const std::string fixed = FixedParameters(experiment);
   Save(ConvergenceChart(ConvergenceCurves(experiment, runs), fixed, experiment.MaxGenerations),
        dir, "convergence");
   const std::vector<std::int32_t> ladder = targets.empty() ? DefaultTargets(runs) : targets;

@@ -340,7 +340,7 @@ class ChartsTest : public QObject {
     // Convergence: each curve ends where the median run of its setting ended.
     const auto curves = ConvergenceCurves(e, runs);
     QCOMPARE(curves.size(), 3u);
-    QCOMPARE(curves[1].Name, QStringLiteral("M 2"));
+    QCOMPARE(curves[1].Name, std::string("M 2"));
     std::vector<std::int32_t> lengths;
     for (int k = 3; k < 6; ++k) lengths.push_back(runs[static_cast<std::size_t>(k)].Generations);
     std::sort(lengths.begin(), lengths.end());

@@ -5,80 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "experiment/curves.h"
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 
 class QChart;
 
-// What the plots of an experiment show, computed from its runs.
-
-// Per setting, the best total over the repetitions at each generation that
-// the runs' histories hold, up to where the median run ended: median and
-// quartiles. A run that ended earlier counts with its last total.
-struct TConvergenceCurve {
-  QString Name;  // the parameters that vary, e.g. "M 2"; all four when none does
-  struct TPoint {
-    std::int32_t Generation;
-    double Q1, Median, Q3;
-  };
-  std::vector<TPoint> Points;
-};
-std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
-                                                 const std::vector<TRunResult>& runs);
-
-// The runtime distribution per setting: the share of (run, target) pairs
-// whose run had reached the target by generation g, as steps.
-struct TEcdf {
-  QString Name;
-  struct TStep {
-    std::int32_t Generation;
-    double Share;  // 0..1, after this generation
-  };
-  std::vector<TStep> Steps;
-};
-std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
-                                        const std::vector<TRunResult>& runs,
-                                        const std::vector<std::int32_t>& targets);
-
-// When exactly one parameter has more than one value: per value, the ERT,
-// the median generations over all runs (an unfinished run counting as
-// infinite), the success rate with its Wilson interval, and how the value
-// compares with the reference (the least ERT).
-struct TSweep {
-  QString Parameter;  // e.g. "mutation rate M (%)"
-  QString Short;      // e.g. "M"
-  QString Fixed;      // the other parameters, e.g. "N 22, S 30, V 10"
-  std::int32_t Repeat = 0;
-  std::int32_t Budget = 0;  // generations at most per run
-  struct TPoint {
-    std::int32_t Value = 0;
-    double Ert = 0;         // may be infinite
-    double MedianAll = 0;   // may be infinite
-    double SuccessPercent = 0, SuccessLowPercent = 0, SuccessHighPercent = 0;
-    bool Reference = false;
-    bool Indistinguishable = false;  // from the reference (Holm-corrected p >= 0.05)
-  };
-  std::vector<TPoint> Points;
-};
-std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs);
-
-// When exactly two parameters vary: the ERT of every pair of their values.
-struct TGrid {
-  QString Across, Down;  // the two parameters' long names: columns, rows
-  QString Fixed;
-  std::vector<std::int32_t> Columns, Rows;
-  std::vector<std::vector<double>> Ert;  // [row][column], may be infinite
-};
-std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunResult>& runs);
-
-// What every plot's title names: the parameters that do not vary, and the
-// runs per setting.
-QString FixedParameters(const TExperiment& experiment);
-
 // The charts; the caller owns them.
-QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const QString& fixed,
+QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
                          std::int32_t budget);
-QChart* EcdfChart(const std::vector<TEcdf>& curves, const QString& fixed,
+QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
                   const std::vector<std::int32_t>& targets);
 QChart* SweepChart(const TSweep& sweep);
 // The heatmap's title.
