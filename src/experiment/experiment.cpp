@@ -1,8 +1,12 @@
 #include "experiment/experiment.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "experiment/value_list.h"
+#include "toolkit/integers.h"
 
 namespace {
 
@@ -22,8 +26,8 @@ constexpr const char* kShardKey = "  \"shard\": \"";
 TShard ParseShard(const std::string& text) {
   const auto slash = text.find('/');
   if (slash != std::string::npos) {
-    const auto index = WholeNumber<std::uint32_t>(text.substr(0, slash));
-    const auto count = WholeNumber<std::uint32_t>(text.substr(slash + 1));
+    const auto index = ParseInteger<std::uint32_t>(text.substr(0, slash));
+    const auto count = ParseInteger<std::uint32_t>(text.substr(slash + 1));
     if (index && count && *index < *count) return TShard{*index, *count};
   }
   throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
@@ -111,4 +115,59 @@ std::string JsonWithoutShard(const std::string& json) {
   if (at == std::string::npos) return json;
   const auto end = json.find('\n', at);
   return json.substr(0, at) + (end == std::string::npos ? "" : json.substr(end + 1));
+}
+
+TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
+  const auto value = [&json](const std::string& key) {
+    const std::string marker = "  \"" + key + "\": ";
+    const auto at = json.find(marker);
+    if (at == std::string::npos) throw std::invalid_argument("no \"" + key + "\"");
+    const auto begin = at + marker.size();
+    auto end = json.find('\n', begin);
+    std::string text = json.substr(begin, end - begin);
+    if (!text.empty() && text.back() == ',') text.pop_back();
+    return text;
+  };
+  const auto foreign = [] { return std::invalid_argument("not an experiment of this program"); };
+  const auto number = [&]<typename Int>(const std::string& text, Int) {
+    const std::optional<Int> parsed = ParseInteger<Int>(text);
+    if (!parsed) throw foreign();
+    return *parsed;
+  };
+  const auto integer = [&](const std::string& key) { return number(value(key), std::int32_t{}); };
+  const auto list = [&](const std::string& key) {
+    const std::string text = value(key);
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+      throw std::invalid_argument("\"" + key + "\" is not a list");
+    }
+    std::vector<std::int32_t> values;
+    const std::string_view items = std::string_view(text).substr(1, text.size() - 2);
+    for (std::size_t begin = 0; begin < items.size();) {
+      const std::size_t end = std::min(items.find(", ", begin), items.size());
+      values.push_back(number(std::string(items.substr(begin, end - begin)), std::int32_t{}));
+      begin = end + 2;
+    }
+    return values;
+  };
+  std::string v = value("version");
+  if (v.size() < 2) throw std::invalid_argument("no version");
+  *version = v.substr(1, v.size() - 2);
+  TExperiment e;
+  try {
+    e.Numbers = list("numbers");
+    e.Sizes = list("size");
+    e.Variations = list("variation");
+    e.Mutates = list("mutate");
+    e.Width = integer("width");
+    e.Height = integer("height");
+    e.Repeat = integer("repeat");
+    e.Seed = number(value("seed"), std::uint32_t{});
+    e.MaxGenerations = integer("max_generations");
+  } catch (const std::invalid_argument&) {
+    throw foreign();
+  }
+  e.Shard = ShardOfJson(json);
+  // Only the program's own canonical text is accepted.
+  if (e.Json(*version) != json) throw foreign();
+  return e;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "experiment/value_list.h"
+#include "toolkit/integers.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::vector<std::string> Fields(const std::string& row) {
 
 template <typename Int>
 Int Field(const std::vector<std::string>& fields, std::size_t i, const std::string& where) {
-  const auto value = WholeNumber<Int>(fields.at(i));
+  const auto value = ParseInteger<Int>(fields.at(i));
   if (!value) throw TFolderUnreadable(where + ": '" + fields.at(i) + "' is not a whole number");
   return *value;
 }

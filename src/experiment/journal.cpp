@@ -16,6 +16,7 @@
 
 #include "engine/search.h"
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/integers.h"
 
 namespace {
 
@@ -53,15 +54,16 @@ std::string Checksum(const std::string& digest, std::string_view body) {
   return Hex(Crc32c(body, Crc32c(digest)));
 }
 
-// Reads one integer ending at `stop` from text, advancing it.
+// Reads one integer from text up to `stop` (or its end, for '\0'), and the
+// stop, advancing text.
 template <typename Int>
 bool Take(std::string_view& text, char stop, Int& value) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || ptr == text.data()) return false;
-  text.remove_prefix(static_cast<std::size_t>(ptr - text.data()));
-  if (stop == '\0') return text.empty();
-  if (text.empty() || text.front() != stop) return false;
-  text.remove_prefix(1);
+  const std::size_t end = stop == '\0' ? text.size() : text.find(stop);
+  if (end == std::string_view::npos) return false;
+  const std::optional<Int> number = ParseInteger<Int>(text.substr(0, end));
+  if (!number) return false;
+  value = *number;
+  text.remove_prefix(stop == '\0' ? end : end + 1);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "experiment/value_list.h"
+#include "toolkit/integers.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,7 +19,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 std::int64_t Number(const std::string& text, const std::string& item) {
-  if (const auto value = WholeNumber<std::int64_t>(text)) return *value;
+  if (const auto value = ParseInteger<std::int64_t>(text)) return *value;
   throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");
 }
 

@@ -15,6 +15,7 @@
 
 #include "common.h"
 #include "experiment/folder.h"
+#include "experiment/merge.h"
 #include "experiment/runner.h"
 
 namespace {

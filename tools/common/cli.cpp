@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "toolkit/integers.h"
+
 #include <limits>
 
 #include <charconv>
@@ -12,14 +14,12 @@ std::string RangeText(std::int64_t lo, std::int64_t hi) {
 }
 
 std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end || value < lo || value > hi) {
+  const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
+  if (!value) {
     throw std::invalid_argument("expected an integer " + RangeText(lo, hi) + ", got '" + text +
                                 "'");
   }
-  return value;
+  return *value;
 }
 
 std::string CheckNotAnOption(const std::string& value) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "experiment/merge.h"
 #include "experiment/runner.h"
 #include "options.h"
 #include "output.h"

@@ -71,3 +71,7 @@ struct TExperiment {
 TShard ShardOfJson(const std::string& json);
 // The text with its shard line left out.
 std::string JsonWithoutShard(const std::string& json);
+
+// Reads the text that TExperiment::Json wrote back; the version goes to
+// *version. Throws std::invalid_argument for any other text.
+TExperiment ParseExperimentJson(const std::string& json, std::string* version);

@@ -2,8 +2,16 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "experiment/runner.h"
+#include "experiment/experiment.h"
+#include "experiment/run.h"
+
+// An experiment and its runs in run order, as read back from its files.
+struct TMerged {
+  TExperiment Experiment;
+  std::vector<TRunResult> Runs;
+};
 
 // A folder's files that cannot be read as an experiment: the message names
 // the file and, where there is one, the line.

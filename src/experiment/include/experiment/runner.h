@@ -33,19 +33,3 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress,
                    const std::vector<std::int32_t>& targets = {});
-
-// Writes the whole experiment's files into out from the folders of its
-// shards, which must hold the same experiment, every shard exactly once and
-// each complete. Returns the whole experiment.
-TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
-                        const std::vector<std::int32_t>& targets = {});
-
-// An experiment and its runs in run order, as read back from its files.
-struct TMerged {
-  TExperiment Experiment;
-  std::vector<TRunResult> Runs;
-};
-
-// Reads the text that TExperiment::Json wrote back; the version goes to
-// *version. Throws std::invalid_argument for any other text.
-TExperiment ParseExperimentJson(const std::string& json, std::string* version);

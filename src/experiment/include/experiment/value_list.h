@@ -1,22 +1,9 @@
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
-
-// The whole of text as a decimal integer of type Int, or nothing when text is
-// empty, has anything else in it or does not fit.
-template <typename Int>
-std::optional<Int> WholeNumber(const std::string& text) {
-  Int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
-  return value;
-}
 
 // Parses a list of parameter values: comma-separated items, each a value or
 // an inclusive range a:b (step 1) or a:b:step, e.g. "0,1,2:10:2" gives

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "experiment/experiment.h"
+
+// Writes the whole experiment's files into out from the folders of its
+// shards, which must hold the same experiment, every shard exactly once and
+// each complete. Returns the whole experiment.
+TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
+                        const std::vector<std::int32_t>& targets = {});

@@ -1,0 +1,94 @@
+#include "experiment/merge.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "experiment/journal.h"
+#include "experiment/results.h"
+#include "experiment/runner.h"
+#include "store.h"
+#include "toolkit/files/atomic_file.h"
+
+namespace fs = std::filesystem;
+
+TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
+                        const std::vector<std::int32_t>& targets) {
+  if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
+  std::optional<TExperiment> whole;
+  std::string wholeJson;
+  std::string version;
+  std::map<std::uint32_t, std::string> seen;
+  // Each shard's journal, by shard index; every run is read from its own.
+  std::map<std::uint32_t, std::unique_ptr<TJournalRuns>> shards;
+  for (const std::string& dir : shardDirs) {
+    const auto json = ReadText(dir + kJson);
+    if (!json) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
+    TExperiment shard;
+    try {
+      shard = ParseExperimentJson(*json, &version);
+    } catch (const std::invalid_argument& e) {
+      throw TExperimentRefused("'" + dir + "/experiment.json': " + e.what());
+    }
+    const std::string shardLabel =
+        std::to_string(shard.Shard.Index) + "/" + std::to_string(shard.Shard.Count);
+    if (!whole) {
+      whole = shard;
+      wholeJson = JsonWithoutShard(*json);
+    } else if (JsonWithoutShard(*json) != wholeJson || shard.Shard.Count != whole->Shard.Count) {
+      throw TExperimentRefused("'" + dir + "' holds a different experiment than '" +
+                               shardDirs.front() + "'");
+    }
+    if (const auto [at, fresh] = seen.try_emplace(shard.Shard.Index, dir); !fresh) {
+      throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second + "' and '" +
+                               dir + "'");
+    }
+    std::int64_t own = 0;
+    if (Readable(dir + kJournal)) {
+      auto journal = std::make_unique<TJournalRuns>(dir + kJournal, JournalDigest(*json), shard);
+      own = journal->Scan().Kept;
+      shards.emplace(shard.Shard.Index, std::move(journal));
+    }
+    const std::int64_t expected = shard.ShardRunCount();
+    if (own != expected) {
+      throw TExperimentRefused("shard " + shardLabel + " in '" + dir + "' is incomplete: " +
+                               std::to_string(own) + " of " + std::to_string(expected) + " runs");
+    }
+  }
+  for (std::uint32_t i = 0; i < whole->Shard.Count; ++i) {
+    if (!seen.contains(i)) {
+      throw TExperimentRefused("shard " + std::to_string(i) + "/" +
+                               std::to_string(whole->Shard.Count) + " is missing");
+    }
+  }
+  const std::uint32_t count = whole->Shard.Count;
+  whole->Shard = TShard{};
+  const std::string json = whole->Json(version);
+  CheckFolder(out, json);
+  fs::create_directories(out);
+  const TFolderLock writer(out);
+  CheckFolder(out, json);
+  RemoveStaleTemporaries(out, FolderFiles());
+  // The merged folder is the whole experiment's: its experiment.json and a
+  // journal of every run in run order, so that the experiment's own command
+  // on it resumes with nothing left to make. The results are read from that
+  // journal.
+  const std::string digest = JournalDigest(json);
+  WriteFileAtomically(out + kJson, json);
+  WriteFileAtomically(out + kJournal, [&](std::FILE* file) {
+    const std::string header = JournalHeader(digest);
+    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    for (std::int64_t run = 1; written && run <= whole->RunCount(); ++run) {
+      TJournalRuns& shard = *shards.at(static_cast<std::uint32_t>((run - 1) % count));
+      const std::string line = JournalLine(shard.Read(run), digest);
+      written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    }
+    return written;
+  });
+  shards.clear();
+  TJournalRuns runs(out + kJournal, digest, *whole);
+  WriteResultFiles(out, *whole, runs, version, targets);
+  return *whole;
+}

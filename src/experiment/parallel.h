@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "experiment/experiment.h"
+#include "experiment/run.h"
+
+// Makes the runs `pending` on `jobs` threads (jobs >= 1), each thread with
+// an engine of its own, handing each result to `done` under a lock, and
+// calls `tick` on this thread about four times a second until all are made.
+// The first exception of a run ends the others and is thrown again here.
+void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t>& pending,
+                   int jobs, const std::function<void(TRunResult&&)>& done,
+                   const std::function<void()>& tick);

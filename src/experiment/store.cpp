@@ -1,0 +1,105 @@
+#include "store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "experiment/experiment.h"
+#include "experiment/runner.h"
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FolderFiles() {
+  return {"runs.csv",    "summary.csv", "comparison.csv", "targets.csv",
+          "history.csv", "experiment.json", "journal.csv"};
+}
+
+bool Readable(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) {
+    if (fs::is_symlink(fs::symlink_status(path, error))) {
+      throw TExperimentRefused("'" + path + "' is a link to nothing");
+    }
+    if (error && error != std::errc::no_such_file_or_directory) {
+      throw TExperimentRefused("cannot read '" + path + "': " + error.message());
+    }
+    return false;
+  }
+  if (error) throw TExperimentRefused("cannot read '" + path + "': " + error.message());
+  if (status.type() != fs::file_type::regular) {
+    throw TExperimentRefused("'" + path + "' is not a regular file");
+  }
+  if (std::ifstream(path, std::ios::binary).fail()) {
+    throw TExperimentRefused("cannot read '" + path + "': " + std::strerror(errno));
+  }
+  return true;
+}
+
+std::optional<std::string> ReadText(const std::string& path) {
+  if (!Readable(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw TExperimentRefused("cannot read '" + path + "': " + std::strerror(errno));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TFolderLock::TFolderLock(const std::string& dir) {
+  const std::string path = dir + "/.lock";
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    char pid[32] = {};
+    const ssize_t n = pread(fd_, pid, sizeof pid - 1, 0);
+    close(fd_);
+    std::string holder(pid, n > 0 ? static_cast<std::size_t>(n) : 0);
+    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    throw TExperimentRefused("'" + dir + "' is in use by another rechtecke-experiment (pid " +
+                             (holder.empty() ? std::string("unknown") : holder) + ")");
+  }
+  const std::string pid = std::to_string(getpid()) + '\n';
+  if (ftruncate(fd_, 0) != 0 || pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+    const int error = errno;
+    close(fd_);
+    throw std::runtime_error("cannot write '" + path + "': " + std::strerror(error));
+  }
+}
+TFolderLock::~TFolderLock() { close(fd_); }
+
+void CheckFolder(const std::string& dir, const std::string& json) {
+  std::error_code error;
+  if (fs::exists(dir, error) && !fs::is_directory(dir, error)) {
+    throw TExperimentRefused("'" + dir + "' exists and is not a folder");
+  }
+  if (const auto existing = ReadText(dir + kJson)) {
+    if (*existing != json) {
+      // The same arguments from another version: say that the version is
+      // the reason.
+      std::string theirs, ours;
+      try {
+        const TExperiment made = ParseExperimentJson(*existing, &theirs);
+        static_cast<void>(ParseExperimentJson(json, &ours));
+        if (theirs != ours && made.Json(ours) == json) {
+          throw TExperimentRefused("'" + dir + "' was made by rechtecke-experiment " + theirs +
+                                   "; this is " + ours +
+                                   "; results may differ: use a new folder or the same version");
+        }
+      } catch (const std::invalid_argument&) {
+        // Not an experiment.json that this version reads: a different one.
+      }
+      throw TExperimentRefused("'" + dir +
+                               "' holds a different experiment (its experiment.json differs); "
+                               "choose another folder");
+    }
+  } else if (fs::exists(fs::symlink_status(dir + kJournal, error))) {
+    throw TExperimentRefused("'" + dir + "' holds a journal but no experiment.json");
+  }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+// The one integer parser of the project, for every number that comes from
+// the command line or a file: the whole of text as a decimal integer of type
+// Int within lo..hi, or nothing when text is empty, holds anything else (a
+// space, a '+', a fraction), does not fit Int, or lies outside the range. A
+// '-' is taken for signed types only.
+template <typename Int>
+std::optional<Int> ParseInteger(std::string_view text, Int lo = std::numeric_limits<Int>::min(),
+                                Int hi = std::numeric_limits<Int>::max()) {
+  Int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc{} || ptr != end || value < lo || value > hi) {
+    return std::nullopt;
+  }
+  return value;
+}
