@@ -20,6 +20,8 @@
 #include "engine/search.h"
 #include "engine/offspring.h"
 #include "engine/selection.h"
+#include "support/literal_painter.h"
+#include "support/overlap_records.h"
 #include "toolkit/raster/tbitmap.h"
 
 // ---- Counting allocator: every heap allocation of the process is counted.
@@ -47,24 +49,11 @@ struct Params {
   std::int32_t n, s, v, m;
 };
 
-class BenchView final : public TSearchView {
- public:
-  BenchView(Params p, bool draw) : p_(p), draw_(draw) {}
-  TCanvas* PictureCanvas() override { return draw_ ? &picture_.Canvas() : nullptr; }
-  void ShowBestTotal(std::int32_t) override {}
-  void ShowFinished() override {}
-  TOffspringParams ReadOffspringParams() override { return {p_.m, p_.v, p_.s, kW, kH}; }
-
- private:
-  Params p_;
-  bool draw_;
-  TBitmap picture_{kW, kH};
-};
-
 // A search as a press of "Rechtecke erstellen" starts it, after `warm`
 // generations, so that layouts look like those of a running search.
 struct Running {
-  Running(Params p, int warm, bool draw = true) : params(p), view(p, draw) {
+  Running(Params p, int warm, bool draw = true)
+      : params(p), view({p.m, p.v, p.s, kW, kH}, draw ? &picture.Canvas() : nullptr) {
     search.CreatePopulation();
     search.CreateBackBuffer(kW, kH);
     Press();
@@ -78,7 +67,8 @@ struct Running {
   }
   Params params;
   TSearch search;
-  BenchView view;
+  TBitmap picture{kW, kH};
+  TFixedView view;
 };
 
 const Params kStart{20, 30, 10, 1};
@@ -98,7 +88,6 @@ void BM_Scoring(benchmark::State& state) {
   std::vector<std::int32_t> totals(10), indices(10);
   TScoringScratch scratch;
   for (auto _ : state) {
-    p.ClearOverlaps();
     CalcLayoutTotals(p.Layouts, totals, scratch);
     std::fill(indices.begin(), indices.end(), 0);
     SortAreas(totals, indices, 0, 9);
@@ -158,38 +147,18 @@ void BM_Drawing(benchmark::State& state) {
   }
 }
 
-// Fills every rectangle pixel by pixel in list order, outline and inside.
-void LiteralRectangle(TBitmap& b, const TRect& r, TPixel pen, TPixel brush) {
-  const std::int32_t x1 = std::max(r.Left, 0), x2 = std::min(r.Right, b.Width());
-  const std::int32_t y1 = std::max(r.Top, 0), y2 = std::min(r.Bottom, b.Height());
-  for (std::int32_t y = y1; y < y2; ++y) {
-    TPixel* row = b.Row(y);
-    for (std::int32_t x = x1; x < x2; ++x) {
-      const bool ring = x == r.Left || x == r.Right - 1 || y == r.Top || y == r.Bottom - 1;
-      row[x] = ring ? pen : brush;
-    }
-  }
-}
-
+// The literal painter: every rectangle through the canvas, one by one.
 void BM_DrawingLiteral(benchmark::State& state) {
   Running run(ByArg(state.range(0)), 30);
   const TGenerationRecord best = run.search.Evolve(run.view);
   const auto i = static_cast<std::size_t>(best.BestIndex);
   const TPopulation& p = run.search.Population();
   TRechtList records;
-  TScoringScratch scratch;
-  FindLayoutOverlaps(p.Layouts[i], records, scratch);
+  FindLayoutOverlaps(p.Layouts[i], records);
   state.counters["records"] = records.Count();
   TBitmap picture(kW, kH);
-  const TPixel green = ToPixel(clGreen);
   for (auto _ : state) {
-    LiteralRectangle(picture, {0, 0, kW, kH}, green, ToPixel(clBlack));
-    for (const TBaseRecht& q : p.Layouts[i].Items()) {
-      LiteralRectangle(picture, q.Bounds(), green, ToPixel(kSquareColor));
-    }
-    for (const TBaseRecht& r : records.Items()) {
-      LiteralRectangle(picture, r.Bounds(), green, ToPixel(kOverlapColor));
-    }
+    LiteralDrawLayout(picture, p.Layouts[i]);
     benchmark::DoNotOptimize(picture.Bits());
   }
 }

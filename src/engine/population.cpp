@@ -16,15 +16,10 @@ void PlaceSquare(TBaseRecht& square, std::int32_t x, std::int32_t y, std::int32_
 void TPopulation::CreatePopulation() {
   PopulationSize = kPopulationSize;
   Layouts.assign(static_cast<std::size_t>(PopulationSize), TRechtList{});
-  Overlaps.assign(static_cast<std::size_t>(PopulationSize), TRechtList{});
 }
 
 void TPopulation::ClearLayouts() {
   for (auto& layout : Layouts) layout.Clear();
-}
-
-void TPopulation::ClearOverlaps() {
-  for (auto& overlaps : Overlaps) overlaps.Clear();
 }
 
 void TPopulation::SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width,

@@ -27,7 +27,6 @@ void TSearch::BlankPicture(TCanvas& picture) {
 
 void TSearch::Clear(TCanvas* picture) {
   ClearLayouts();
-  ClearOverlaps();
   if (picture != nullptr) BlankPicture(*picture);
 }
 
@@ -52,7 +51,6 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   // 2.–4. Score. No overlap record is kept: every total comes straight from
   // the squares' edges, and the painter finds the common rectangles it draws
   // itself.
-  population_.ClearOverlaps();
   CalcLayoutTotals(population_.Layouts, totals_, scoring_);
 
   // 5. Select.

@@ -68,17 +68,18 @@ TEST(Reproduce, ChildrenFollowTheDrawsAndTheBestLayoutStays) {
                     (TRect{x - params.S, y - params.S, x + params.S, y + params.S}));
         }
       }
-      // 27 draws per square, whatever branches were taken.
+      // Three draws per child square, whatever branches were taken.
       EXPECT_EQ(random.State(), replay.State());
     }
   }
 }
 
-TEST(Reproduce, ConsumesTwentySevenDrawsPerSquare) {
+// Three draws per square of each of the nine children: 20 x 9 x 3 = 540.
+TEST(Reproduce, ConsumesThreeDrawsPerChildSquare) {
   TRandom random;
   TPopulation p = Seeded(20, 30, random);
   TRandom expected = random;
-  for (int i = 0; i < 540; ++i) expected.Random(2);
+  for (int i = 0; i < 20 * 9 * 3; ++i) expected.Random(2);
   Reproduce(p.Layouts, 3, TOffspringParams{50, 10, 30, kW, kH}, random);
   EXPECT_EQ(random.State(), expected.State());
 }

@@ -4,16 +4,14 @@
 
 #include "engine/random.h"
 
-TEST(Population, CreatePopulationGivesTenEmptyLayoutsAndOverlapLists) {
+TEST(Population, CreatePopulationGivesTenEmptyLayouts) {
   TPopulation p;
   EXPECT_EQ(p.PopulationSize, 0);
   p.CreatePopulation();
   EXPECT_EQ(p.PopulationSize, 10);
   ASSERT_EQ(p.Layouts.size(), 10u);
-  ASSERT_EQ(p.Overlaps.size(), 10u);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(p.Layouts[static_cast<std::size_t>(i)].Count(), 0);
-    EXPECT_EQ(p.Overlaps[static_cast<std::size_t>(i)].Count(), 0);
   }
 }
 
@@ -85,13 +83,8 @@ TEST(Population, ClearingEmptiesEveryListAndNothingIsDrawnForNoSquares) {
   p.CreatePopulation();
   TRandom random;
   p.SeedLayouts(5, 10, 409, 393, random);
-  p.Overlaps[3].Add(TBaseRecht{});
   p.ClearLayouts();
-  p.ClearOverlaps();
-  for (std::size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(p.Layouts[i].Count(), 0);
-    EXPECT_EQ(p.Overlaps[i].Count(), 0);
-  }
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(p.Layouts[i].Count(), 0);
   const std::uint32_t before = random.State();
   p.SeedLayouts(0, 10, 409, 393, random);
   EXPECT_EQ(random.State(), before);

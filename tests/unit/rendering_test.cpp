@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/search.h"
+#include "support/literal_painter.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace {
@@ -22,29 +23,6 @@ TBaseRecht Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) 
   q.SetRight(r);
   q.SetBottom(b);
   return q;
-}
-
-// What drawing every rectangle one by one gives: the background, each square
-// through TBaseRecht::Draw in list order, then the common rectangle of every
-// overlapping pair in pair order.
-void LiteralDrawLayout(TBitmap& b, const TRechtList& squares) {
-  TCanvas& c = b.Canvas();
-  c.Brush.Color = clBlack;
-  c.Pen.Color = clGreen;
-  c.Rectangle(0, 0, b.Width(), b.Height());
-  for (TBaseRecht q : squares.Items()) {
-    q.SetColor(kSquareColor);
-    q.Draw(c);
-  }
-  for (std::int32_t k = 0; k < squares.Count(); ++k) {
-    for (std::int32_t j = k + 1; j < squares.Count(); ++j) {
-      TRect common;
-      if (!IntersectRect(common, squares[k].Bounds(), squares[j].Bounds())) continue;
-      TBaseRecht record = Rect(common.Left, common.Top, common.Right, common.Bottom);
-      record.SetColor(kOverlapColor);
-      record.Draw(c);
-    }
-  }
 }
 
 void ExpectSamePixels(const TBitmap& a, const TBitmap& b, const std::string& what) {
@@ -125,32 +103,21 @@ TEST(Rendering, DrawLayoutEqualsTheLiteralPainterOnRealGenerations) {
   struct Case {
     std::int32_t n, s, m, v, generations;
   };
-  class View : public TSearchView {
-   public:
-    explicit View(TOffspringParams p) : p_(p) {}
-    TCanvas* PictureCanvas() override { return &picture.Canvas(); }
-    void ShowBestTotal(std::int32_t) override {}
-    void ShowFinished() override {}
-    TOffspringParams ReadOffspringParams() override { return p_; }
-    TBitmap picture{kW, kH};
-
-   private:
-    TOffspringParams p_;
-  };
   for (const Case c : {Case{20, 30, 1, 10, 40}, Case{100, 30, 5, 10, 20}, Case{100, 100, 1, 10, 25},
                        Case{50, 0, 1, 10, 3}, Case{60, 70, 50, 100, 20}}) {
     TSearch search;
     search.CreatePopulation();
     search.CreateBackBuffer(kW, kH);
     search.Restart(c.n, c.s, kW, kH, nullptr);
-    View view({c.m, c.v, c.s, kW, kH});
+    TBitmap picture(kW, kH);
+    TFixedView view({c.m, c.v, c.s, kW, kH}, &picture.Canvas());
     for (std::int32_t g = 0; g < c.generations; ++g) {
       const TGenerationRecord record = search.Evolve(view);
       const auto best = static_cast<std::size_t>(record.BestIndex);
       const TPopulation& p = search.Population();
       TBitmap literal(kW, kH);
       LiteralDrawLayout(literal, p.Layouts[best]);
-      ExpectSamePixels(view.picture, literal,
+      ExpectSamePixels(picture, literal,
                        "n " + std::to_string(c.n) + " s " + std::to_string(c.s) + " generation " +
                            std::to_string(g));
       if (record.Finished()) break;

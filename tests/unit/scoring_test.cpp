@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/random.h"
+#include "support/overlap_records.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(Scoring, PairsOfSquares) {
     auto overlaps = Lists(1);
     layouts[0].Add(c.a);
     layouts[0].Add(c.b);
-    FindOverlaps(layouts, overlaps, scratch);
+    FindOverlaps(layouts, overlaps);
     std::array<std::int32_t, 1> totals{-1};
     CalcOverlapAreas(overlaps, totals);
     ASSERT_EQ(overlaps[0].Count(), c.overlaps ? 1 : 0) << c.name;
@@ -75,7 +76,7 @@ TEST(Scoring, RecordsFollowPairOrderAndASpotCoveredThriceCountsThrice) {
   layouts[0].Add(Square(100, 0, 10));  // far away
   layouts[0].Add(Square(5, 5, 10));    // B overlaps A
   layouts[0].Add(Square(8, 8, 10));    // C overlaps A and B
-  FindOverlaps(layouts, overlaps, scratch);
+  FindOverlaps(layouts, overlaps);
   ASSERT_EQ(overlaps[0].Count(), 3);
   EXPECT_EQ(overlaps[0][0].Bounds(), (TRect{5, 5, 10, 10}));  // (0, 2)
   EXPECT_EQ(overlaps[0][1].Bounds(), (TRect{8, 8, 10, 10}));  // (0, 3)
@@ -95,7 +96,7 @@ TEST(Scoring, TotalsStayPerLayoutAndRecordsStartClearOnReusedStorage) {
   std::array<std::int32_t, 10> totals{};
   for (int generation = 0; generation < 2; ++generation) {
     for (auto& list : overlaps) list.Clear();
-    FindOverlaps(layouts, overlaps, scratch);
+    FindOverlaps(layouts, overlaps);
     CalcOverlapAreas(overlaps, totals);
     for (std::size_t i = 0; i < 10; ++i) {
       EXPECT_EQ(totals[i], static_cast<std::int32_t>(i * (i + 1) / 2 * 16));
@@ -116,8 +117,8 @@ TEST(Scoring, FindingAgainWithoutEmptyingAppendsEveryRecordOnceMore) {
   auto overlaps = Lists(1);
   layouts[0].Add(Square(0, 0, 10));
   layouts[0].Add(Square(5, 5, 10));
-  FindOverlaps(layouts, overlaps, scratch);
-  FindOverlaps(layouts, overlaps, scratch);
+  FindOverlaps(layouts, overlaps);
+  FindOverlaps(layouts, overlaps);
   ASSERT_EQ(overlaps[0].Count(), 2);
   EXPECT_EQ(overlaps[0][1].Bounds(), overlaps[0][0].Bounds());
 }
@@ -136,8 +137,9 @@ TEST(Scoring, TotalsWithoutRecordsEqualTheRecordsTotals) {
     p.CreatePopulation();
     p.SeedLayouts(c.n, c.s, 409, 393, random);
     std::array<std::int32_t, 10> fromRecords{}, direct{};
-    FindOverlaps(p.Layouts, p.Overlaps, scratch);
-    CalcOverlapAreas(p.Overlaps, fromRecords);
+    auto overlaps = Lists();
+    FindOverlaps(p.Layouts, overlaps);
+    CalcOverlapAreas(overlaps, fromRecords);
     CalcLayoutTotals(p.Layouts, direct, scratch);
     EXPECT_EQ(direct, fromRecords) << "N " << c.n << ", S " << c.s;
     for (const std::int32_t shift : {-16384, 15975, 16000, -70000, 1 << 20}) {

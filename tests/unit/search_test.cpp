@@ -6,34 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_view.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace {
 
 constexpr std::int32_t kW = 409, kH = 393;
 
-// Records what a generation step shows, in order.
-class RecordingView : public TSearchView {
- public:
-  explicit RecordingView(TOffspringParams params, bool draw = true) : params_(params) {
-    if (draw) picture_ = std::make_unique<TBitmap>(kW, kH);
-  }
-  TCanvas* PictureCanvas() override { return picture_ ? &picture_->Canvas() : nullptr; }
-  void ShowBestTotal(std::int32_t total) override {
-    events.push_back("total " + std::to_string(total));
-  }
-  void ShowFinished() override { events.push_back("finished"); }
-  TOffspringParams ReadOffspringParams() override {
-    events.push_back("params");
-    return params_;
-  }
-
-  std::vector<std::string> events;
-  std::unique_ptr<TBitmap> picture_;
-
- private:
-  TOffspringParams params_;
-};
+using RecordingView = TRecordingView;
 
 struct RunRecord {
   std::vector<TGenerationRecord> records;
@@ -43,11 +23,12 @@ struct RunRecord {
 // One press of the create command, then steps until finished or maxSteps.
 RunRecord Press(TSearch& search, RecordingView& view, std::int32_t n, std::int32_t s,
                 int maxSteps) {
-  search.Restart(n, s, kW, kH, nullptr);
   RunRecord run;
-  do {
-    run.records.push_back(search.Evolve(view));
-  } while (!run.records.back().Finished() && static_cast<int>(run.records.size()) < maxSteps);
+  RunSearch(search, {.Numbers = n, .Size = s}, kW, kH, maxSteps, view,
+            [&run](std::int32_t, const TGenerationRecord& record) {
+              run.records.push_back(record);
+              return true;
+            });
   run.finalState = search.Random().State();
   return run;
 }
@@ -121,7 +102,7 @@ TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
   const TBitmap& back = *search.BackBuffer();
   for (std::int32_t y = 0; y < kH; y += 7) {
     for (std::int32_t x = 0; x < kW; x += 5) {
-      ASSERT_EQ(view.picture_->Pixel(x, y), back.Pixel(x, y));
+      ASSERT_EQ(view.picture->Pixel(x, y), back.Pixel(x, y));
     }
   }
 }
@@ -135,7 +116,7 @@ TEST(Search, AFreshSearchStepsOnAnEmptyPopulation) {
   const TGenerationRecord record = search.Evolve(view);
   EXPECT_EQ(record.BestIndex, 0);
   EXPECT_EQ(record.BestTotal, 0);
-  EXPECT_EQ(view.picture_->Pixel(0, 0), ToPixel(clGreen));  // the frame
+  EXPECT_EQ(view.picture->Pixel(0, 0), ToPixel(clGreen));  // the frame
 }
 
 // Preconditions are asserts, on wherever NDEBUG is not defined (the

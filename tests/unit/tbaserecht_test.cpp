@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/literal_painter.h"
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
@@ -28,7 +29,9 @@ TEST(TBaseRecht, StartsZeroAndSettersTouchOnlyTheirField) {
   EXPECT_EQ(r.Color(), 0x123456);
 }
 
-TEST(TBaseRecht, DrawsGreenOutlineAndItsColourInsideAndLeavesThatState) {
+// The literal painter's way of drawing one record, which the engine's
+// painter is held against.
+TEST(TBaseRecht, DrawnGreenOutlineAndItsColourInsideLeavingThatState) {
   TBitmap bitmap(100, 100);
   TCanvas& canvas = bitmap.Canvas();
   canvas.Pen.Width = 3;
@@ -39,7 +42,7 @@ TEST(TBaseRecht, DrawsGreenOutlineAndItsColourInsideAndLeavesThatState) {
   r.SetRight(70);
   r.SetBottom(80);
   r.SetColor(clRed);
-  r.Draw(canvas);
+  DrawRecht(canvas, r);
 
   for (std::int32_t y = 0; y < 100; ++y) {
     for (std::int32_t x = 0; x < 100; ++x) {

@@ -12,18 +12,17 @@ using TRechtList = TList<TBaseRecht>;
 
 inline constexpr std::int32_t kPopulationSize = 10;
 
-// The candidate layouts of the search and one overlap list per layout.
-// Layouts[i] holds the squares of layout i, Overlaps[i] the overlap records
-// found in it during the current generation. Every layout holds the same
-// number of squares; a square's position in its list is its identity.
+// The candidate layouts of the search. Layouts[i] holds the squares of
+// layout i. Every layout holds the same number of squares; a square's
+// position in its list is its identity. Scoring keeps no overlap records:
+// totals come straight from the squares' edges.
 class TPopulation {
  public:
-  // Ten empty layouts and ten empty overlap lists; PopulationSize becomes 10.
+  // Ten empty layouts; PopulationSize becomes 10.
   void CreatePopulation();
 
-  // Empty every layout, or every overlap list; the lists stay in their slots.
+  // Empties every layout; the lists stay in their slots.
   void ClearLayouts();
-  void ClearOverlaps();
 
   // Fills every layout, in ascending order, with n new squares of half side s
   // at random places inside a width x height picture: per square one draw
@@ -35,7 +34,6 @@ class TPopulation {
 
   std::int32_t PopulationSize = 0;
   std::vector<TRechtList> Layouts;
-  std::vector<TRechtList> Overlaps;
 };
 
 // Moves a square to centre (x, y) with half side s: centre first, then the

@@ -67,13 +67,11 @@ class TSearch {
   void CreateBackBuffer(std::int32_t width, std::int32_t height);
 
   void ClearLayouts() { population_.ClearLayouts(); }
-  void ClearOverlaps() { population_.ClearOverlaps(); }
   void SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height) {
     population_.SeedLayouts(n, s, width, height, random_);
     if (observer_ != nullptr) observer_->SearchStarted();
   }
-  // Empties every layout and overlap list and blanks the picture (when one is
-  // given): what "Rechtecke löschen" does to the search.
+  // Empties every layout and blanks the picture (when one is given): what "Rechtecke löschen" does to the search.
   void Clear(TCanvas* picture);
   // What a press of "Rechtecke erstellen" does before the first generation:
   // Clear, then seed every layout with n squares of half side s. The one
@@ -86,8 +84,8 @@ class TSearch {
 
   // One generation:
   //   1. fresh totals and index arrays, all 0;
-  //   2. empty every overlap list;
-  //   3.–4. total the pairwise overlaps of every layout;
+  //   2.–4. total the pairwise overlaps of every layout, keeping no
+  //      overlap record;
   //   5. select: the least total, the lowest layout index on ties;
   //   6. when the view gives a picture: draw the best layout, its squares
   //      and the common rectangles of its overlapping pairs;

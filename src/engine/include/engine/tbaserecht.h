@@ -5,8 +5,6 @@
 #include "toolkit/raster/tcolor.h"
 #include "toolkit/raster/trect.h"
 
-class TCanvas;
-
 // One axis-aligned rectangle in picture pixels: a square of a layout or the
 // overlap of two squares. It only stores what it is given: no field is derived
 // from another, nothing is checked or clamped. Left and Top are the first
@@ -32,10 +30,6 @@ class TBaseRecht {
 
   // The four edges as one rectangle.
   TRect Bounds() const { return TRect{FLeft, FTop, FRight, FBottom}; }
-
-  // Pen width 1, pen green, brush this record's colour, then the rectangle of
-  // its edges. The canvas keeps that pen and brush afterwards.
-  void Draw(TCanvas& canvas) const;
 
  private:
   // The record's fields in their order. Nothing reads the edges as one block

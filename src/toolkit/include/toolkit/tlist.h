@@ -34,16 +34,6 @@ class TList {
   std::span<T> Items() { return {slots_.data(), static_cast<std::size_t>(count_)}; }
   std::span<const T> Items() const { return {slots_.data(), static_cast<std::size_t>(count_)}; }
 
-  // For writers that append in bulk: room for `extra` entries after the last
-  // one. The writer fills a prefix of it and then calls Commit with the number
-  // of entries it wrote; the rest of the room stays outside the list.
-  T* Room(std::int32_t extra) {
-    const std::size_t needed = static_cast<std::size_t>(count_) + static_cast<std::size_t>(extra);
-    if (slots_.size() < needed) slots_.resize(needed);
-    return slots_.data() + count_;
-  }
-  void Commit(std::int32_t written) { count_ += written; }
-
  private:
   std::vector<T> slots_;  // slots_[0 .. count_ - 1] are the entries
   std::int32_t count_ = 0;
