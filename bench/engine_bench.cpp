@@ -24,6 +24,8 @@
 #include "support/overlap_records.h"
 #include "toolkit/raster/tbitmap.h"
 
+using namespace rechtecke;
+
 // ---- Counting allocator: every heap allocation of the process is counted.
 namespace {
 std::atomic<long long> gAllocations{0};

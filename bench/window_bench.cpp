@@ -28,6 +28,8 @@
 #include "window/timage.h"
 #include "window/tscrollbar.h"
 
+using namespace rechtecke;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPainter>
 
+namespace rechtecke {
+
 void DrawApplicationIcon(QPainter& painter) {
   painter.fillRect(0, 0, kIconGrid, kIconGrid, Qt::black);
   painter.setPen(QColor(0x00, 0x80, 0x00));
@@ -12,3 +14,5 @@ void DrawApplicationIcon(QPainter& painter) {
   painter.setBrush(QColor(0x00, 0x00, 0xFF));
   painter.drawRect(12, 12, 8, 8);
 }
+
+}  // namespace rechtecke

@@ -13,6 +13,8 @@
 
 #include "app/icon.h"
 
+using namespace rechtecke;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: rechtecke-icon FOLDER\n");

@@ -20,6 +20,8 @@
 #include "window/fonts.h"
 #include "version.h"
 
+using namespace rechtecke;
+
 namespace {
 
 QIcon ApplicationIcon() {

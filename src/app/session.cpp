@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace rechtecke {
+
 namespace {
 
 // What the handler needs; written before it is installed, then only read,
@@ -148,3 +150,5 @@ TTerminationSignals::~TTerminationSignals() {
   close(gSignalPipe[1]);
   gSignalPipe[0] = gSignalPipe[1] = -1;
 }
+
+}  // namespace rechtecke

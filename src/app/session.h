@@ -9,6 +9,8 @@
 
 class QSocketNotifier;
 
+namespace rechtecke {
+
 // Qt ends the program with a fatal message, and text about reinstalling,
 // when it cannot open its platform or loses the display. From this call on
 // such an end prints one line of the program's own, naming `tried` (the
@@ -40,3 +42,5 @@ class TTerminationSignals : public QObject {
  private:
   QSocketNotifier* notifier_ = nullptr;
 };
+
+}  // namespace rechtecke

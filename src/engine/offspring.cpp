@@ -4,6 +4,8 @@
 
 #include "engine/random.h"
 
+namespace rechtecke {
+
 namespace {
 
 // Keeps a bred centre in s .. extent - s, so the square may touch the far
@@ -41,3 +43,5 @@ void Reproduce(std::vector<TRechtList>& layouts, std::int32_t best, const TOffsp
     }
   }
 }
+
+}  // namespace rechtecke

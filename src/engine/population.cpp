@@ -4,6 +4,8 @@
 
 #include "engine/random.h"
 
+namespace rechtecke {
+
 void PlaceSquare(TBaseRecht& square, std::int32_t x, std::int32_t y, std::int32_t s) {
   square.SetCenterX(x);
   square.SetCenterY(y);
@@ -35,3 +37,5 @@ void TPopulation::SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width
     }
   }
 }
+
+}  // namespace rechtecke

@@ -6,6 +6,8 @@
 
 #include "toolkit/raster/tbitmap.h"
 
+namespace rechtecke {
+
 namespace {
 
 // Rows as bits, one per column, in 64-bit words.
@@ -335,3 +337,5 @@ void BlankPicture(TBitmap& backBuffer, TCanvas& picture) {
   canvas.Rectangle(0, 0, backBuffer.Width(), backBuffer.Height());
   picture.Draw(0, 0, backBuffer);
 }
+
+}  // namespace rechtecke

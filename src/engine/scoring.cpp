@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 
+namespace rechtecke {
+
 namespace {
 
 // The intersections of one square with a block of later ones are computed in
@@ -85,3 +87,5 @@ void CalcLayoutTotals(const std::vector<TRechtList>& layouts, std::span<std::int
                       TScoringScratch& scratch) {
   for (std::size_t i = 0; i < layouts.size(); ++i) totals[i] = LayoutTotal(layouts[i], scratch);
 }
+
+}  // namespace rechtecke

@@ -9,20 +9,22 @@
 #include "engine/selection.h"
 #include "toolkit/raster/tbitmap.h"
 
+namespace rechtecke {
+
 // Valid from the start: ten empty layouts and a back buffer of the window's
 // picture size, so that nothing can be called too early. The window and the
 // tools create both again with their own sizes.
-TSearch::TSearch() : backBuffer_(::CreateBackBuffer(kPictureWidth, kPictureHeight)) {
+TSearch::TSearch() : backBuffer_(rechtecke::CreateBackBuffer(kPictureWidth, kPictureHeight)) {
   population_.CreatePopulation();
 }
 TSearch::~TSearch() = default;
 
 void TSearch::CreateBackBuffer(std::int32_t width, std::int32_t height) {
-  backBuffer_ = ::CreateBackBuffer(width, height);
+  backBuffer_ = rechtecke::CreateBackBuffer(width, height);
 }
 
 void TSearch::BlankPicture(TCanvas& picture) {
-  ::BlankPicture(*backBuffer_, picture);
+  rechtecke::BlankPicture(*backBuffer_, picture);
 }
 
 void TSearch::Clear(TCanvas* picture) {
@@ -38,7 +40,7 @@ void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::i
 
 void TSearch::DrawLayout(std::int32_t index, TCanvas& picture) {
   assert(index >= 0 && index < population_.PopulationSize);
-  ::DrawLayout(*backBuffer_, population_.Layouts[static_cast<std::size_t>(index)], picture,
+  rechtecke::DrawLayout(*backBuffer_, population_.Layouts[static_cast<std::size_t>(index)], picture,
                painter_);
 }
 
@@ -86,3 +88,5 @@ TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t w
   } while (!run.Last.Finished() && run.Generations < limit);
   return run;
 }
+
+}  // namespace rechtecke

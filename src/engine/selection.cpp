@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace rechtecke {
+
 void SortAreas(std::span<std::int32_t> totals, std::span<std::int32_t> indices, std::int32_t lo,
                std::int32_t hi) {
   const auto at = [](std::int32_t position) { return static_cast<std::size_t>(position); };
@@ -19,3 +21,5 @@ void SortAreas(std::span<std::int32_t> totals, std::span<std::int32_t> indices, 
     std::swap(totals[at(leastAt)], totals[at(a)]);
   }
 }
+
+}  // namespace rechtecke

@@ -7,6 +7,8 @@
 #include "experiment/results.h"
 #include "experiment/statistics.h"
 
+namespace rechtecke {
+
 namespace {
 
 std::int32_t Get(const TSetting& s, int which) {
@@ -190,3 +192,5 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
   }
   return grid;
 }
+
+}  // namespace rechtecke

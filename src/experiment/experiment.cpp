@@ -8,6 +8,8 @@
 #include "experiment/value_list.h"
 #include "toolkit/integers.h"
 
+namespace rechtecke {
+
 namespace {
 
 std::string JsonList(const std::vector<std::int32_t>& values) {
@@ -171,3 +173,5 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
   if (e.Json(*version) != json) throw foreign();
   return e;
 }
+
+}  // namespace rechtecke

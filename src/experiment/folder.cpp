@@ -8,6 +8,8 @@
 #include "experiment/value_list.h"
 #include "toolkit/integers.h"
 
+namespace rechtecke {
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -106,3 +108,5 @@ TMerged ReadExperimentFolder(const std::string& dir) {
   }
   return folder;
 }
+
+}  // namespace rechtecke

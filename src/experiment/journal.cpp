@@ -18,6 +18,8 @@
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/integers.h"
 
+namespace rechtecke {
+
 namespace {
 
 constexpr std::string_view kHeaderStart = "rechtecke-experiment journal ";
@@ -319,3 +321,5 @@ void TJournalWriter::Append(const TRunResult& result) {
     }
   }
 }
+
+}  // namespace rechtecke

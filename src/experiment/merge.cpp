@@ -12,6 +12,8 @@
 #include "store.h"
 #include "toolkit/files/atomic_file.h"
 
+namespace rechtecke {
+
 namespace fs = std::filesystem;
 
 TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
@@ -92,3 +94,5 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   WriteResultFiles(out, *whole, runs, version, targets);
   return *whole;
 }
+
+}  // namespace rechtecke

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace rechtecke {
+
 void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t>& pending,
                    int jobs, const std::function<void(TRunResult&&)>& done,
                    const std::function<void()>& tick) {
@@ -48,3 +50,5 @@ void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t
   }
   if (failure) std::rethrow_exception(failure);
 }
+
+}  // namespace rechtecke

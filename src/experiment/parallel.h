@@ -7,6 +7,8 @@
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 
+namespace rechtecke {
+
 // Makes the runs `pending` on `jobs` threads (jobs >= 1), each thread with
 // an engine of its own, handing each result to `done` under a lock, and
 // calls `tick` on this thread about four times a second until all are made.
@@ -14,3 +16,5 @@
 void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t>& pending,
                    int jobs, const std::function<void(TRunResult&&)>& done,
                    const std::function<void()>& tick);
+
+}  // namespace rechtecke

@@ -14,6 +14,8 @@
 
 #include "toolkit/files/atomic_file.h"
 
+namespace rechtecke {
+
 namespace {
 
 // Quantile of any sorted numbers that doubles hold exactly.
@@ -374,3 +376,5 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
                put(files[3], counts.Csv()) && put(files[5], experiment.Json(version));
       });
 }
+
+}  // namespace rechtecke

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace rechtecke {
+
 TRunner::TRunner(const TExperiment& experiment)
     : experiment_(experiment), settings_(experiment.Settings()) {
   search_.CreatePopulation();
@@ -42,3 +44,5 @@ void TRunsInMemory::Visit(std::int64_t first, std::int64_t last,
                              [](const TRunResult& r, std::int64_t run) { return r.Run < run; });
   for (; at != runs_.end() && at->Run <= last; ++at) visit(*at);
 }
+
+}  // namespace rechtecke

@@ -12,6 +12,8 @@
 #include "store.h"
 #include "toolkit/files/atomic_file.h"
 
+namespace rechtecke {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,3 +105,5 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   }
   WriteResultFiles(dir, experiment, runs, version, targets);
 }
+
+}  // namespace rechtecke

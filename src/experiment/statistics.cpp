@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace rechtecke {
+
 namespace {
 
 constexpr double kZ95 = 1.959964;
@@ -132,3 +134,5 @@ double VarghaDelaneyA(const std::vector<double>& aValues, const std::vector<doub
   }
   return wins / (static_cast<double>(a.size()) * static_cast<double>(b.size()));
 }
+
+}  // namespace rechtecke

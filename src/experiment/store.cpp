@@ -14,6 +14,8 @@
 #include "experiment/experiment.h"
 #include "experiment/runner.h"
 
+namespace rechtecke {
+
 namespace fs = std::filesystem;
 
 std::vector<std::string> FolderFiles() {
@@ -103,3 +105,5 @@ void CheckFolder(const std::string& dir, const std::string& json) {
     throw TExperimentRefused("'" + dir + "' holds a journal but no experiment.json");
   }
 }
+
+}  // namespace rechtecke

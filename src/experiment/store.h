@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace rechtecke {
+
 inline constexpr const char* kJson = "/experiment.json";
 inline constexpr const char* kJournal = "/journal.csv";
 
@@ -40,3 +42,5 @@ class TFolderLock {
 // into: missing, or holding this very experiment (or nothing of an
 // experiment). Throws TExperimentRefused.
 void CheckFolder(const std::string& dir, const std::string& json);
+
+}  // namespace rechtecke

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace rechtecke {
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -69,3 +71,5 @@ std::vector<std::int32_t> ParseTargetList(const std::string& text) {
     throw std::invalid_argument(std::string("--targets: ") + error.what());
   }
 }
+
+}  // namespace rechtecke

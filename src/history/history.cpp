@@ -1,5 +1,7 @@
 #include "history/history.h"
 
+namespace rechtecke {
+
 THistory::THistory() {
   points_.reserve(kCapacity + 1);
 }
@@ -36,3 +38,5 @@ std::vector<THistory::TPoint> THistory::Sample(std::size_t count) const {
   sample.push_back(points_.back());
   return sample;
 }
+
+}  // namespace rechtecke

@@ -21,6 +21,8 @@
 #include "window/timage.h"
 #include "toolkit/raster/tbitmap.h"
 
+namespace rechtecke {
+
 namespace {
 
 constexpr int kRedrawMs = 50;               // twenty redraws a second at most
@@ -248,3 +250,5 @@ void THistoryWindow::AskAndSave(const QString& title, const QStringList& filters
     QMessageBox::warning(this, title, QString::fromStdString(e.what()));
   }
 }
+
+}  // namespace rechtecke

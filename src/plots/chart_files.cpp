@@ -17,6 +17,8 @@
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
+namespace rechtecke {
+
 namespace {
 
 constexpr TFileFormat kPictureFormats[] = {{"png", "PNG-Bild (*.png)"},
@@ -122,3 +124,5 @@ void SaveBitmap(const TBitmap& bitmap, const QString& path) {
                      bitmap.Height(), qsizetype{bitmap.Width()} * 4, QImage::Format_RGB32);
   Write(path, Encoded(image, format, path));
 }
+
+}  // namespace rechtecke

@@ -20,6 +20,8 @@
 #include "experiment/statistics.h"
 #include "engine/search.h"
 
+namespace rechtecke {
+
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -385,3 +387,5 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
     SaveWidget(view, dir, "grid");
   }
 }
+
+}  // namespace rechtecke

@@ -6,6 +6,8 @@
 #include "window/tlabel.h"
 #include "window/tscrollbar.h"
 
+namespace rechtecke {
+
 namespace {
 
 class TScrollBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -75,3 +77,5 @@ void InstallToolkitAccessibility() {
   installed = true;
   QAccessible::installFactory(Factory);
 }
+
+}  // namespace rechtecke

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QString>
 
+namespace rechtecke {
+
 bool RegisterTahoma() {
   bool found = false;
   for (const char* file :
@@ -11,3 +13,5 @@ bool RegisterTahoma() {
   }
   return found;
 }
+
+}  // namespace rechtecke

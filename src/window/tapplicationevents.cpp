@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimerEvent>
 
+namespace rechtecke {
+
 TApplicationEvents::TApplicationEvents(QObject* parent) : QObject(parent) {
   QCoreApplication::instance()->installEventFilter(this);
   idle_.start(0, this);
@@ -27,3 +29,5 @@ bool TApplicationEvents::eventFilter(QObject* watched, QEvent* event) {
   if (!idle_.isActive() && watched != this) idle_.start(0, this);
   return QObject::eventFilter(watched, event);
 }
+
+}  // namespace rechtecke

@@ -11,6 +11,8 @@
 #include "window/tlabel.h"
 #include "window/tscrollbar.h"
 
+namespace rechtecke {
+
 namespace {
 
 // The window's client area: an outer size of 644 x 514 less the usual
@@ -272,3 +274,5 @@ TOffspringParams TForm1::ReadOffspringParams() {
           .W = ImagePaint->width(),
           .H = ImagePaint->height()};
 }
+
+}  // namespace rechtecke

@@ -7,6 +7,8 @@
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
+namespace rechtecke {
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_StaticContents);
 }
@@ -37,3 +39,5 @@ void TImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.drawImage(event->rect(), image, event->rect());
 }
+
+}  // namespace rechtecke

@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+namespace rechtecke {
+
 TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   setFocusPolicy(Qt::StrongFocus);
   // Qt computes the new thumb place for every mouse action and reports it
@@ -203,3 +205,5 @@ void TScrollBar::paintEvent(QPaintEvent* event) {
   painter.fillRect(0, kFrame, kFrame, h - 2 * kFrame, colour);
   painter.fillRect(w - kFrame, kFrame, kFrame, h - 2 * kFrame, colour);
 }
+
+}  // namespace rechtecke

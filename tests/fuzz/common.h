@@ -8,6 +8,8 @@
 
 #include "experiment/experiment.h"
 
+using namespace rechtecke;
+
 inline TExperiment FuzzExperiment() {
   TExperiment e;
   e.Numbers = {8, 12};

@@ -10,6 +10,8 @@
 #include "common.h"
 #include "experiment/runner.h"
 
+using namespace rechtecke;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string version;

@@ -10,6 +10,8 @@
 #include "experiment/journal.h"
 #include "version.h"
 
+using namespace rechtecke;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const TExperiment experiment = FuzzExperiment();
   static const std::string digest = JournalDigest(experiment.Json(kRechteckeVersion));

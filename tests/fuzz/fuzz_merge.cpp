@@ -18,6 +18,8 @@
 #include "experiment/merge.h"
 #include "experiment/runner.h"
 
+using namespace rechtecke;
+
 namespace {
 
 void Write(const std::string& path, std::string_view text) {

@@ -11,6 +11,8 @@
 #include "common.h"
 #include "experiment/value_list.h"
 
+using namespace rechtecke;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (const auto& [lo, hi] : {std::pair<std::int32_t, std::int32_t>{0, 50},

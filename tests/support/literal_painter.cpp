@@ -3,6 +3,8 @@
 #include "engine/rendering.h"
 #include "support/overlap_records.h"
 
+namespace rechtecke {
+
 void DrawRecht(TCanvas& canvas, const TBaseRecht& record) {
   canvas.Pen.Width = 1;
   canvas.Pen.Color = clGreen;
@@ -26,3 +28,5 @@ void LiteralDrawLayout(TBitmap& bitmap, const TRechtList& squares) {
     DrawRecht(c, record);
   }
 }
+
+}  // namespace rechtecke

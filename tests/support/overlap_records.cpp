@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace rechtecke {
+
 void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps) {
   for (std::int32_t k = 0; k < layout.Count(); ++k) {
     for (std::int32_t j = k + 1; j < layout.Count(); ++j) {
@@ -30,3 +32,5 @@ void CalcOverlapAreas(const std::vector<TRechtList>& overlaps, std::span<std::in
     totals[i] = total;
   }
 }
+
+}  // namespace rechtecke

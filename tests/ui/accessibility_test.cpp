@@ -15,6 +15,8 @@
 #include "window/tscrollbar.h"
 #include "ui_helpers.h"
 
+using namespace rechtecke;
+
 namespace {
 
 // The events the window sends to assistive technology, by sender.

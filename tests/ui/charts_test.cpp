@@ -33,6 +33,8 @@
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
+using namespace rechtecke;
+
 namespace {
 
 // rechtecke-trace's rows as history points.

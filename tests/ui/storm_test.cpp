@@ -18,6 +18,8 @@
 #include "window/tlabel.h"
 #include "ui_helpers.h"
 
+using namespace rechtecke;
+
 class StormTest : public QObject {
   Q_OBJECT
 

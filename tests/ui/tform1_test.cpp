@@ -19,6 +19,8 @@
 #include "toolkit/raster/tbitmap.h"
 #include "ui_helpers.h"
 
+using namespace rechtecke;
+
 namespace {
 
 QColor TextColor(const QWidget* w) {

@@ -13,6 +13,8 @@
 
 #include "window/tscrollbar.h"
 
+using namespace rechtecke;
+
 inline QRect SubControl(TScrollBar* bar, QStyle::SubControl which) {
   QStyleOptionSlider option;
   option.initFrom(bar);

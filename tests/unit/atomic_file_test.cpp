@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+using namespace rechtecke;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
+using namespace rechtecke;
+
 namespace {
 
 constexpr TColor kPen = clGreen, kBrush = clRed;

@@ -10,6 +10,8 @@
 #include "experiment/runner.h"
 #include "experiment/value_list.h"
 
+using namespace rechtecke;
+
 TEST(ValueList, ParsesValuesAndRangesInTheOrderGiven) {
   struct Good {
     const char* text;

@@ -4,6 +4,8 @@
 
 #include "engine/random.h"
 
+using namespace rechtecke;
+
 namespace {
 
 constexpr std::int32_t kW = 409, kH = 393;

@@ -8,6 +8,8 @@
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
+using namespace rechtecke;
+
 namespace fs = std::filesystem;
 
 namespace {

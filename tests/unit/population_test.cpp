@@ -4,6 +4,8 @@
 
 #include "engine/random.h"
 
+using namespace rechtecke;
+
 TEST(Population, CreatePopulationGivesTenEmptyLayouts) {
   TPopulation p;
   EXPECT_EQ(p.PopulationSize, 0);

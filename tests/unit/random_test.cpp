@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace rechtecke;
+
 TEST(Random, KnownSequenceFromTheStartState) {
   TRandom random;
   std::vector<std::int32_t> drawn;

@@ -12,6 +12,8 @@
 #include "support/literal_painter.h"
 #include "toolkit/raster/tbitmap.h"
 
+using namespace rechtecke;
+
 namespace {
 
 constexpr std::int32_t kW = 409, kH = 393;

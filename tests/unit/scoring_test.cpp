@@ -7,6 +7,8 @@
 #include "engine/random.h"
 #include "support/overlap_records.h"
 
+using namespace rechtecke;
+
 namespace {
 
 TBaseRecht Square(std::int32_t left, std::int32_t top, std::int32_t side) {

@@ -9,6 +9,8 @@
 #include "support/recording_view.h"
 #include "toolkit/raster/tbitmap.h"
 
+using namespace rechtecke;
+
 namespace {
 
 constexpr std::int32_t kW = 409, kH = 393;

@@ -14,6 +14,8 @@
 #include "experiment/results.h"
 #include "experiment/run.h"
 
+using namespace rechtecke;
+
 namespace {
 
 constexpr double inf = kInfinite;

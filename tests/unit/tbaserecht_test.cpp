@@ -6,6 +6,8 @@
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
+using namespace rechtecke;
+
 TEST(TBaseRecht, StartsZeroAndSettersTouchOnlyTheirField) {
   TBaseRecht r;
   EXPECT_EQ(r.Bounds(), TRect{});

@@ -4,6 +4,8 @@
 
 #include "options.h"
 
+using namespace rechtecke;
+
 TEST(TTraceOptions, DefaultsAreTheStartPositions) {
   const TTraceOptions o = ParseTraceOptions({});
   EXPECT_EQ(o.Parameters.Numbers, 20);

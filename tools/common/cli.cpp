@@ -9,6 +9,8 @@
 
 #include "version.h"
 
+namespace rechtecke {
+
 std::string RangeText(std::int64_t lo, std::int64_t hi) {
   return "from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
@@ -123,3 +125,5 @@ TParseResult ParseCommandLine(CLI::App& app, std::vector<std::string> args) {
 std::string VersionText(const std::string& program) {
   return program + " " + kRechteckeVersion + "\n";
 }
+
+}  // namespace rechtecke

@@ -7,6 +7,8 @@
 
 #include "engine/parameters.h"
 
+namespace rechtecke {
+
 // What the tools share in their command lines: options whose values are
 // checked by one set of rules, and errors as one line that names the option
 // and, for numbers, both ends of its range.
@@ -60,3 +62,5 @@ extern template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::stri
 extern template CLI::Option* AddInteger<std::uint32_t>(CLI::App&, const std::string&,
                                                        std::uint32_t&, std::int64_t, std::int64_t,
                                                        const std::string&);
+
+}  // namespace rechtecke

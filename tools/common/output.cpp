@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstring>
 
+namespace rechtecke {
+
 namespace {
 
 volatile std::sig_atomic_t pendingInterrupt = 0;
@@ -62,3 +64,5 @@ void DieBy(int signal) {
   std::raise(signal);
   std::_Exit(128 + signal);
 }
+
+}  // namespace rechtecke

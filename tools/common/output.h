@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace rechtecke {
+
 // Standard output for results that leave as they are made: rows are
 // buffered, and the buffer goes out when it is full or when the last write to
 // the descriptor is 100 ms ago, so a reader sees rows promptly at one system
@@ -40,3 +42,5 @@ void CatchInterrupts();
 int PendingInterrupt();
 // Ends the process by the signal, with its default action.
 [[noreturn]] void DieBy(int signal);
+
+}  // namespace rechtecke

@@ -22,6 +22,8 @@
 #include "output.h"
 #include "version.h"
 
+using namespace rechtecke;
+
 extern char** environ;
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "cli.h"
 #include "experiment/value_list.h"
 
+namespace rechtecke {
+
 namespace {
 
 constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
@@ -154,3 +156,5 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   }
   return o;
 }
+
+}  // namespace rechtecke

@@ -6,6 +6,8 @@
 
 #include "experiment/experiment.h"
 
+namespace rechtecke {
+
 // The command line of rechtecke-experiment: a run, or a merge of shards.
 struct TExperimentOptions {
   enum class TMode { kRun, kMerge, kHelp, kVersion } Mode = TMode::kRun;
@@ -24,3 +26,5 @@ inline constexpr std::int64_t kMaxRuns = 10'000'000;
 // Parses args (without the program name). Throws std::invalid_argument with a
 // one-line message naming the option and what it accepts.
 TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args);
+
+}  // namespace rechtecke

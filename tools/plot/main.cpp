@@ -17,6 +17,8 @@
 #include "experiment/value_list.h"
 #include "output.h"
 
+using namespace rechtecke;
+
 namespace {
 
 struct PlotOptions {

@@ -17,6 +17,8 @@
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
+using namespace rechtecke;
+
 namespace {
 
 // Runs the searches and prints their rows as they are made. Returns false

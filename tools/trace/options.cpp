@@ -5,6 +5,8 @@
 
 #include "cli.h"
 
+namespace rechtecke {
+
 namespace {
 
 constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
@@ -75,3 +77,5 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
   }
   return o;
 }
+
+}  // namespace rechtecke

@@ -7,6 +7,8 @@
 
 #include "engine/parameters.h"
 
+namespace rechtecke {
+
 // The command line of rechtecke-trace.
 struct TTraceOptions {
   TParameters Parameters;
@@ -28,3 +30,5 @@ std::string TraceUsage();
 // Parses args (without the program name). Throws std::invalid_argument with a
 // one-line message naming the option and its allowed range.
 TTraceOptions ParseTraceOptions(const std::vector<std::string>& args);
+
+}  // namespace rechtecke

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace rechtecke {
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
@@ -242,3 +244,5 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
     return std::fwrite(content.data(), 1, content.size(), file) == content.size();
   });
 }
+
+}  // namespace rechtecke

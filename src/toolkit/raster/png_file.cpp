@@ -10,6 +10,8 @@
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/raster/tbitmap.h"
 
+namespace rechtecke {
+
 namespace {
 
 // Encodes into an open file; false on any libpng error.
@@ -81,3 +83,5 @@ std::unique_ptr<TBitmap> ReadPng(const std::string& path) {
   }
   return bitmap;
 }
+
+}  // namespace rechtecke

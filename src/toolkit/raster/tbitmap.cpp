@@ -6,6 +6,8 @@
 
 #include "toolkit/raster/tcanvas.h"
 
+namespace rechtecke {
+
 namespace {
 
 std::uint64_t NewBitmapId() {
@@ -27,3 +29,5 @@ TBitmap::TBitmap(std::int32_t width, std::int32_t height)
 }
 
 TBitmap::~TBitmap() = default;
+
+}  // namespace rechtecke

@@ -5,6 +5,8 @@
 
 #include "toolkit/raster/tbitmap.h"
 
+namespace rechtecke {
+
 namespace {
 
 // Edges are widened to 64 bits so that no input, however far outside the
@@ -78,3 +80,5 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& source) {
   Changed(TRect{static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
                 static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2)});
 }
+
+}  // namespace rechtecke

@@ -6,6 +6,8 @@
 #include "engine/parameters.h"
 #include "engine/population.h"
 
+namespace rechtecke {
+
 class TRandom;
 
 // What breeding reads once at its start: the mutation rate m in percent, the
@@ -33,3 +35,5 @@ inline TOffspringParams OffspringParams(const TParameters& p, std::int32_t width
 // layout is not touched; nothing is allocated.
 void Reproduce(std::vector<TRechtList>& layouts, std::int32_t best, const TOffspringParams& p,
                TRandom& random);
+
+}  // namespace rechtecke

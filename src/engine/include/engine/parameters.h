@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace rechtecke {
+
 // The search's four parameters: their ranges, the values the window starts
 // with, and their names. The window's scroll bars, the tools' options and
 // help texts, the experiment's settings, the plots and breeding all read
@@ -55,3 +57,5 @@ inline constexpr std::int32_t kMaxPictureSide = 4096;
 
 // The generations a tool's run may make unless told otherwise.
 inline constexpr std::int32_t kDefaultMaxGenerations = 100000;
+
+}  // namespace rechtecke

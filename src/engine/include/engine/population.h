@@ -6,6 +6,8 @@
 #include "engine/tbaserecht.h"
 #include "toolkit/tlist.h"
 
+namespace rechtecke {
+
 class TRandom;
 
 using TRechtList = TList<TBaseRecht>;
@@ -39,3 +41,5 @@ class TPopulation {
 // Moves a square to centre (x, y) with half side s: centre first, then the
 // edges computed from it, each through its setter.
 void PlaceSquare(TBaseRecht& square, std::int32_t x, std::int32_t y, std::int32_t s);
+
+}  // namespace rechtecke

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstdint>
 
+namespace rechtecke {
+
 // The program's one pseudo-random source. It starts from state 0 and is never
 // seeded from the clock, so every start of the program draws the same
 // sequence. Seeding and breeding share one instance.
@@ -29,3 +31,5 @@ class TRandom {
   static constexpr std::uint32_t kMultiplier = 134775813u;
   std::uint32_t state_ = 0;
 };
+
+}  // namespace rechtecke

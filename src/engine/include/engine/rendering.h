@@ -8,6 +8,8 @@
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
+namespace rechtecke {
+
 // Square fill and overlap record fill.
 inline constexpr TColor kSquareColor = 255;
 inline constexpr TColor kOverlapColor = 0xFF0000;
@@ -96,3 +98,5 @@ void DrawLayout(TBitmap& backBuffer, TRechtList& squares, TCanvas& picture,
 // holds (black before the first layout was drawn, green after), then copied
 // onto picture.
 void BlankPicture(TBitmap& backBuffer, TCanvas& picture);
+
+}  // namespace rechtecke

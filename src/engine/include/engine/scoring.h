@@ -6,6 +6,8 @@
 
 #include "engine/population.h"
 
+namespace rechtecke {
+
 // The squares of one layout as four edge arrays.
 template <class T>
 struct TEdgeArrays {
@@ -26,3 +28,5 @@ struct TScoringScratch {
 // of layouts[i], computed without keeping a single record.
 void CalcLayoutTotals(const std::vector<TRechtList>& layouts, std::span<std::int32_t> totals,
                       TScoringScratch& scratch);
+
+}  // namespace rechtecke

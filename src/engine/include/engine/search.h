@@ -13,6 +13,8 @@
 #include "engine/scoring.h"
 #include "toolkit/raster/tcanvas.h"
 
+namespace rechtecke {
+
 class TBitmap;
 
 // A best total of this many square pixels or fewer ends the search.
@@ -148,3 +150,5 @@ using TEachGeneration = std::function<bool(std::int32_t, const TGenerationRecord
 TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t width,
                      std::int32_t height, std::int32_t limit, TSearchView& view,
                      const TEachGeneration& each = nullptr);
+
+}  // namespace rechtecke

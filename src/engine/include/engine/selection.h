@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+namespace rechtecke {
+
 // Sorts totals[lo .. hi] into ascending order by selection sort. On the first
 // pass, every time a strictly smaller value than the running least turns up,
 // its position is written into indices[lo]; so afterwards indices[lo] is the
@@ -11,3 +13,5 @@
 // are left alone; a range of fewer than two positions is not touched.
 void SortAreas(std::span<std::int32_t> totals, std::span<std::int32_t> indices, std::int32_t lo,
                std::int32_t hi);
+
+}  // namespace rechtecke

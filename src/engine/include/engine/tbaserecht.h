@@ -5,6 +5,8 @@
 #include "toolkit/raster/tcolor.h"
 #include "toolkit/raster/trect.h"
 
+namespace rechtecke {
+
 // One axis-aligned rectangle in picture pixels: a square of a layout or the
 // overlap of two squares. It only stores what it is given: no field is derived
 // from another, nothing is checked or clamped. Left and Top are the first
@@ -42,3 +44,5 @@ class TBaseRecht {
   std::int32_t FCenterY = 0;
   TColor FColor = 0;
 };
+
+}  // namespace rechtecke

@@ -8,6 +8,8 @@
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 
+namespace rechtecke {
+
 // What the plots of an experiment show, computed from its runs in memory.
 
 // Per setting, the best total over the repetitions at each generation that
@@ -72,3 +74,5 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
 // What every plot's title names: the parameters that do not vary, and the
 // runs per setting.
 std::string FixedParameters(const TExperiment& experiment);
+
+}  // namespace rechtecke

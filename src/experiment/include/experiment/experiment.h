@@ -6,6 +6,8 @@
 
 #include "engine/parameters.h"
 
+namespace rechtecke {
+
 // One setting of the four parameters.
 using TSetting = TParameters;
 
@@ -75,3 +77,5 @@ std::string JsonWithoutShard(const std::string& json);
 // Reads the text that TExperiment::Json wrote back; the version goes to
 // *version. Throws std::invalid_argument for any other text.
 TExperiment ParseExperimentJson(const std::string& json, std::string* version);
+
+}  // namespace rechtecke

@@ -7,6 +7,8 @@
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 
+namespace rechtecke {
+
 // An experiment and its runs in run order, as read back from its files.
 struct TMerged {
   TExperiment Experiment;
@@ -23,3 +25,5 @@ struct TFolderUnreadable : std::runtime_error {
 // runs.csv and history.csv (a shard's folder, a whole experiment's, or a
 // merged one). The runs come in run order with their histories.
 TMerged ReadExperimentFolder(const std::string& dir);
+
+}  // namespace rechtecke

@@ -11,6 +11,8 @@
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 
+namespace rechtecke {
+
 // The journal of an experiment checks itself. Its first line names the
 // experiment by a digest of its experiment.json (all but the shard); every
 // other line is one finished run, appended whole as the run ends:
@@ -115,3 +117,5 @@ class TJournalWriter {
   int fd_ = -1;
   std::int64_t lastSync_ = 0;  // steady-clock milliseconds
 };
+
+}  // namespace rechtecke

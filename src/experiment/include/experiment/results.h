@@ -9,6 +9,8 @@
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 
+namespace rechtecke {
+
 // Quantile of sorted values by linear interpolation between order statistics:
 // position (n - 1) * p. Requires at least one value.
 double Quantile(std::span<const double> sorted, double p);
@@ -60,3 +62,5 @@ std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResu
 // ladder.
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                       const std::string& version, const std::vector<std::int32_t>& targets = {});
+
+}  // namespace rechtecke

@@ -7,6 +7,8 @@
 #include "experiment/experiment.h"
 #include "engine/search.h"
 
+namespace rechtecke {
+
 // One point of a run's history: the best total after a generation.
 struct THistoryPoint {
   std::int32_t Generation = 0;
@@ -62,3 +64,5 @@ class TRunner {
   std::vector<TSetting> settings_;
   TSearch search_;
 };
+
+}  // namespace rechtecke

@@ -9,6 +9,8 @@
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 
+namespace rechtecke {
+
 // A folder or a set of shards that does not fit what was asked. Nothing has
 // been written when it is thrown.
 struct TExperimentRefused : std::runtime_error {
@@ -33,3 +35,5 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress,
                    const std::vector<std::int32_t>& targets = {});
+
+}  // namespace rechtecke

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace rechtecke {
+
 inline constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
 // A share with its 95 % Wilson score interval.
@@ -47,3 +49,5 @@ std::vector<double> HolmAdjusted(const std::vector<double>& p);
 // The Vargha-Delaney effect size: the probability that a value of a is less
 // than a value of b, ties counting one half.
 double VarghaDelaneyA(const std::vector<double>& a, const std::vector<double>& b);
+
+}  // namespace rechtecke

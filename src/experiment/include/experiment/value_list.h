@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace rechtecke {
+
 // Parses a list of parameter values: comma-separated items, each a value or
 // an inclusive range a:b (step 1) or a:b:step, e.g. "0,1,2:10:2" gives
 // 0 1 2 4 6 8 10, in the order given. Every value must lie in lo..hi; an
@@ -22,3 +24,5 @@ inline constexpr std::size_t kMaxTargets = 1000;
 // gives none (the caller's default). Throws std::invalid_argument naming
 // --targets.
 std::vector<std::int32_t> ParseTargetList(const std::string& text);
+
+}  // namespace rechtecke

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace rechtecke {
+
 // The best total of a search generation by generation, in bounded memory
 // however long the search runs. Every generation is kept until Capacity
 // points are held; then every other point goes and from then on only every
@@ -43,3 +45,5 @@ class THistory {
   std::int32_t stride_ = 1;
   std::uint64_t version_ = 0;
 };
+
+}  // namespace rechtecke

@@ -14,6 +14,9 @@ class QLineSeries;
 class QLogValueAxis;
 class QPushButton;
 class QValueAxis;
+
+namespace rechtecke {
+
 class TImage;
 
 // A one-line label that never cuts its text off: where its room is too
@@ -95,3 +98,5 @@ class THistoryWindow : public QWidget, private TSearchObserver {
   QPushButton* savePicture_ = nullptr;
   QPushButton* saveChart_ = nullptr;
 };
+
+}  // namespace rechtecke

@@ -4,6 +4,9 @@
 #include <QStringList>
 
 class QWidget;
+
+namespace rechtecke {
+
 class TBitmap;
 
 // The formats the two save commands write, by a file name's extension
@@ -30,3 +33,5 @@ void SaveWidgetPicture(QWidget& widget, const QString& path);
 // Writes a picture by its file's extension: ".png", ".jpg" or ".jpeg", or
 // ".bmp"; throws as above.
 void SaveBitmap(const TBitmap& bitmap, const QString& path);
+
+}  // namespace rechtecke

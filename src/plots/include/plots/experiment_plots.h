@@ -11,6 +11,8 @@
 
 class QChart;
 
+namespace rechtecke {
+
 // The charts; the caller owns them.
 QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
                          std::int32_t budget);
@@ -26,3 +28,5 @@ QString GridTitle(const TGrid& grid);
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
                           const std::vector<std::int32_t>& targets = {});
+
+}  // namespace rechtecke

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace rechtecke {
+
 // The one integer parser of the project, for every number that comes from
 // the command line or a file: the whole of text as a decimal integer of type
 // Int within lo..hi, or nothing when text is empty, holds anything else (a
@@ -22,3 +24,5 @@ std::optional<Int> ParseInteger(std::string_view text, Int lo = std::numeric_lim
   }
   return value;
 }
+
+}  // namespace rechtecke

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace rechtecke {
+
 // An ordered list that owns its entries: count, read by 0-based position,
 // append at the end, and clear. Entries are held by value in one block.
 // Clearing ends the entries' lives but keeps the block, so a list that is
@@ -38,3 +40,5 @@ class TList {
   std::vector<T> slots_;  // slots_[0 .. count_ - 1] are the entries
   std::int32_t count_ = 0;
 };
+
+}  // namespace rechtecke

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace rechtecke {
+
 // What assistive technology (screen readers, through Qt's accessibility
 // bridge: AT-SPI on Linux) learns about the toolkit's controls:
 //  - a TScrollBar is a scroll bar whose value is its Position with Min and
@@ -11,3 +13,5 @@
 //    is a status bar whose changes are announced.
 // Installed once, before the first window is shown.
 void InstallToolkitAccessibility();
+
+}  // namespace rechtecke

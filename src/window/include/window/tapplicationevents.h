@@ -4,6 +4,8 @@
 #include <QObject>
 #include <functional>
 
+namespace rechtecke {
+
 // The application's idle event on Qt's event loop. OnIdle runs whenever no
 // event is waiting; it receives Done as true and decides:
 //  - Done left false: OnIdle runs again as soon as every event that has come
@@ -32,3 +34,5 @@ class TApplicationEvents : public QObject {
   // been dispatched: that is the idle pass of the loop.
   QBasicTimer idle_;
 };
+
+}  // namespace rechtecke

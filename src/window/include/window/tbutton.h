@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace rechtecke {
+
 // A push button as on the classic desktop: Space and also Return or Enter
 // press it while it has the focus. (Qt's own button takes Return only in
 // dialogs, as their default button, and draws itself as such then.)
@@ -24,3 +26,5 @@ class TButton : public QPushButton {
     QPushButton::keyPressEvent(event);
   }
 };
+
+}  // namespace rechtecke

@@ -5,6 +5,8 @@
 
 #include "engine/search.h"
 
+namespace rechtecke {
+
 class TApplicationEvents;
 class TButton;
 class TImage;
@@ -73,3 +75,5 @@ class TForm1 : public QWidget, private TSearchView {
 
   TSearch search_;
 };
+
+}  // namespace rechtecke

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <memory>
 
+namespace rechtecke {
+
 class TBitmap;
 class TCanvas;
 
@@ -27,3 +29,5 @@ class TImage : public QWidget {
  private:
   std::unique_ptr<TBitmap> picture_;
 };
+
+}  // namespace rechtecke

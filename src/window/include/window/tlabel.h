@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QLabel>
 
+namespace rechtecke {
+
 // A one-line label that sizes itself to its text whenever the text changes.
 // It is at least textHeight pixels high, the height of a line in the font
 // with its internal leading, and stands its text on the bottom, so that
@@ -40,3 +42,5 @@ class TLabel : public QLabel {
  private:
   bool statusLine_ = false;
 };
+
+}  // namespace rechtecke

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace rechtecke {
+
 // A horizontal scroll bar with the position rules of the classic desktop
 // control: the arrow buttons and arrow keys step by SmallChange, a click in
 // the trough and Page Up / Page Down by LargeChange towards the click (held
@@ -76,3 +78,5 @@ class TScrollBar : public QScrollBar {
   bool syncing_ = false;
   std::optional<int> troughPress_;  // x of a left button held in the trough
 };
+
+}  // namespace rechtecke

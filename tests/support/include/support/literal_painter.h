@@ -5,6 +5,8 @@
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
+namespace rechtecke {
+
 // The literal painter: a layout drawn one rectangle at a time through the
 // canvas, as the engine's painter must draw it, for tests to compare pixels
 // with and benchmarks to measure against.
@@ -16,3 +18,5 @@ void DrawRecht(TCanvas& canvas, const TBaseRecht& record);
 // The background, each square in list order, then the common rectangle of
 // every overlapping pair in pair order.
 void LiteralDrawLayout(TBitmap& bitmap, const TRechtList& squares);
+
+}  // namespace rechtecke

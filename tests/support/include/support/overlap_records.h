@@ -6,6 +6,8 @@
 
 #include "engine/population.h"
 
+namespace rechtecke {
+
 // Overlap records, kept the slow and literal way, for tests and benchmarks
 // to hold the engine's scoring and drawing against.
 
@@ -20,3 +22,5 @@ void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps);
 
 // totals[i] := the summed area of the records in overlaps[i], for every i.
 void CalcOverlapAreas(const std::vector<TRechtList>& overlaps, std::span<std::int32_t> totals);
+
+}  // namespace rechtecke

@@ -9,6 +9,8 @@
 #include "engine/search.h"
 #include "toolkit/raster/tbitmap.h"
 
+namespace rechtecke {
+
 // A view that records what a generation step shows, in order: "params" when
 // breeding reads its parameters, "total N", "finished". It draws into a
 // picture of the window's size unless told not to.
@@ -33,3 +35,5 @@ class TRecordingView : public TSearchView {
  private:
   TOffspringParams params_;
 };
+
+}  // namespace rechtecke

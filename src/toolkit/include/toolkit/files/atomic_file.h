@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace rechtecke {
+
 // The one way this project writes a file. The content goes into a temporary
 // file beside the final target, which is renamed over the target only once it
 // is complete and on disk, so nobody ever sees half a file. Further:
@@ -44,3 +46,5 @@ void WriteFilesAtomically(const std::vector<std::string>& paths,
 // process is killed while writing one of the files named (NAME.tmp-PID-N),
 // and nothing else.
 void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
+
+}  // namespace rechtecke

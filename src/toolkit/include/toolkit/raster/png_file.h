@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+namespace rechtecke {
+
 class TBitmap;
 
 // Writes bitmap as an 8-bit RGB PNG, by the rules of WriteFileAtomically:
@@ -13,3 +15,5 @@ void WritePng(const std::string& path, const TBitmap& bitmap);
 // Reads an 8-bit RGB or RGBA PNG into a new bitmap. Throws std::runtime_error
 // naming the path when it cannot.
 std::unique_ptr<TBitmap> ReadPng(const std::string& path);
+
+}  // namespace rechtecke

@@ -6,6 +6,8 @@
 
 #include "toolkit/raster/tcolor.h"
 
+namespace rechtecke {
+
 class TCanvas;
 
 // Which bitmap, and how often its pixels were open for writing: two equal
@@ -58,3 +60,5 @@ class TBitmap {
   std::vector<TPixel> pixels_;
   std::unique_ptr<TCanvas> canvas_;
 };
+
+}  // namespace rechtecke

@@ -6,6 +6,8 @@
 #include "toolkit/raster/tcolor.h"
 #include "toolkit/raster/trect.h"
 
+namespace rechtecke {
+
 class TBitmap;
 
 struct TPen {
@@ -54,3 +56,5 @@ class TCanvas {
  private:
   TBitmap& bitmap_;
 };
+
+}  // namespace rechtecke

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace rechtecke {
+
 // A colour as the program writes it: 0x00BBGGRR, red in the lowest byte.
 // Mind the order: 0x0000FF (255) is red, 0xFF0000 is blue, the reverse of the
 // 0xRRGGBB of the web and of Qt's QRgb. ToPixel turns it into a TPixel.
@@ -31,3 +33,5 @@ constexpr TColor ToColor(TPixel pixel) {
   const std::uint32_t blue = pixel & 0xFFu;
   return static_cast<TColor>(red | (green << 8) | (blue << 16));
 }
+
+}  // namespace rechtecke

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace rechtecke {
+
 // A rectangle in pixels, half-open: it covers the columns Left .. Right - 1
 // and the rows Top .. Bottom - 1.
 struct TRect {
@@ -25,3 +27,5 @@ inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
   dst.Bottom = std::min(a.Bottom, b.Bottom);
   return dst.Left < dst.Right && dst.Top < dst.Bottom;
 }
+
+}  // namespace rechtecke
