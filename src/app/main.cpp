@@ -56,8 +56,8 @@ constexpr const char* kHelp =
 // them; they are known here so that they pass the check for wrong arguments,
 // which has to run before any display is opened.
 struct TQtOption {
-  const char* name;
-  bool value;
+  const char* Name;
+  bool Value;
 };
 constexpr TQtOption kQtOptions[] = {
     {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption history(QStringLiteral("history"));
   parser.addOptions({help, version, history});
   for (const TQtOption& option : kQtOptions) {
-    QCommandLineOption qt(QString::fromLatin1(option.name));
-    if (option.value) qt.setValueName(QStringLiteral("value"));
+    QCommandLineOption qt(QString::fromLatin1(option.Name));
+    if (option.Value) qt.setValueName(QStringLiteral("value"));
     qt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(qt);
   }

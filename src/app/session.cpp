@@ -18,24 +18,24 @@ namespace {
 
 // What the handler needs; written before it is installed, then only read,
 // except for the held-back messages, which the mutex guards.
-struct DisplayWatch {
-  std::string tried;
-  bool opened = false;
-  QtMessageHandler previous = nullptr;
-  std::mutex mutex;
-  struct Held {  // a message and its context, which cannot be copied whole
-    QtMsgType type;
-    const char* file;
-    int line;
-    const char* function;
-    const char* category;
-    QString text;
+struct TDisplayWatch {
+  std::string Tried;
+  bool Opened = false;
+  QtMessageHandler Previous = nullptr;
+  std::mutex Mutex;
+  struct THeld {  // a message and its context, which cannot be copied whole
+    QtMsgType Type;
+    const char* File;
+    int Line;
+    const char* Function;
+    const char* Category;
+    QString Text;
   };
-  std::vector<Held> held;
+  std::vector<THeld> Held;
 };
 
-DisplayWatch& Watch() {
-  static DisplayWatch watch;
+TDisplayWatch& Watch() {
+  static TDisplayWatch watch;
   return watch;
 }
 
@@ -48,32 +48,32 @@ DisplayWatch& Watch() {
   }
   if (opened) {
     std::fprintf(stderr, "rechtecke: lost the connection to %s; the window is gone\n",
-                 Watch().tried.c_str());
+                 Watch().Tried.c_str());
   } else {
     std::fprintf(stderr,
                  "rechtecke: cannot open a window on %s; start it in a desktop session, or use "
                  "rechtecke-trace or rechtecke-experiment for searches without a window\n",
-                 Watch().tried.c_str());
+                 Watch().Tried.c_str());
   }
   std::fflush(stderr);
   _exit(1);
 }
 
 void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  DisplayWatch& watch = Watch();
+  TDisplayWatch& watch = Watch();
   // The X11 platform reports a broken connection as a warning and exits
   // by itself; the others end through a fatal message.
   const bool broken = text.contains(QLatin1String("connection broke"));
   if (type == QtFatalMsg || broken) {
-    EndWith(watch.opened);
+    EndWith(watch.Opened);
   }
-  std::lock_guard lock(watch.mutex);
-  if (!watch.opened) {
-    watch.held.push_back(
+  std::lock_guard lock(watch.Mutex);
+  if (!watch.Opened) {
+    watch.Held.push_back(
         {type, context.file, context.line, context.function, context.category, text});
     return;
   }
-  if (watch.previous != nullptr) watch.previous(type, context, text);
+  if (watch.Previous != nullptr) watch.Previous(type, context, text);
 }
 
 int gSignalPipe[2] = {-1, -1};
@@ -87,22 +87,22 @@ void OnSignal(int signal) {
 }  // namespace
 
 void CatchDisplayFailures(const QString& tried) {
-  DisplayWatch& watch = Watch();
-  watch.tried = tried.toStdString();
-  watch.previous = qInstallMessageHandler(Handle);
+  TDisplayWatch& watch = Watch();
+  watch.Tried = tried.toStdString();
+  watch.Previous = qInstallMessageHandler(Handle);
 }
 
 void DisplayOpened() {
-  DisplayWatch& watch = Watch();
-  std::vector<DisplayWatch::Held> held;
+  TDisplayWatch& watch = Watch();
+  std::vector<TDisplayWatch::THeld> held;
   {
-    std::lock_guard lock(watch.mutex);
-    watch.opened = true;
-    held.swap(watch.held);
+    std::lock_guard lock(watch.Mutex);
+    watch.Opened = true;
+    held.swap(watch.Held);
   }
-  for (const DisplayWatch::Held& h : held) {
-    const QMessageLogContext context(h.file, h.line, h.function, h.category);
-    if (watch.previous != nullptr) watch.previous(h.type, context, h.text);
+  for (const TDisplayWatch::THeld& h : held) {
+    const QMessageLogContext context(h.File, h.Line, h.Function, h.Category);
+    if (watch.Previous != nullptr) watch.Previous(h.Type, context, h.Text);
   }
 }
 

@@ -196,13 +196,13 @@ void TLayoutPainter::Prepare(const TRechtList& squares, std::int32_t width, std:
   toggleStart_[rows] = toggleStart_[rows - 1];
   toggles_.resize(static_cast<std::size_t>(toggleStart_[rows]));
   for (std::size_t i = visible_.size(); i-- > 0;) {
-    const Visible& v = visible_[i];
+    const TVisible& v = visible_[i];
     const auto place = [&](std::int32_t y) {
       toggles_[static_cast<std::size_t>(--toggleStart_[static_cast<std::size_t>(y)])] =
           static_cast<std::int32_t>(i);
     };
-    place(std::max(v.bounds.Top, 0));
-    if (v.bounds.Bottom < height) place(v.bounds.Bottom);
+    place(std::max(v.Bounds.Top, 0));
+    if (v.Bounds.Bottom < height) place(v.Bounds.Bottom);
   }
 }
 
@@ -227,8 +227,8 @@ void TLayoutPainter::FindTopTwo(std::int32_t from, std::int32_t to) {
       const int bit = 63 - std::countl_zero(bits);
       bits &= ~(std::uint64_t{1} << bit);
       const auto i = static_cast<std::int32_t>(c * 64) + bit;
-      const Visible& v = visible_[static_cast<std::size_t>(i)];
-      const std::int32_t a = std::max(v.x1, from), b = std::min(v.x2, to);
+      const TVisible& v = visible_[static_cast<std::size_t>(i)];
+      const std::int32_t a = std::max(v.X1, from), b = std::min(v.X2, to);
       if (a >= b) continue;
       for (auto w = static_cast<std::size_t>(a) / 64; w <= static_cast<std::size_t>(b - 1) / 64;
            ++w) {
@@ -246,7 +246,7 @@ void TLayoutPainter::FindTopTwo(std::int32_t from, std::int32_t to) {
       }
     }
   }
-  const auto byStart = [](const Run& p, const Run& q) { return p.from < q.from; };
+  const auto byStart = [](const TRun& p, const TRun& q) { return p.From < q.From; };
   std::sort(tops_.begin(), tops_.end(), byStart);
   std::sort(seconds_.begin(), seconds_.end(), byStart);
 }
@@ -256,33 +256,33 @@ void TLayoutPainter::FindTopTwo(std::int32_t from, std::int32_t to) {
 void TLayoutPainter::ReplaceStretches(std::int32_t from, std::int32_t to) {
   spliced_.clear();
   auto old = stretches_.begin();
-  for (; old->to <= from; ++old) spliced_.push_back(*old);
-  if (old->from < from) spliced_.push_back({old->from, from, old->rect, old->fill});
+  for (; old->To <= from; ++old) spliced_.push_back(*old);
+  if (old->From < from) spliced_.push_back({old->From, from, old->Rect, old->Fill});
   std::size_t t = 0, s = 0;
   for (std::int32_t x = from; x < to;) {
-    Stretch next{x, to, frame_, ToPixel(clBlack)};
-    if (t < tops_.size() && tops_[t].from <= x) {
-      const TRect& top = visible_[static_cast<std::size_t>(tops_[t].square)].bounds;
-      next.to = tops_[t].to;
-      if (s < seconds_.size() && seconds_[s].from <= x) {
-        next.to = std::min(next.to, seconds_[s].to);
-        next.rect = Common(visible_[static_cast<std::size_t>(seconds_[s].square)].bounds, top);
-        next.fill = ToPixel(kOverlapColor);
+    TStretch next{x, to, frame_, ToPixel(clBlack)};
+    if (t < tops_.size() && tops_[t].From <= x) {
+      const TRect& top = visible_[static_cast<std::size_t>(tops_[t].Square)].Bounds;
+      next.To = tops_[t].To;
+      if (s < seconds_.size() && seconds_[s].From <= x) {
+        next.To = std::min(next.To, seconds_[s].To);
+        next.Rect = Common(visible_[static_cast<std::size_t>(seconds_[s].Square)].Bounds, top);
+        next.Fill = ToPixel(kOverlapColor);
       } else {
-        if (s < seconds_.size()) next.to = std::min(next.to, seconds_[s].from);
-        next.rect = top;
-        next.fill = ToPixel(kSquareColor);
+        if (s < seconds_.size()) next.To = std::min(next.To, seconds_[s].From);
+        next.Rect = top;
+        next.Fill = ToPixel(kSquareColor);
       }
     } else if (t < tops_.size()) {
-      next.to = tops_[t].from;
+      next.To = tops_[t].From;
     }
     spliced_.push_back(next);
-    x = next.to;
-    if (t < tops_.size() && tops_[t].to == x) ++t;
-    if (s < seconds_.size() && seconds_[s].to == x) ++s;
+    x = next.To;
+    if (t < tops_.size() && tops_[t].To == x) ++t;
+    if (s < seconds_.size() && seconds_[s].To == x) ++s;
   }
-  while (old->to < to) ++old;
-  if (old->to > to) spliced_.push_back({to, old->to, old->rect, old->fill});
+  while (old->To < to) ++old;
+  if (old->To > to) spliced_.push_back({to, old->To, old->Rect, old->Fill});
   spliced_.insert(spliced_.end(), old + 1, stretches_.end());
   stretches_.swap(spliced_);
 }
@@ -292,16 +292,16 @@ void TLayoutPainter::PaintColumns(std::int32_t y, std::int32_t from, std::int32_
   const TPixel pen = ToPixel(clGreen);
   TPixel* const row = row_.data();
   auto it = std::partition_point(stretches_.begin(), stretches_.end(),
-                                 [from](const Stretch& s) { return s.to <= from; });
-  for (; it != stretches_.end() && it->from < to; ++it) {
-    PaintRowOf(row, y, it->rect, std::max(it->from, from), std::min(it->to, to), pen, it->fill);
+                                 [from](const TStretch& s) { return s.To <= from; });
+  for (; it != stretches_.end() && it->From < to; ++it) {
+    PaintRowOf(row, y, it->Rect, std::max(it->From, from), std::min(it->To, to), pen, it->Fill);
   }
 }
 
-void TLayoutPainter::AddRun(std::vector<Run>& runs, std::int32_t from, std::int32_t to,
+void TLayoutPainter::AddRun(std::vector<TRun>& runs, std::int32_t from, std::int32_t to,
                             std::int32_t square) {
-  if (!runs.empty() && runs.back().to == from && runs.back().square == square) {
-    runs.back().to = to;
+  if (!runs.empty() && runs.back().To == from && runs.back().Square == square) {
+    runs.back().To = to;
   } else {
     runs.push_back({from, to, square});
   }

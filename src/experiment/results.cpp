@@ -68,13 +68,13 @@ std::string Seconds(double microseconds) {
 // Generations count an unfinished run as infinite, so the finished runs'
 // generations come first.
 struct TSettingRuns {
-  std::vector<double> generationsAll;
-  std::vector<std::int32_t> bestTotals;
-  std::vector<std::int64_t> seconds;
-  std::int64_t finished = 0;
-  double generationSum = 0;  // of every run, finished or not
+  std::vector<double> GenerationsAll;
+  std::vector<std::int32_t> BestTotals;
+  std::vector<std::int64_t> Seconds;
+  std::int64_t Finished = 0;
+  double GenerationSum = 0;  // of every run, finished or not
   std::span<const double> FinishedGenerations() const {
-    return std::span<const double>(generationsAll).first(static_cast<std::size_t>(finished));
+    return std::span<const double>(GenerationsAll).first(static_cast<std::size_t>(Finished));
   }
 };
 
@@ -97,23 +97,23 @@ TSettingRuns SettingRuns(const TExperiment& experiment, TRunSource& runs, std::s
   const auto most = static_cast<std::size_t>(
       std::min<std::int64_t>(experiment.Repeat,
                              experiment.Repeat / static_cast<std::int64_t>(experiment.Shard.Count) + 1));
-  p.generationsAll.reserve(most);
+  p.GenerationsAll.reserve(most);
   if (wanted == TOutcomes::kAll) {
-    p.bestTotals.reserve(most);
-    p.seconds.reserve(most);
+    p.BestTotals.reserve(most);
+    p.Seconds.reserve(most);
   }
   runs.Visit(FirstRun(experiment, s), LastRun(experiment, s), [&p, wanted](const TRunResult& r) {
-    if (r.Finished) ++p.finished;
-    p.generationsAll.push_back(r.Finished ? static_cast<double>(r.Generations) : kInfinite);
-    p.generationSum += r.Generations;
+    if (r.Finished) ++p.Finished;
+    p.GenerationsAll.push_back(r.Finished ? static_cast<double>(r.Generations) : kInfinite);
+    p.GenerationSum += r.Generations;
     if (wanted == TOutcomes::kAll) {
-      p.bestTotals.push_back(r.BestTotal);
-      p.seconds.push_back(r.Microseconds);
+      p.BestTotals.push_back(r.BestTotal);
+      p.Seconds.push_back(r.Microseconds);
     }
   });
-  std::sort(p.generationsAll.begin(), p.generationsAll.end());
-  std::sort(p.bestTotals.begin(), p.bestTotals.end());
-  std::sort(p.seconds.begin(), p.seconds.end());
+  std::sort(p.GenerationsAll.begin(), p.GenerationsAll.end());
+  std::sort(p.BestTotals.begin(), p.BestTotals.end());
+  std::sort(p.Seconds.begin(), p.Seconds.end());
   return p;
 }
 
@@ -162,23 +162,23 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs) {
   for (std::size_t i = 0; i < settings.size(); ++i) {
     const TSettingRuns p = SettingRuns(experiment, runs, i);
     const std::span<const double> finishedGenerations = p.FinishedGenerations();
-    csv += SettingColumns(settings[i]) + ',' + std::to_string(p.bestTotals.size()) + ',' +
-           std::to_string(p.finished) + ',' + stat(finishedGenerations, 0.5) + ',' +
+    csv += SettingColumns(settings[i]) + ',' + std::to_string(p.BestTotals.size()) + ',' +
+           std::to_string(p.Finished) + ',' + stat(finishedGenerations, 0.5) + ',' +
            stat(finishedGenerations, 0.25) + ',' + stat(finishedGenerations, 0.75) + ',' +
-           best(p.bestTotals, 0.5) + ',' + best(p.bestTotals, 0.0) + ',' +
-           best(p.bestTotals, 1.0) + ',' +
-           (p.seconds.empty() ? std::string() : Seconds(Interpolated(p.seconds, 0.5)));
-    if (p.generationsAll.empty()) {
+           best(p.BestTotals, 0.5) + ',' + best(p.BestTotals, 0.0) + ',' +
+           best(p.BestTotals, 1.0) + ',' +
+           (p.Seconds.empty() ? std::string() : Seconds(Interpolated(p.Seconds, 0.5)));
+    if (p.GenerationsAll.empty()) {
       csv += ",,,,,,,\n";
       continue;
     }
     const TShare success =
-        WilsonInterval(p.finished, static_cast<std::int64_t>(p.generationsAll.size()));
-    const std::optional<TInterval> interval = MedianInterval(p.generationsAll);
+        WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
+    const std::optional<TInterval> interval = MedianInterval(p.GenerationsAll);
     csv += ',' + FormatNumber(success.Rate) + ',' + FormatNumber(success.Low) + ',' +
            FormatNumber(success.High) + ',' +
-           FormatNumber(ExpectedRunningTime(p.generationSum, p.finished)) + ',' +
-           FormatNumber(CensoredMedian(p.generationsAll)) + ',' +
+           FormatNumber(ExpectedRunningTime(p.GenerationSum, p.Finished)) + ',' +
+           FormatNumber(CensoredMedian(p.GenerationsAll)) + ',' +
            (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") +
            '\n';
   }
@@ -271,9 +271,9 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
   std::optional<std::size_t> reference;
   for (std::size_t i = 0; i < settings; ++i) {
     const TSettingRuns p = SettingRuns(experiment, runs, i, TOutcomes::kGenerations);
-    if (p.generationsAll.empty()) continue;
-    rows[i].Ert = ExpectedRunningTime(p.generationSum, p.finished);
-    rows[i].Median = CensoredMedian(p.generationsAll);
+    if (p.GenerationsAll.empty()) continue;
+    rows[i].Ert = ExpectedRunningTime(p.GenerationSum, p.Finished);
+    rows[i].Median = CensoredMedian(p.GenerationsAll);
     rows[i].HasRuns = true;
     if (!reference || rows[i].Ert < rows[*reference].Ert ||
         (rows[i].Ert == rows[*reference].Ert && rows[i].Median < rows[*reference].Median)) {
@@ -284,13 +284,13 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
   rows[*reference].Reference = true;
   rows[*reference].Indistinguishable = true;
   const std::vector<double> best =
-      SettingRuns(experiment, runs, *reference, TOutcomes::kGenerations).generationsAll;
+      SettingRuns(experiment, runs, *reference, TOutcomes::kGenerations).GenerationsAll;
   std::vector<double> p;
   std::vector<std::size_t> compared;
   for (std::size_t i = 0; i < settings; ++i) {
     if (i == *reference || !rows[i].HasRuns) continue;
     const std::vector<double> other =
-        SettingRuns(experiment, runs, i, TOutcomes::kGenerations).generationsAll;
+        SettingRuns(experiment, runs, i, TOutcomes::kGenerations).GenerationsAll;
     rows[i].P = MannWhitneyP(best, other);
     rows[i].A12 = VarghaDelaneyA(best, other);
     p.push_back(*rows[i].P);

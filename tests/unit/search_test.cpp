@@ -57,11 +57,11 @@ TEST(Search, StartValuesRunToTheEndReproduciblyWithoutTheTotalEverRising) {
   }
   // Every step showed its total; only the last showed the end, and breeding
   // read its parameters in every step but the last.
-  ASSERT_EQ(view.events.size(), 2 * a.records.size());
-  EXPECT_EQ(view.events.back(), "finished");
-  EXPECT_EQ(view.events[view.events.size() - 2],
+  ASSERT_EQ(view.Events.size(), 2 * a.records.size());
+  EXPECT_EQ(view.Events.back(), "finished");
+  EXPECT_EQ(view.Events[view.Events.size() - 2],
             "total " + std::to_string(a.records.back().BestTotal));
-  EXPECT_EQ(view.events[1], "params");
+  EXPECT_EQ(view.Events[1], "params");
 
   // A second program start with the same inputs gives the same run, drawing
   // or not; a second press in the same session continues the sequence.
@@ -82,7 +82,7 @@ TEST(Search, OneSquarePerLayoutFinishesInTheFirstStepWithoutBreeding) {
   const RunRecord run = Press(search, view, 1, 30, 10);
   ASSERT_EQ(run.records.size(), 1u);
   EXPECT_EQ(run.records[0], (TGenerationRecord{0, 0}));
-  EXPECT_EQ(view.events, (std::vector<std::string>{"total 0", "finished"}));
+  EXPECT_EQ(view.Events, (std::vector<std::string>{"total 0", "finished"}));
   TRandom seedingOnly;
   for (int i = 0; i < 20; ++i) seedingOnly.Random(2);
   EXPECT_EQ(run.finalState, seedingOnly.State());
@@ -104,7 +104,7 @@ TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
   const TBitmap& back = *search.BackBuffer();
   for (std::int32_t y = 0; y < kH; y += 7) {
     for (std::int32_t x = 0; x < kW; x += 5) {
-      ASSERT_EQ(view.picture->Pixel(x, y), back.Pixel(x, y));
+      ASSERT_EQ(view.Picture->Pixel(x, y), back.Pixel(x, y));
     }
   }
 }
@@ -118,7 +118,7 @@ TEST(Search, AFreshSearchStepsOnAnEmptyPopulation) {
   const TGenerationRecord record = search.Evolve(view);
   EXPECT_EQ(record.BestIndex, 0);
   EXPECT_EQ(record.BestTotal, 0);
-  EXPECT_EQ(view.picture->Pixel(0, 0), ToPixel(clGreen));  // the frame
+  EXPECT_EQ(view.Picture->Pixel(0, 0), ToPixel(clGreen));  // the frame
 }
 
 // Preconditions are asserts, on wherever NDEBUG is not defined (the

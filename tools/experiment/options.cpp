@@ -21,9 +21,9 @@ int DefaultJobs() {
 }
 
 // The texts of the list options, parsed after CLI11 has collected them.
-struct Lists {
-  std::array<std::string, kParameters.size()> values;  // in the order of kParameters
-  std::string shard = "0/1";
+struct TLists {
+  std::array<std::string, kParameters.size()> Values;  // in the order of kParameters
+  std::string Shard = "0/1";
 };
 
 void AddList(CLI::App& app, const TParameter& p, std::string& target) {
@@ -49,7 +49,7 @@ std::vector<std::int32_t> List(const TParameter& p, const std::string& text) {
 TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
   TExperimentOptions o;
   TExperiment& e = o.Experiment;
-  Lists lists;
+  TLists lists;
   o.Jobs = DefaultJobs();
 
   CLI::App app(
@@ -64,7 +64,7 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   AddText(app, "--out", o.Out, "the folder for the experiment's files (required)", "a folder")
       ->type_name("DIR");
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
-    AddList(app, *kParameters[i].Parameter, lists.values[i]);
+    AddList(app, *kParameters[i].Parameter, lists.Values[i]);
   }
   AddPictureSize(app, e.Width, e.Height);
   AddInteger(app, "--repeat", e.Repeat, 1, 100000, "repetitions of every setting, 1..100000 (10)");
@@ -74,7 +74,7 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   AddMaxGenerations(app, e.MaxGenerations);
   AddInteger(app, "--jobs", o.Jobs, 1, kMaxJobs,
              "searches at a time, 1.." + std::to_string(kMaxJobs) + " (all processors)");
-  AddText(app, "--shard", lists.shard,
+  AddText(app, "--shard", lists.Shard,
           "run only the runs whose number minus 1 leaves remainder I divided by N (0/1)", "I/N")
       ->type_name("I/N");
 
@@ -131,12 +131,12 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
 
   if (app.count("--out") == 0) throw std::invalid_argument("--out: missing (the folder to write)");
   o.Targets = ParseTargetList(targets);
-  e.Numbers = List(kNumbers, lists.values[0]);
-  e.Sizes = List(kSize, lists.values[1]);
-  e.Variations = List(kVariation, lists.values[2]);
-  e.Mutates = List(kMutate, lists.values[3]);
+  e.Numbers = List(kNumbers, lists.Values[0]);
+  e.Sizes = List(kSize, lists.Values[1]);
+  e.Variations = List(kVariation, lists.Values[2]);
+  e.Mutates = List(kMutate, lists.Values[3]);
   try {
-    e.Shard = ParseShard(lists.shard);
+    e.Shard = ParseShard(lists.Shard);
   } catch (const std::invalid_argument& error) {
     throw std::invalid_argument(std::string("--shard: ") + error.what());
   }

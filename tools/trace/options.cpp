@@ -12,12 +12,12 @@ namespace {
 constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
 
 // What the options write to, besides TTraceOptions itself.
-struct Extras {
-  std::string png;
-  bool noDraw = false;
+struct TExtras {
+  std::string Png;
+  bool NoDraw = false;
 };
 
-std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, Extras& x) {
+std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, TExtras& x) {
   auto app = std::make_unique<CLI::App>(
       "Runs the square layout search headless, as presses of \"Rechtecke erstellen\" would,\n"
       "and prints one CSV row per generation (run,generation,best_index,best_total) or,\n"
@@ -33,8 +33,8 @@ std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, Extras& x) {
              "random state at the start of the first run, 0.." + std::to_string(kSeedMax) +
                  " (0: the window's own sequence)");
   app->add_flag("--summary", o.Summary, "one row per run instead of one per generation");
-  app->add_flag("--no-draw", x.noDraw, "leave the drawing of the best layout out");
-  AddText(*app, "--png", x.png, "write the last picture as a PNG file")->type_name("FILE");
+  app->add_flag("--no-draw", x.NoDraw, "leave the drawing of the best layout out");
+  AddText(*app, "--png", x.Png, "write the last picture as a PNG file")->type_name("FILE");
   return app;
 }
 
@@ -42,13 +42,13 @@ std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, Extras& x) {
 
 std::string TraceUsage() {
   TTraceOptions o;
-  Extras x;
+  TExtras x;
   return MakeApp(o, x)->help();
 }
 
 TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
   TTraceOptions o;
-  Extras x;
+  TExtras x;
   const auto app = MakeApp(o, x);
   switch (ParseCommandLine(*app, args)) {
     case TParseResult::kHelp:
@@ -60,8 +60,8 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
     case TParseResult::kRun:
       break;
   }
-  o.Draw = !x.noDraw;
-  if (app->count("--png") > 0) o.Png = x.png;
+  o.Draw = !x.NoDraw;
+  if (app->count("--png") > 0) o.Png = x.Png;
 
   const std::int32_t size = o.Parameters.Size;
   if (o.Width - 2 * size < 1) {

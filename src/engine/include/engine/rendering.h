@@ -36,21 +36,21 @@ class TLayoutPainter {
 
  private:
   // A square with at least one pixel in the picture, and its columns there.
-  struct Visible {
-    TRect bounds;
-    std::int32_t x1 = 0, x2 = 0;
+  struct TVisible {
+    TRect Bounds;
+    std::int32_t X1 = 0, X2 = 0;
   };
   // Pixels [from, to) of the current row whose topmost, or second topmost,
   // square is visible_[square].
-  struct Run {
-    std::int32_t from = 0, to = 0, square = 0;
+  struct TRun {
+    std::int32_t From = 0, To = 0, Square = 0;
   };
   // Columns [from, to) of the current row that show the same rectangle:
   // the frame, a square, or the common part of two.
-  struct Stretch {
-    std::int32_t from = 0, to = 0;
-    TRect rect;
-    TPixel fill = 0;
+  struct TStretch {
+    std::int32_t From = 0, To = 0;
+    TRect Rect;
+    TPixel Fill = 0;
   };
 
   // Whether both bitmaps hold what the painter last painted, for a layout
@@ -63,11 +63,11 @@ class TLayoutPainter {
   void FindTopTwo(std::int32_t from, std::int32_t to);
   void ReplaceStretches(std::int32_t from, std::int32_t to);
   void PaintColumns(std::int32_t y, std::int32_t from, std::int32_t to);
-  static void AddRun(std::vector<Run>& runs, std::int32_t from, std::int32_t to,
+  static void AddRun(std::vector<TRun>& runs, std::int32_t from, std::int32_t to,
                      std::int32_t square);
 
   TRect frame_;
-  std::vector<Visible> visible_;
+  std::vector<TVisible> visible_;
   // Per row: the columns [changedFrom_, changedTo_) that differ from the row
   // above, those [coverFrom_, coverTo_) where squares start or end covering
   // it, and those squares.
@@ -75,8 +75,8 @@ class TLayoutPainter {
   std::vector<std::int32_t> toggleStart_, toggles_;
   std::vector<std::uint64_t> covering_;  // one bit per visible square on the row
   std::vector<std::uint64_t> once_, twice_;  // per column: one square on it, two
-  std::vector<Run> tops_, seconds_;
-  std::vector<Stretch> stretches_, spliced_;  // the whole row, left to right
+  std::vector<TRun> tops_, seconds_;
+  std::vector<TStretch> stretches_, spliced_;  // the whole row, left to right
   std::vector<TPixel> row_;
   // The squares of the last picture painted, and both bitmaps' stamps after it.
   std::vector<TRect> drawn_;

@@ -17,20 +17,20 @@ namespace rechtecke {
 class TRecordingView : public TSearchView {
  public:
   explicit TRecordingView(TOffspringParams params, bool draw = true) : params_(params) {
-    if (draw) picture = std::make_unique<TBitmap>(kPictureWidth, kPictureHeight);
+    if (draw) Picture = std::make_unique<TBitmap>(kPictureWidth, kPictureHeight);
   }
-  TCanvas* PictureCanvas() override { return picture ? &picture->Canvas() : nullptr; }
+  TCanvas* PictureCanvas() override { return Picture ? &Picture->Canvas() : nullptr; }
   void ShowBestTotal(std::int32_t total) override {
-    events.push_back("total " + std::to_string(total));
+    Events.push_back("total " + std::to_string(total));
   }
-  void ShowFinished() override { events.push_back("finished"); }
+  void ShowFinished() override { Events.push_back("finished"); }
   TOffspringParams ReadOffspringParams() override {
-    events.push_back("params");
+    Events.push_back("params");
     return params_;
   }
 
-  std::vector<std::string> events;
-  std::unique_ptr<TBitmap> picture;
+  std::vector<std::string> Events;
+  std::unique_ptr<TBitmap> Picture;
 
  private:
   TOffspringParams params_;
