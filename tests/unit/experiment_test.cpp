@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <fstream>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "experiment/journal.h"
 #include "experiment/results.h"
@@ -84,6 +88,15 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
   EXPECT_EQ(FormatNumber(40), "40");
   EXPECT_EQ(FormatNumber(40.5), "40.5");
   EXPECT_EQ(FormatNumber(40.25), "40.25");
+  // The extremes of double fit and read back: 309 digits, 5e-324.
+  for (const double extreme : {std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::denorm_min(), -1e300}) {
+    const std::string text = FormatNumber(extreme);
+    double back = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_TRUE(error == std::errc{} && end == text.data() + text.size()) << text;
+    EXPECT_EQ(back, extreme);
+  }
 
   // Two settings: one with four runs of which three finished (odd count of
   // finished, even count of all), one where none finished.
@@ -191,4 +204,11 @@ TEST(Journal, ReadingKeepsTheGoodLinesAndSkipsDamagedForeignAndInconsistentOnes)
   // In a shard, the other shards' runs are foreign too.
   e.Shard = {1, 2};
   EXPECT_EQ(ParseJournal(whole, digest, e).Runs.size(), 0u);
+}
+
+TEST(Experiment, RunningWithoutAJobIsRefusedBeforeAnythingIsWritten) {
+  const std::string dir = ::testing::TempDir() + "rechtecke-no-jobs";
+  EXPECT_THROW(RunExperiment(TExperiment{}, dir, 0, "test", [](const TProgress&) {}),
+               std::invalid_argument);
+  EXPECT_FALSE(std::ifstream(dir + "/experiment.json").good());
 }
