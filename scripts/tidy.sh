@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the project's .clang-tidy over the project's own
-# sources (src, tools, bench), using a build folder's compile commands
+# sources (src, tools, bench, tests/support), using a build folder's compile commands
 # (default: build). Any finding fails the run.
 #   tidy.sh [BUILD_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder="${1:-build}"
 [ -f "$folder/compile_commands.json" ] || { echo "tidy: no $folder/compile_commands.json; build first" >&2; exit 2; }
-files=$(git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp')
+files=$(git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp' 'tests/support/*.cpp')
 runner=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
 # shellcheck disable=SC2086
 "$runner" -quiet -p "$folder" -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option $files 2>&1 |

@@ -8,10 +8,6 @@ namespace rechtecke {
 
 namespace {
 
-// The intersections of one square with a block of later ones are computed in
-// plain integer arrays that the compiler turns into vector code.
-constexpr std::int32_t kBlock = 64;
-
 // Edges from -kNarrowLimit to kNarrowLimit - 1 keep every width and height
 // of a common rectangle, and the product of two, inside 16 and 32 bits.
 constexpr std::int32_t kNarrowLimit = 1 << 14;

@@ -239,7 +239,7 @@ bool TJournalRuns::Has(std::int64_t run) const {
 
 TRunResult TJournalRuns::Read(std::int64_t run) {
   const std::uint64_t at = offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run))];
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
   // The line from the buffer when it holds the whole of it, else read anew
   // from its start, as much as it takes.
   std::size_t from = 0;
