@@ -146,7 +146,21 @@ std::string HistoryRows(const TRunResult& r) {
   return rows;
 }
 
-std::string SummaryText(const TExperiment& experiment, TRunSource& runs) {
+// A setting's ERT and median over all its runs, which summary.csv shows and
+// the comparison chooses its reference by.
+TSettingComparison Outcome(const TSettingRuns& p) {
+  TSettingComparison row;
+  if (p.GenerationsAll.empty()) return row;
+  row.HasRuns = true;
+  row.Ert = ExpectedRunningTime(p.GenerationSum, p.Finished);
+  row.Median = CensoredMedian(p.GenerationsAll);
+  return row;
+}
+
+// summary.csv, with each setting's outcome into `outcomes`.
+std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
+                        std::vector<TSettingComparison>& outcomes) {
+  outcomes.assign(experiment.Settings().size(), {});
   const std::vector<TSetting> settings = experiment.Settings();
   std::string csv =
       "numbers,size,variation,mutate,runs,finished,generations_median,generations_q1,"
@@ -161,6 +175,7 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs) {
   };
   for (std::size_t i = 0; i < settings.size(); ++i) {
     const TSettingRuns p = SettingRuns(experiment, runs, i);
+    outcomes[i] = Outcome(p);
     const std::span<const double> finishedGenerations = p.FinishedGenerations();
     csv += SettingColumns(settings[i]) + ',' + std::to_string(p.BestTotals.size()) + ',' +
            std::to_string(p.Finished) + ',' + stat(finishedGenerations, 0.5) + ',' +
@@ -177,8 +192,7 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs) {
     const std::optional<TInterval> interval = MedianInterval(p.GenerationsAll);
     csv += ',' + FormatNumber(success.Rate) + ',' + FormatNumber(success.Low) + ',' +
            FormatNumber(success.High) + ',' +
-           FormatNumber(ExpectedRunningTime(p.GenerationSum, p.Finished)) + ',' +
-           FormatNumber(CensoredMedian(p.GenerationsAll)) + ',' +
+           FormatNumber(outcomes[i].Ert) + ',' + FormatNumber(outcomes[i].Median) + ',' +
            (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") +
            '\n';
   }
@@ -265,22 +279,22 @@ std::int64_t FirstTotal(const TRunResult& r) {
 
 }  // namespace
 
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
-  const std::size_t settings = experiment.Settings().size();
-  std::vector<TSettingComparison> rows(settings);
+namespace {
+
+// Completes the comparison of settings whose outcomes are known: the
+// reference, and every other setting's tests against it.
+void CompareWithReference(const TExperiment& experiment, TRunSource& runs,
+                          std::vector<TSettingComparison>& rows) {
+  const std::size_t settings = rows.size();
   std::optional<std::size_t> reference;
   for (std::size_t i = 0; i < settings; ++i) {
-    const TSettingRuns p = SettingRuns(experiment, runs, i, TOutcomes::kGenerations);
-    if (p.GenerationsAll.empty()) continue;
-    rows[i].Ert = ExpectedRunningTime(p.GenerationSum, p.Finished);
-    rows[i].Median = CensoredMedian(p.GenerationsAll);
-    rows[i].HasRuns = true;
+    if (!rows[i].HasRuns) continue;
     if (!reference || rows[i].Ert < rows[*reference].Ert ||
         (rows[i].Ert == rows[*reference].Ert && rows[i].Median < rows[*reference].Median)) {
       reference = i;
     }
   }
-  if (!reference) return rows;
+  if (!reference) return;
   rows[*reference].Reference = true;
   rows[*reference].Indistinguishable = true;
   const std::vector<double> best =
@@ -301,6 +315,16 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
     rows[compared[k]].PHolm = holm[k];
     rows[compared[k]].Indistinguishable = holm[k] >= 0.05;
   }
+}
+
+}  // namespace
+
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
+  std::vector<TSettingComparison> rows(experiment.Settings().size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i] = Outcome(SettingRuns(experiment, runs, i, TOutcomes::kGenerations));
+  }
+  CompareWithReference(experiment, runs, rows);
   return rows;
 }
 
@@ -332,7 +356,8 @@ std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>
 
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
   TRunsInMemory source(runs);
-  return SummaryText(experiment, source);
+  std::vector<TSettingComparison> outcomes;
+  return SummaryText(experiment, source, outcomes);
 }
 
 std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
@@ -354,8 +379,12 @@ std::string HistoryCsv(const std::vector<TRunResult>& runs) {
 
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                       const std::string& version, const std::vector<std::int32_t>& targets) {
-  const std::string summary = SummaryText(experiment, runs);
-  const std::string comparison = ComparisonText(experiment, CompareSettings(experiment, runs));
+  // The summary's pass gives each setting's outcome; the comparison needs
+  // only its own pass over the settings it tests against the reference.
+  std::vector<TSettingComparison> compared;
+  const std::string summary = SummaryText(experiment, runs, compared);
+  CompareWithReference(experiment, runs, compared);
+  const std::string comparison = ComparisonText(experiment, compared);
   TTargetCounts counts(experiment, targets.empty() ? DefaultTargets(experiment, runs) : targets);
   const std::vector<TSetting> settings = experiment.Settings();
   // All or nothing: a failure leaves the previous result set whole.

@@ -48,21 +48,16 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   // their histories.
   const std::string digest = JournalDigest(json);
   const std::string journalPath = dir + kJournal;
-  std::vector<std::int64_t> pending;
+  std::vector<std::int64_t> pending = experiment.ShardRuns();
   std::int64_t kept = 0;
   if (Readable(journalPath)) {
     TJournalRuns journal(journalPath, digest, experiment);
     ReportSkipped(journal.Scan());
     if (!journal.Scan().Canonical) RewriteJournal(journalPath, digest, experiment);
     kept = journal.Scan().Kept;
-    pending.reserve(static_cast<std::size_t>(experiment.ShardRunCount() - kept));
-    for (std::int64_t run = 1 + experiment.Shard.Index; run <= experiment.RunCount();
-         run += experiment.Shard.Count) {
-      if (!journal.Has(run)) pending.push_back(run);
-    }
+    std::erase_if(pending, [&journal](std::int64_t run) { return journal.Has(run); });
   } else {
     RewriteJournal(journalPath, digest, experiment);
-    pending = experiment.ShardRuns();
   }
 
   {

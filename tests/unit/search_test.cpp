@@ -15,15 +15,13 @@ namespace {
 
 constexpr std::int32_t kW = 409, kH = 393;
 
-using RecordingView = TRecordingView;
-
 struct RunRecord {
   std::vector<TGenerationRecord> records;
   std::uint32_t finalState = 0;
 };
 
 // One press of the create command, then steps until finished or maxSteps.
-RunRecord Press(TSearch& search, RecordingView& view, std::int32_t n, std::int32_t s,
+RunRecord Press(TSearch& search, TRecordingView& view, std::int32_t n, std::int32_t s,
                 int maxSteps) {
   RunRecord run;
   RunSearch(search, {.Numbers = n, .Size = s}, kW, kH, maxSteps, view,
@@ -46,7 +44,7 @@ TEST(Search, StartValuesRunToTheEndReproduciblyWithoutTheTotalEverRising) {
   const TOffspringParams params{1, 10, 30, kW, kH};
   TSearch first;
   Prepare(first);
-  RecordingView view(params);
+  TRecordingView view(params);
   const RunRecord a = Press(first, view, 20, 30, 100000);
 
   ASSERT_TRUE(a.records.back().Finished());
@@ -67,7 +65,7 @@ TEST(Search, StartValuesRunToTheEndReproduciblyWithoutTheTotalEverRising) {
   // or not; a second press in the same session continues the sequence.
   TSearch second;
   second.CreatePopulation();
-  RecordingView headless(params, false);
+  TRecordingView headless(params, false);
   const RunRecord b = Press(second, headless, 20, 30, 100000);
   EXPECT_EQ(a.records, b.records);
   EXPECT_EQ(a.finalState, b.finalState);
@@ -78,7 +76,7 @@ TEST(Search, StartValuesRunToTheEndReproduciblyWithoutTheTotalEverRising) {
 TEST(Search, OneSquarePerLayoutFinishesInTheFirstStepWithoutBreeding) {
   TSearch search;
   Prepare(search);
-  RecordingView view({1, 10, 30, kW, kH});
+  TRecordingView view({1, 10, 30, kW, kH});
   const RunRecord run = Press(search, view, 1, 30, 10);
   ASSERT_EQ(run.records.size(), 1u);
   EXPECT_EQ(run.records[0], (TGenerationRecord{0, 0}));
@@ -91,7 +89,7 @@ TEST(Search, OneSquarePerLayoutFinishesInTheFirstStepWithoutBreeding) {
 TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
   TSearch search;
   Prepare(search);
-  RecordingView view({1, 10, 100, kW, kH});
+  TRecordingView view({1, 10, 100, kW, kH});
   const RunRecord run = Press(search, view, 100, 100, 30);
   ASSERT_EQ(run.records.size(), 30u);
   for (const TGenerationRecord& r : run.records) EXPECT_GT(r.BestTotal, DoneThreshold);
@@ -113,7 +111,7 @@ TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
 // empty layouts and a total of 0, and draws the empty layout.
 TEST(Search, AFreshSearchStepsOnAnEmptyPopulation) {
   TSearch search;
-  RecordingView view({});
+  TRecordingView view({});
   EXPECT_EQ(search.Population().PopulationSize, 10);
   const TGenerationRecord record = search.Evolve(view);
   EXPECT_EQ(record.BestIndex, 0);
