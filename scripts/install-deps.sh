@@ -16,7 +16,10 @@ packages=(
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n
   at-spi2-core python3-pyatspi dbus
   help2man lintian desktop-file-utils appstream dpkg-dev man-db
+  emscripten nodejs chromium
 )
+# npm drives the page's browser test; a Node.js from elsewhere brings its own.
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -73,20 +73,32 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   return record;
 }
 
+TSearchLoop::TSearchLoop(TSearch& search, const TParameters& setting, std::int32_t width,
+                         std::int32_t height, std::int32_t limit, TSearchView& view)
+    : search_(search), view_(view), limit_(limit) {
+  search_.Restart(setting.Numbers, setting.Size, width, height, view_.PictureCanvas());
+}
+
+const TGenerationRecord& TSearchLoop::Step() {
+  assert(!Ended());
+  run_.Last = search_.Evolve(view_);
+  ++run_.Generations;
+  return run_.Last;
+}
+
 TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t width,
                      std::int32_t height, std::int32_t limit, TSearchView& view,
                      const TEachGeneration& each) {
-  search.Restart(setting.Numbers, setting.Size, width, height, view.PictureCanvas());
-  TSearchRun run;
-  do {
-    run.Last = search.Evolve(view);
-    ++run.Generations;
-    if (each && !each(run.Generations, run.Last)) {
+  TSearchLoop loop(search, setting, width, height, limit, view);
+  while (!loop.Ended()) {
+    const TGenerationRecord& record = loop.Step();
+    if (each && !each(loop.Run().Generations, record)) {
+      TSearchRun run = loop.Run();
       run.Stopped = true;
-      break;
+      return run;
     }
-  } while (!run.Last.Finished() && run.Generations < limit);
-  return run;
+  }
+  return loop.Run();
 }
 
 }  // namespace rechtecke

@@ -2,40 +2,77 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <utility>
 
 namespace rechtecke {
+
+namespace {
+
+std::int64_t Microseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               since)
+      .count();
+}
+
+}  // namespace
 
 TRunner::TRunner(const TExperiment& experiment)
     : experiment_(experiment), settings_(experiment.Settings()) {
   search_.CreatePopulation();
 }
 
-TRunResult TRunner::Run(std::int64_t run) {
-  const auto start = std::chrono::steady_clock::now();
-  const TSetting& setting = settings_[static_cast<std::size_t>(experiment_.SettingIndex(run))];
-  TFixedView view(OffspringParams(setting, experiment_.Width, experiment_.Height));
-  search_.Random() = TRandom(experiment_.StartState(experiment_.Repetition(run)));
-
-  TRunResult result;
-  result.Run = run;
-  const TSearchRun done = RunSearch(
-      search_, setting, experiment_.Width, experiment_.Height, experiment_.MaxGenerations, view,
-      [&result](std::int32_t generation, const TGenerationRecord& record) {
-        if (result.History.empty() || record.BestTotal < result.History.back().BestTotal) {
-          result.History.push_back({generation, record.BestTotal});
-        }
-        return true;
-      });
-  result.Generations = done.Generations;
-  if (result.History.back().Generation != result.Generations) {
-    result.History.push_back({result.Generations, done.Last.BestTotal});
+void Improve(std::vector<THistoryPoint>& history, std::int32_t generation,
+             std::int32_t bestTotal) {
+  if (history.empty() || bestTotal < history.back().BestTotal) {
+    history.push_back({generation, bestTotal});
   }
-  result.BestTotal = done.Last.BestTotal;
-  result.Finished = done.Last.Finished();
-  result.Microseconds = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now() - start)
-                            .count();
-  return result;
+}
+
+void Close(std::vector<THistoryPoint>& history, std::int32_t generations, std::int32_t bestTotal) {
+  if (history.empty() || history.back().Generation != generations) {
+    history.push_back({generations, bestTotal});
+  }
+}
+
+TRunResult TRunner::Run(std::int64_t run) {
+  Start(run);
+  while (!Advance(std::numeric_limits<std::int32_t>::max())) {
+  }
+  return Take();
+}
+
+void TRunner::Start(std::int64_t run) {
+  const TSetting& setting = settings_[static_cast<std::size_t>(experiment_.SettingIndex(run))];
+  search_.Random() = TRandom(experiment_.StartState(experiment_.Repetition(run)));
+  result_ = TRunResult{};
+  result_.Run = run;
+  loop_.reset();
+  view_.emplace(OffspringParams(setting, experiment_.Width, experiment_.Height));
+  const auto start = std::chrono::steady_clock::now();
+  loop_.emplace(search_, setting, experiment_.Width, experiment_.Height,
+                experiment_.MaxGenerations, *view_);
+  result_.Microseconds += Microseconds(start);
+}
+
+bool TRunner::Advance(std::int32_t steps) {
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int32_t i = 0; i < steps && !loop_->Ended(); ++i) {
+    const TGenerationRecord& record = loop_->Step();
+    Improve(result_.History, loop_->Run().Generations, record.BestTotal);
+  }
+  result_.Microseconds += Microseconds(start);
+  return loop_->Ended();
+}
+
+TRunResult TRunner::Take() {
+  const TSearchRun& done = loop_->Run();
+  result_.Generations = done.Generations;
+  Close(result_.History, done.Generations, done.Last.BestTotal);
+  result_.BestTotal = done.Last.BestTotal;
+  result_.Finished = done.Last.Finished();
+  loop_.reset();
+  return std::move(result_);
 }
 
 void TRunsInMemory::Visit(std::int64_t first, std::int64_t last,

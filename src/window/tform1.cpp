@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "engine/parameters.h"
+#include "toolkit/raster/tcanvas.h"
 #include "window/accessibility.h"
 #include "window/tapplicationevents.h"
 #include "window/tbutton.h"
@@ -106,23 +107,23 @@ void TForm1::BuildControls() {
   ImagePaint->setObjectName(QStringLiteral("ImagePaint"));
   ImagePaint->setGeometry(32, 32, kPictureWidth, kPictureHeight);
 
-  button(Button_createRecht, "Button_createRecht", 32, QStringLiteral("Rechtecke erstellen"));
+  button(Button_createRecht, "Button_createRecht", 32, QString::fromUtf8(kCreateCaption));
   scrollBar(ScrollBar_Numbers, "ScrollBar_Numbers", 64, kNumbers);
-  label(Label1, "Label1", 464, 88, QStringLiteral("generate per Click: "), kWhite);
+  label(Label1, "Label1", 464, 88, QString::fromUtf8(ParameterCaption(kNumbers)), kWhite);
   label(Label_Numbers, "Label_Numbers", 579, 88, QStringLiteral("___"), kWhite);
   scrollBar(ScrollBar_Size, "ScrollBar_Size", 120, kSize);
-  label(Label5, "Label5", 464, 140, QStringLiteral("Rechteckgröße:"), kWhite);
+  label(Label5, "Label5", 464, 140, QString::fromUtf8(ParameterCaption(kSize)), kWhite);
   label(Label_Size, "Label_Size", 563, 140, QStringLiteral("___"), kWhite);
   scrollBar(ScrollBar_Variantion, "ScrollBar_Variantion", 176, kVariation);
-  label(Label4, "Label4", 464, 196, QStringLiteral("Variationsweite:"), kWhite);
+  label(Label4, "Label4", 464, 196, QString::fromUtf8(ParameterCaption(kVariation)), kWhite);
   label(Label_Variation, "Label_Variation", 563, 196, QStringLiteral("___"), kWhite);
   scrollBar(ScrollBar_Mutate, "ScrollBar_Mutate", 232, kMutate);
-  label(Label3, "Label3", 464, 252, QStringLiteral("Mutationsrate:"), kWhite);
+  label(Label3, "Label3", 464, 252, QString::fromUtf8(ParameterCaption(kMutate)), kWhite);
   label(Label_Mutate, "Label_Mutate", 563, 252, QStringLiteral("___"), kWhite);
-  label(Label2, "Label2", 464, 296, QStringLiteral("min. Überlagerungsfläche:"), kWhite);
+  label(Label2, "Label2", 464, 296, QString::fromUtf8(kAreaCaption), kWhite);
   label(Label_area, "Label_area", 467, 312, QStringLiteral("_________________"), kRed);
-  label(Label_Ready, "Label_Ready", 467, 352, QStringLiteral("Programm bereit"), kWhite, true);
-  button(Button_delete, "Button_delete", 400, QStringLiteral("Rechtecke löschen"));
+  label(Label_Ready, "Label_Ready", 467, 352, QString::fromUtf8(kStatusReady), kWhite, true);
+  button(Button_delete, "Button_delete", 400, QString::fromUtf8(kDeleteCaption));
 
   NameForAssistiveTechnology();
 
@@ -152,28 +153,17 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::NameForAssistiveTechnology() {
-  // Each scroll bar is named by its caption, without the colon.
-  const std::pair<TScrollBar*, TLabel*> captions[] = {{ScrollBar_Numbers, Label1},
-                                                      {ScrollBar_Size, Label5},
-                                                      {ScrollBar_Variantion, Label4},
-                                                      {ScrollBar_Mutate, Label3}};
-  for (const auto& [bar, caption] : captions) {
-    QString name = caption->Caption().trimmed();
-    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
-    bar->setAccessibleName(name);
+  for (const TParameterField& field : kParameters) {
+    BarOf(*field.Parameter)->setAccessibleName(QString::fromStdString(ParameterName(*field.Parameter)));
   }
-  ImagePaint->setAccessibleName(QStringLiteral("Bild"));
-  ImagePaint->setAccessibleDescription(
-      QStringLiteral("Die beste Anordnung der laufenden Suche: rote Quadrate mit grünem Rand, ihre "
-                     "Überlappungen blau"));
-  Label_area->setAccessibleName(QStringLiteral("min. Überlagerungsfläche"));
-  Label_Ready->setAccessibleName(QStringLiteral("Status"));
+  ImagePaint->setAccessibleName(QString::fromUtf8(kPictureName));
+  ImagePaint->setAccessibleDescription(QString::fromUtf8(kPictureDescription));
+  Label_area->setAccessibleName(QString::fromUtf8(kAreaName));
+  Label_Ready->setAccessibleName(QString::fromUtf8(kStatusName));
   Label_Ready->SetStatusLine(true);
 }
 
 void TForm1::FormCreate(QObject* /*sender*/) {
-  search_.CreatePopulation();
-
   // A black window; labels stand on it. Buttons and scroll bars keep the
   // system's colours.
   QPalette palette = this->palette();
@@ -185,94 +175,90 @@ void TForm1::FormCreate(QObject* /*sender*/) {
                                        ScrollBar_Size, ScrollBar_Variantion, ScrollBar_Mutate}) {
     control->setPalette(SystemPalette(control));
   }
-
-  Label_Numbers->SetCaption(QString::number(ScrollBar_Numbers->Position()));
-  Label_area->SetCaption(QStringLiteral("0"));
-  Label_Mutate->SetCaption(QString::number(ScrollBar_Mutate->Position()));
-  Label_Variation->SetCaption(QString::number(ScrollBar_Variantion->Position()));
-  Label_Size->SetCaption(QString::number(ScrollBar_Size->Position()));
-
-  search_.CreateBackBuffer(ImagePaint->width(), ImagePaint->height());
+  // The population, the value labels, the total and the back buffer.
+  rules_.FormCreate();
 }
 
 void TForm1::ScrollBar_SizeChange(QObject* /*sender*/) {
-  Label_Size->SetCaption(QString::number(ScrollBar_Size->Position()));
+  rules_.ParameterChange(kSize);
 }
 
 void TForm1::ScrollBar_VariantionChange(QObject* /*sender*/) {
-  Label_Variation->SetCaption(QString::number(ScrollBar_Variantion->Position()));
+  rules_.ParameterChange(kVariation);
 }
 
 void TForm1::ScrollBar_MutateChange(QObject* /*sender*/) {
-  Label_Mutate->SetCaption(QString::number(ScrollBar_Mutate->Position()));
+  rules_.ParameterChange(kMutate);
 }
 
 void TForm1::ScrollBar_NumbersChange(QObject* /*sender*/) {
-  Label_Numbers->SetCaption(QString::number(ScrollBar_Numbers->Position()));
+  rules_.ParameterChange(kNumbers);
 }
 
-// The text of Label_area is the only record of whether a search runs: above
-// DoneThreshold it does, "0" (after a delete) or a total of DoneThreshold or
-// less (finished) it does not. Whatever writes that label decides whether
-// the next idle call makes a generation.
 void TForm1::ApplicationEvents1Idle(QObject* /*sender*/, bool& done) {
-  done = false;
-  if (Label_area->Caption().toInt() > DoneThreshold) {
-    Evolve();
-  } else {
-    done = true;
-  }
+  done = rules_.Idle();
 }
 
 void TForm1::Button_createRechtClick(QObject* /*sender*/) {
-  Label_Ready->SetCaption(QStringLiteral("Optimierung läuft ..."));
-  SetTextColor(Label_Ready, kRed);
-  // Everything cleared as by ClearAll, then seeded with the bars' N and S.
-  Label_area->SetCaption(QStringLiteral("0"));
-  search_.Restart(ScrollBar_Numbers->Position(), ScrollBar_Size->Position(), ImagePaint->width(),
-                  ImagePaint->height(), &ImagePaint->Canvas());
-  Evolve();
+  rules_.CreateClick();
 }
 
 void TForm1::Button_deleteClick(QObject* /*sender*/) {
-  ClearAll();
-  // Nothing runs after a delete, so the status says so, also when the delete
-  // stopped a running search.
-  SetReady();
+  rules_.DeleteClick();
 }
 
-void TForm1::Evolve() {
-  search_.Evolve(*this);
+TLabel* TForm1::LabelOf(TFormLabel label) const {
+  switch (label) {
+    case TFormLabel::Numbers:
+      return Label_Numbers;
+    case TFormLabel::Size:
+      return Label_Size;
+    case TFormLabel::Variation:
+      return Label_Variation;
+    case TFormLabel::Mutate:
+      return Label_Mutate;
+    case TFormLabel::Area:
+      return Label_area;
+    case TFormLabel::Ready:
+      return Label_Ready;
+  }
+  return Label_area;
 }
 
-void TForm1::ClearAll() {
-  search_.Clear(&ImagePaint->Canvas());
-  Label_area->SetCaption(QStringLiteral("0"));
+TScrollBar* TForm1::BarOf(const TParameter& parameter) const {
+  if (&parameter == &kNumbers) return ScrollBar_Numbers;
+  if (&parameter == &kSize) return ScrollBar_Size;
+  if (&parameter == &kVariation) return ScrollBar_Variantion;
+  return ScrollBar_Mutate;
 }
 
-void TForm1::SetReady() {
-  Label_Ready->SetCaption(QStringLiteral("Programm bereit"));
-  SetTextColor(Label_Ready, kWhite);
+std::int32_t TForm1::Position(const TParameter& parameter) const {
+  return BarOf(parameter)->Position();
 }
 
-TCanvas* TForm1::PictureCanvas() {
-  return &ImagePaint->Canvas();
+std::string TForm1::Caption(TFormLabel label) const {
+  return LabelOf(label)->Caption().toStdString();
 }
 
-void TForm1::ShowBestTotal(std::int32_t total) {
-  Label_area->SetCaption(QString::number(total));
+void TForm1::SetCaption(TFormLabel label, const std::string& text) {
+  LabelOf(label)->SetCaption(QString::fromStdString(text));
 }
 
-void TForm1::ShowFinished() {
-  SetReady();
+void TForm1::SetStatusColor(TColor color) {
+  // TColor is 0x00BBGGRR.
+  SetTextColor(Label_Ready, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
 }
 
-TOffspringParams TForm1::ReadOffspringParams() {
-  return {.M = ScrollBar_Mutate->Position(),
-          .V = ScrollBar_Variantion->Position(),
-          .S = ScrollBar_Size->Position(),
-          .W = ImagePaint->width(),
-          .H = ImagePaint->height()};
+TCanvas& TForm1::PictureCanvas() {
+  return ImagePaint->Canvas();
+}
+
+std::int32_t TForm1::PictureWidth() const {
+  return ImagePaint->width();
+}
+
+std::int32_t TForm1::PictureHeight() const {
+  return ImagePaint->height();
 }
 
 }  // namespace rechtecke

@@ -18,19 +18,13 @@ TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
 }
 
 void TScrollBar::SetParams(std::int32_t position, std::int32_t min, std::int32_t max) {
-  min_ = min;
-  max_ = std::max(min, max);
-  position_ = std::clamp(position, min_, max_);
+  rules_.SetParams(position, min, max);
   SyncThumb();
 }
 
 void TScrollBar::SetPageSize(std::int32_t size) {
-  pageSize_ = std::max(1, size);
+  rules_.SetPageSize(size);
   SyncThumb();
-}
-
-std::int32_t TScrollBar::ThumbPlace() const {
-  return std::min(position_, std::max(min_, max_ - (pageSize_ - 1)));
 }
 
 void TScrollBar::SyncThumb() {
@@ -39,11 +33,11 @@ void TScrollBar::SyncThumb() {
   // PageSize of the Max - Min + 1 positions.
   const bool outer = !syncing_;
   syncing_ = true;
-  setRange(min_, std::max(min_, max_ - (pageSize_ - 1)));
-  setPageStep(pageSize_);
+  setRange(rules_.Min(), rules_.LastThumbPlace());
+  setPageStep(rules_.PageSize());
   setSingleStep(1);
-  setSliderPosition(ThumbPlace());
-  setValue(ThumbPlace());
+  setSliderPosition(rules_.ThumbPlace());
+  setValue(rules_.ThumbPlace());
   if (outer) syncing_ = false;
 }
 
@@ -54,7 +48,7 @@ void TScrollBar::sliderChange(SliderChange change) {
   // "Scroll here" (a setValue to the place under the pointer), or a setValue
   // or setRange from elsewhere. A new value is taken as a thumb place; any
   // other change is undone.
-  if (change == SliderValueChange && value() != ThumbPlace()) {
+  if (change == SliderValueChange && value() != rules_.ThumbPlace()) {
     MoveTo(value());
   } else if (change != SliderValueChange) {
     SyncThumb();
@@ -65,8 +59,8 @@ bool TScrollBar::ThumbReachedPointer() const {
   if (!troughPress_) return false;
   QStyleOptionSlider option;
   initStyleOption(&option);
-  option.sliderPosition = ThumbPlace();
-  option.sliderValue = ThumbPlace();
+  option.sliderPosition = rules_.ThumbPlace();
+  option.sliderValue = rules_.ThumbPlace();
   const QRect thumb =
       style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
   return *troughPress_ >= thumb.left() && *troughPress_ <= thumb.right();
@@ -92,49 +86,53 @@ void TScrollBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TScrollBar::MoveTo(std::int64_t position) {
-  const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, min_, max_));
-  const bool changed = clamped != position_;
-  position_ = clamped;
+  Moved(rules_.MoveTo(position));
+}
+
+void TScrollBar::Moved(bool changed) {
   SyncThumb();
   if (!changed) return;
   if (QAccessible::isActive()) {
-    QAccessibleValueChangeEvent event(this, position_);
+    QAccessibleValueChangeEvent event(this, rules_.Position());
     QAccessible::updateAccessibility(&event);
   }
   emit Changed();
 }
 
 bool TScrollBar::Step(int action) {
-  const std::int64_t at = position_;
+  using TAction = TScrollPosition::TAction;
+  TAction rule{};
   switch (action) {
     case SliderSingleStepAdd:
-      MoveTo(at + smallChange_);
-      return true;
+      rule = TAction::StepAdd;
+      break;
     case SliderSingleStepSub:
-      MoveTo(at - smallChange_);
-      return true;
+      rule = TAction::StepSub;
+      break;
     case SliderPageStepAdd:
-      MoveTo(at + largeChange_);
-      return true;
+      rule = TAction::PageAdd;
+      break;
     case SliderPageStepSub:
-      MoveTo(at - largeChange_);
-      return true;
+      rule = TAction::PageSub;
+      break;
     case SliderToMinimum:
-      MoveTo(min_);
-      return true;
+      rule = TAction::ToMin;
+      break;
     case SliderToMaximum:
-      MoveTo(max_);
-      return true;
+      rule = TAction::ToMax;
+      break;
     default:
       return false;
   }
+  Moved(rules_.Apply(rule));
+  return true;
 }
 
 void TScrollBar::OnAction(int action) {
   if (syncing_) return;
   const bool page = action == SliderPageStepAdd || action == SliderPageStepSub;
   if (action == SliderMove && isSliderDown()) {
-    MoveTo(sliderPosition());  // dragging: the position is the thumb's place
+    Moved(rules_.DragTo(sliderPosition()));  // dragging: the position is the thumb's place
   } else if (page && troughPress_ && ThumbReachedPointer()) {
     setRepeatAction(SliderNoAction);  // held in the trough: arrived
     SyncThumb();
@@ -185,7 +183,7 @@ void TScrollBar::wheelEvent(QWheelEvent* event) {
   wheelRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
   const int notches = wheelRemainder_ / 120;
   wheelRemainder_ -= notches * 120;
-  if (notches != 0) MoveTo(std::int64_t{position_} - std::int64_t{notches} * smallChange_);
+  if (notches != 0) Moved(rules_.Wheel(notches));
   event->accept();
 }
 

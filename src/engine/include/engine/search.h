@@ -141,11 +141,35 @@ struct TSearchRun {
 };
 
 // One press of "Rechtecke erstellen" and the generations after it, as the
-// window's idle time makes them: Restart with the setting's squares in a
-// width x height picture (the view's, when it has one), then generation
-// steps until the search is finished or `limit` steps were made. `each`, when
-// given, sees every step (numbered from 1) and may end the run early by
-// returning false. The one search loop of the tools and the tests.
+// window's idle time makes them, a step at a time: the constructor restarts
+// the search with the setting's squares in a width x height picture (the
+// view's, when it has one); each Step makes one generation until the search
+// is finished or `limit` steps were made. Front ends that share their thread
+// with other work (the page) step it in slices; RunSearch steps it through.
+class TSearchLoop {
+ public:
+  TSearchLoop(TSearch& search, const TParameters& setting, std::int32_t width,
+              std::int32_t height, std::int32_t limit, TSearchView& view);
+
+  // One generation step; needs !Ended().
+  const TGenerationRecord& Step();
+  // At least one generation is made, as a press of the button makes one.
+  bool Ended() const {
+    return run_.Generations > 0 && (run_.Last.Finished() || run_.Generations >= limit_);
+  }
+  // Generations made so far and the last one's record.
+  const TSearchRun& Run() const { return run_; }
+
+ private:
+  TSearch& search_;
+  TSearchView& view_;
+  std::int32_t limit_;
+  TSearchRun run_;
+};
+
+// The whole of a TSearchLoop. `each`, when given, sees every step (numbered
+// from 1) and may end the run early by returning false. The one search loop
+// of the tools and the tests.
 using TEachGeneration = std::function<bool(std::int32_t, const TGenerationRecord&)>;
 TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t width,
                      std::int32_t height, std::int32_t limit, TSearchView& view,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "experiment/experiment.h"
@@ -28,6 +29,12 @@ struct TRunResult {
   std::vector<THistoryPoint> History;
 };
 
+// Keeps a run's history by its rule above as its generations come in:
+// Improve for every generation, Close once with the run's last.
+void Improve(std::vector<THistoryPoint>& history, std::int32_t generation,
+             std::int32_t bestTotal);
+void Close(std::vector<THistoryPoint>& history, std::int32_t generations, std::int32_t bestTotal);
+
 // The runs of an experiment, read in run order as often as its results need:
 // from memory, or from a journal on disk.
 class TRunSource {
@@ -53,16 +60,27 @@ class TRunsInMemory final : public TRunSource {
 // Runs experiments' searches on one engine, one after another. A run is one
 // press of "Rechtecke erstellen" from a given random state: seed the layouts,
 // then generation steps until the best total is at most DoneThreshold or
-// MaxGenerations steps have been made. Nothing is drawn.
+// MaxGenerations steps have been made. Nothing is drawn. A run is made whole
+// (Run) or in slices (Start, then Advance until it returns true, then Take).
 class TRunner {
  public:
   explicit TRunner(const TExperiment& experiment);
   TRunResult Run(std::int64_t run);
 
+  void Start(std::int64_t run);
+  // Makes up to `steps` more generations of the started run; true when the
+  // run has ended.
+  bool Advance(std::int32_t steps);
+  // The ended run's result; the runner is then free for the next Start.
+  TRunResult Take();
+
  private:
   const TExperiment& experiment_;
   std::vector<TSetting> settings_;
   TSearch search_;
+  std::optional<TFixedView> view_;
+  std::optional<TSearchLoop> loop_;
+  TRunResult result_;
 };
 
 }  // namespace rechtecke

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "history/history.h"
+#include "form/history.h"
 #include "engine/search.h"
 
 class QChart;

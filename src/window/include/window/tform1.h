@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "engine/search.h"
+#include "form/form_rules.h"
 
 namespace rechtecke {
 
@@ -14,11 +14,12 @@ class TLabel;
 class TScrollBar;
 
 // The main window: the picture, four parameter scroll bars with their value
-// labels, the two commands, the total and the status line. It owns the
-// search and runs it one generation per idle call while the total label
-// shows more than DoneThreshold. Every parameter is read from its scroll bar
-// at the moment it is used.
-class TForm1 : public QWidget, private TSearchView {
+// labels, the two commands, the total and the status line. Its handlers run
+// the window's rules (TFormRules), which own the search and run it one
+// generation per idle call while the total label shows more than
+// DoneThreshold; the window is their surface, and every parameter is read
+// from its scroll bar at the moment it is used.
+class TForm1 : public QWidget, private TFormSurface {
   Q_OBJECT
 
  public:
@@ -55,25 +56,27 @@ class TForm1 : public QWidget, private TSearchView {
   void Button_deleteClick(QObject* sender);
   void Button_createRechtClick(QObject* sender);
 
-  const TSearch& Search() const { return search_; }
-  TSearch& Search() { return search_; }
+  const TSearch& Search() const { return rules_.Search(); }
+  TSearch& Search() { return rules_.Search(); }
 
  private:
   void BuildControls();
   // Names and descriptions for screen readers; nothing visible changes.
   void NameForAssistiveTechnology();
   void FormCreate(QObject* sender);
-  void Evolve();
-  void ClearAll();
-  void SetReady();
 
-  // What the generation step needs of the window.
-  TCanvas* PictureCanvas() override;
-  void ShowBestTotal(std::int32_t total) override;
-  void ShowFinished() override;
-  TOffspringParams ReadOffspringParams() override;
+  // What the rules need of the window.
+  std::int32_t Position(const TParameter& parameter) const override;
+  std::string Caption(TFormLabel label) const override;
+  void SetCaption(TFormLabel label, const std::string& text) override;
+  void SetStatusColor(TColor color) override;
+  TCanvas& PictureCanvas() override;
+  std::int32_t PictureWidth() const override;
+  std::int32_t PictureHeight() const override;
+  TLabel* LabelOf(TFormLabel label) const;
+  TScrollBar* BarOf(const TParameter& parameter) const;
 
-  TSearch search_;
+  TFormRules rules_{*this};
 };
 
 }  // namespace rechtecke

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "form/scroll_position.h"
+
 namespace rechtecke {
 
 // A horizontal scroll bar with the position rules of the classic desktop
@@ -29,18 +31,18 @@ class TScrollBar : public QScrollBar {
 
   // Sets range and position at once, without emitting Changed().
   void SetParams(std::int32_t position, std::int32_t min, std::int32_t max);
-  void SetSmallChange(std::int32_t step) { smallChange_ = step; }
-  void SetLargeChange(std::int32_t step) { largeChange_ = step; }
+  void SetSmallChange(std::int32_t step) { rules_.SetSmallChange(step); }
+  void SetLargeChange(std::int32_t step) { rules_.SetLargeChange(step); }
   void SetPageSize(std::int32_t size);
 
-  std::int32_t Position() const { return position_; }
-  std::int32_t SmallChange() const { return smallChange_; }
+  std::int32_t Position() const { return rules_.Position(); }
+  std::int32_t SmallChange() const { return rules_.SmallChange(); }
   // Moves to position (clamped to Min..Max) as any user action does:
   // Changed() follows when the position changes. Assistive technology sets
   // the value through this.
   void SetPosition(std::int32_t position) { MoveTo(position); }
-  std::int32_t Min() const { return min_; }
-  std::int32_t Max() const { return max_; }
+  std::int32_t Min() const { return rules_.Min(); }
+  std::int32_t Max() const { return rules_.Max(); }
 
  signals:
   void Changed();
@@ -61,19 +63,15 @@ class TScrollBar : public QScrollBar {
   // Applies a step, page or end action by the rules above; false for others.
   bool Step(int action);
   void MoveTo(std::int64_t position);
+  // After a rule has moved (or not moved) the position: the thumb follows,
+  // and Changed() when the position changed.
+  void Moved(bool changed);
   void SyncThumb();
-  // The thumb's place on Qt's scale for Position.
-  std::int32_t ThumbPlace() const;
   // While the left button is held in the trough: whether the thumb has
   // reached the pointer, so that the repeated page steps stop.
   bool ThumbReachedPointer() const;
 
-  std::int32_t position_ = 0;
-  std::int32_t min_ = 0;
-  std::int32_t max_ = 100;
-  std::int32_t smallChange_ = 1;
-  std::int32_t largeChange_ = 1;
-  std::int32_t pageSize_ = 1;
+  TScrollPosition rules_;
   int wheelRemainder_ = 0;
   bool syncing_ = false;
   std::optional<int> troughPress_;  // x of a left button held in the trough

@@ -1,4 +1,4 @@
-#include "history/history.h"
+#include "form/history.h"
 
 namespace rechtecke {
 

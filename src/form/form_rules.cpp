@@ -1,0 +1,127 @@
+#include "form/form_rules.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "toolkit/raster/tcanvas.h"
+
+namespace rechtecke {
+
+namespace {
+
+// A label's text as a number, 0 when it is none (as "___" is not).
+std::int32_t CaptionValue(const std::string& text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+TFormLabel ValueLabel(const TParameter& parameter) {
+  if (&parameter == &kNumbers) return TFormLabel::Numbers;
+  if (&parameter == &kSize) return TFormLabel::Size;
+  if (&parameter == &kVariation) return TFormLabel::Variation;
+  return TFormLabel::Mutate;
+}
+
+}  // namespace
+
+const char* ParameterCaption(const TParameter& parameter) {
+  if (&parameter == &kNumbers) return "generate per Click: ";
+  if (&parameter == &kSize) return "Rechteckgröße:";
+  if (&parameter == &kVariation) return "Variationsweite:";
+  return "Mutationsrate:";
+}
+
+std::string ParameterName(const TParameter& parameter) {
+  std::string_view name = ParameterCaption(parameter);
+  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.remove_suffix(1);
+  return std::string(name);
+}
+
+TFormRules::TFormRules(TFormSurface& surface) : surface_(surface) {}
+
+void TFormRules::FormCreate() {
+  search_.CreatePopulation();
+  surface_.SetCaption(TFormLabel::Numbers, std::to_string(surface_.Position(kNumbers)));
+  surface_.SetCaption(TFormLabel::Area, "0");
+  surface_.SetCaption(TFormLabel::Mutate, std::to_string(surface_.Position(kMutate)));
+  surface_.SetCaption(TFormLabel::Variation, std::to_string(surface_.Position(kVariation)));
+  surface_.SetCaption(TFormLabel::Size, std::to_string(surface_.Position(kSize)));
+  search_.CreateBackBuffer(surface_.PictureWidth(), surface_.PictureHeight());
+}
+
+void TFormRules::ParameterChange(const TParameter& parameter) {
+  surface_.SetCaption(ValueLabel(parameter), std::to_string(surface_.Position(parameter)));
+}
+
+bool TFormRules::Running() const {
+  return CaptionValue(surface_.Caption(TFormLabel::Area)) > DoneThreshold && !OverBudget();
+}
+
+bool TFormRules::OverBudget() const {
+  return budget_ > 0 && generations_ >= budget_ &&
+         CaptionValue(surface_.Caption(TFormLabel::Area)) > DoneThreshold;
+}
+
+bool TFormRules::Idle() {
+  if (!Running()) return true;
+  Evolve();
+  return false;
+}
+
+void TFormRules::CreateClick() {
+  surface_.SetCaption(TFormLabel::Ready, kStatusRunning);
+  surface_.SetStatusColor(clRed);
+  // Everything cleared as by ClearAll, then seeded with the bars' N and S.
+  surface_.SetCaption(TFormLabel::Area, "0");
+  generations_ = 0;
+  startState_ = search_.Random().State();
+  search_.Restart(surface_.Position(kNumbers), surface_.Position(kSize), surface_.PictureWidth(),
+                  surface_.PictureHeight(), &surface_.PictureCanvas());
+  Evolve();
+}
+
+void TFormRules::DeleteClick() {
+  ClearAll();
+  // Nothing runs after a delete, so the status says so, also when the delete
+  // stopped a running search.
+  SetReady();
+}
+
+void TFormRules::Evolve() {
+  ++generations_;
+  search_.Evolve(*this);
+}
+
+void TFormRules::ClearAll() {
+  search_.Clear(&surface_.PictureCanvas());
+  surface_.SetCaption(TFormLabel::Area, "0");
+  generations_ = 0;
+}
+
+void TFormRules::SetReady() {
+  surface_.SetCaption(TFormLabel::Ready, kStatusReady);
+  surface_.SetStatusColor(clWhite);
+}
+
+TCanvas* TFormRules::PictureCanvas() {
+  return &surface_.PictureCanvas();
+}
+
+void TFormRules::ShowBestTotal(std::int32_t total) {
+  surface_.SetCaption(TFormLabel::Area, std::to_string(total));
+}
+
+void TFormRules::ShowFinished() {
+  SetReady();
+}
+
+TOffspringParams TFormRules::ReadOffspringParams() {
+  return {.M = surface_.Position(kMutate),
+          .V = surface_.Position(kVariation),
+          .S = surface_.Position(kSize),
+          .W = surface_.PictureWidth(),
+          .H = surface_.PictureHeight()};
+}
+
+}  // namespace rechtecke

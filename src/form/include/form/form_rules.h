@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/parameters.h"
+#include "engine/search.h"
+#include "toolkit/raster/tcolor.h"
+
+namespace rechtecke {
+
+class TCanvas;
+
+// The window's fixed texts, in UTF-8: every front end shows these.
+inline constexpr const char* kCreateCaption = "Rechtecke erstellen";
+inline constexpr const char* kDeleteCaption = "Rechtecke löschen";
+inline constexpr const char* kAreaCaption = "min. Überlagerungsfläche:";
+inline constexpr const char* kStatusReady = "Programm bereit";
+inline constexpr const char* kStatusRunning = "Optimierung läuft ...";
+// What a screen reader calls the picture, the total and the status line.
+inline constexpr const char* kPictureName = "Bild";
+inline constexpr const char* kPictureDescription =
+    "Die beste Anordnung der laufenden Suche: rote Quadrate mit grünem Rand, ihre Überlappungen "
+    "blau";
+inline constexpr const char* kAreaName = "min. Überlagerungsfläche";
+inline constexpr const char* kStatusName = "Status";
+
+// The caption beside a parameter's scroll bar ("generate per Click: ",
+// "Rechteckgröße:", ...), and the name a screen reader gives the bar: the
+// caption without its blank and colon.
+const char* ParameterCaption(const TParameter& parameter);
+std::string ParameterName(const TParameter& parameter);
+
+// The labels that the window's rules write.
+enum class TFormLabel { Numbers, Size, Variation, Mutate, Area, Ready };
+
+// What the window's rules need of whoever shows them: the scroll bars'
+// positions, read at the moment of use (no copy is kept), the labels, and
+// the picture control.
+class TFormSurface {
+ public:
+  virtual ~TFormSurface() = default;
+  virtual std::int32_t Position(const TParameter& parameter) const = 0;
+  virtual std::string Caption(TFormLabel label) const = 0;
+  virtual void SetCaption(TFormLabel label, const std::string& text) = 0;
+  virtual void SetStatusColor(TColor color) = 0;
+  virtual TCanvas& PictureCanvas() = 0;
+  virtual std::int32_t PictureWidth() const = 0;
+  virtual std::int32_t PictureHeight() const = 0;
+};
+
+// What the window does, without a window: the start state, the value labels
+// following their bars, "Rechtecke erstellen", "Rechtecke löschen" and the
+// idle time that carries a search on. The text of the total label is the
+// only record of whether a search runs: above DoneThreshold it does; "0"
+// (at start and after a delete) or a total of DoneThreshold or less
+// (finished) it does not. The desktop window and the page both run these.
+class TFormRules final : private TSearchView {
+ public:
+  explicit TFormRules(TFormSurface& surface);
+
+  // The start state: an empty population, the value labels showing their
+  // bars' positions, a total of "0", a black back buffer of the picture's
+  // size. The window's colours are the surface's.
+  void FormCreate();
+  // A bar's position changed: its value label follows; nothing else happens.
+  void ParameterChange(const TParameter& parameter);
+  // One idle call: a generation while the total shows more than
+  // DoneThreshold (and the budget, when one is set, is not spent). Returns
+  // the idle event's Done: true when nothing ran.
+  bool Idle();
+  // "Rechtecke erstellen": status running in red, everything cleared, the
+  // layouts seeded with the bars' N and S, the first generation.
+  void CreateClick();
+  // "Rechtecke löschen": everything cleared; the status says so.
+  void DeleteClick();
+
+  // Whether the next idle call makes a generation.
+  bool Running() const;
+
+  // What the page adds, never the window: at most `budget` generations a
+  // search (0 for no limit). A search that spends its budget unfinished
+  // stops, and OverBudget tells so until the next create or delete.
+  void SetBudget(std::int32_t budget) { budget_ = budget; }
+  std::int32_t Budget() const { return budget_; }
+  bool OverBudget() const;
+  // Generations of the search since its create.
+  std::int32_t Generations() const { return generations_; }
+  // The random source's state when the search was created: with the
+  // parameters, what replays it.
+  std::uint32_t StartState() const { return startState_; }
+
+  TSearch& Search() { return search_; }
+  const TSearch& Search() const { return search_; }
+
+ private:
+  void Evolve();
+  void ClearAll();
+  void SetReady();
+
+  // What the generation step needs of the window.
+  TCanvas* PictureCanvas() override;
+  void ShowBestTotal(std::int32_t total) override;
+  void ShowFinished() override;
+  TOffspringParams ReadOffspringParams() override;
+
+  TFormSurface& surface_;
+  TSearch search_;
+  std::int32_t budget_ = 0;
+  std::int32_t generations_ = 0;
+  std::uint32_t startState_ = 0;
+};
+
+}  // namespace rechtecke

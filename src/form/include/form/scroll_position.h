@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+namespace rechtecke {
+
+// The position rules of the classic desktop scroll bar, without a widget:
+// the arrows step by SmallChange, the trough and Page Up / Page Down by
+// LargeChange, Home and End go to Min and Max, every result limited to
+// Min..Max. The thumb covers PageSize positions, so dragging it reaches
+// Max - (PageSize - 1) at most while the other ways reach Max; above that the
+// thumb stays at the right end. The window's scroll bar and the page's both
+// keep their position in one of these.
+class TScrollPosition {
+ public:
+  enum class TAction { StepSub, StepAdd, PageSub, PageAdd, ToMin, ToMax };
+
+  // Range and position at once; the position is clamped to the range.
+  void SetParams(std::int32_t position, std::int32_t min, std::int32_t max);
+  void SetSmallChange(std::int32_t step) { smallChange_ = step; }
+  void SetLargeChange(std::int32_t step) { largeChange_ = step; }
+  void SetPageSize(std::int32_t size) { pageSize_ = size < 1 ? 1 : size; }
+
+  std::int32_t Position() const { return position_; }
+  std::int32_t Min() const { return min_; }
+  std::int32_t Max() const { return max_; }
+  std::int32_t SmallChange() const { return smallChange_; }
+  std::int32_t LargeChange() const { return largeChange_; }
+  std::int32_t PageSize() const { return pageSize_; }
+
+  // Where the thumb stands: min(Position, LastThumbPlace()).
+  std::int32_t ThumbPlace() const;
+  // The right end of the thumb's way: Max - (PageSize - 1), Min at least.
+  std::int32_t LastThumbPlace() const;
+
+  // Each returns whether the position changed; only then does a bar raise
+  // its change event.
+  bool MoveTo(std::int64_t position);
+  bool Apply(TAction action);
+  // Dragging: the position is the thumb's place, which cannot pass
+  // LastThumbPlace().
+  bool DragTo(std::int64_t thumbPlace);
+  // Wheel notches: each a small step, a positive count towards Min.
+  bool Wheel(std::int32_t notches);
+
+ private:
+  std::int32_t position_ = 0;
+  std::int32_t min_ = 0;
+  std::int32_t max_ = 100;
+  std::int32_t smallChange_ = 1;
+  std::int32_t largeChange_ = 1;
+  std::int32_t pageSize_ = 1;
+};
+
+}  // namespace rechtecke

@@ -1,0 +1,55 @@
+#include "form/scroll_position.h"
+
+#include <algorithm>
+
+namespace rechtecke {
+
+void TScrollPosition::SetParams(std::int32_t position, std::int32_t min, std::int32_t max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  position_ = std::clamp(position, min_, max_);
+}
+
+std::int32_t TScrollPosition::LastThumbPlace() const {
+  return std::max(min_, max_ - (pageSize_ - 1));
+}
+
+std::int32_t TScrollPosition::ThumbPlace() const {
+  return std::min(position_, LastThumbPlace());
+}
+
+bool TScrollPosition::MoveTo(std::int64_t position) {
+  const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, min_, max_));
+  const bool changed = clamped != position_;
+  position_ = clamped;
+  return changed;
+}
+
+bool TScrollPosition::Apply(TAction action) {
+  const std::int64_t at = position_;
+  switch (action) {
+    case TAction::StepSub:
+      return MoveTo(at - smallChange_);
+    case TAction::StepAdd:
+      return MoveTo(at + smallChange_);
+    case TAction::PageSub:
+      return MoveTo(at - largeChange_);
+    case TAction::PageAdd:
+      return MoveTo(at + largeChange_);
+    case TAction::ToMin:
+      return MoveTo(min_);
+    case TAction::ToMax:
+      return MoveTo(max_);
+  }
+  return false;
+}
+
+bool TScrollPosition::DragTo(std::int64_t thumbPlace) {
+  return MoveTo(std::min<std::int64_t>(thumbPlace, LastThumbPlace()));
+}
+
+bool TScrollPosition::Wheel(std::int32_t notches) {
+  return MoveTo(std::int64_t{position_} - std::int64_t{notches} * smallChange_);
+}
+
+}  // namespace rechtecke

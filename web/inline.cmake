@@ -1,0 +1,21 @@
+# Puts the style, the module and the script into the page's template: one
+# file that needs nothing else. Run with -P; see web/CMakeLists.txt.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${TEMPLATE} page)
+file(READ ${STYLE} style)
+file(READ ${MODULE} module)
+file(READ ${SCRIPT} script)
+foreach(part style module script)
+  # A script or style must not close its own element early.
+  string(FIND "${${part}}" "</script" closing)
+  string(FIND "${${part}}" "</style" closingStyle)
+  if(NOT closing EQUAL -1 OR NOT closingStyle EQUAL -1)
+    message(FATAL_ERROR "inline.cmake: ${part} holds a closing tag")
+  endif()
+endforeach()
+string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
+string(REPLACE "/*@MODULE@*/" "${module}" page "${page}")
+string(REPLACE "/*@SCRIPT@*/" "${script}" page "${page}")
+string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+file(WRITE ${OUTPUT}.tmp "${page}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
