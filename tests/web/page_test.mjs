@@ -1,0 +1,385 @@
+// The page in headless Chromium, opened from file:// as a double-click opens
+// it: no request leaves it, no console error, and the search, the link, the
+// controls, the exports and the repetitions equal the tools' own output.
+//
+//   node page_test.mjs --page PAGE --trace TRACE --experiment EXPERIMENT
+//
+// Chromium is started by puppeteer-core and closed by its pid, also when a
+// check fails.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test, after, before } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []));
+for (const key of ['page', 'trace', 'experiment']) {
+  if (!args[key]) throw new Error(`page_test: --${key} is missing`);
+}
+const pageUrl = pathToFileURL(path.resolve(args.page)).href;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'rechtecke-page-'));
+
+// The pixels of an 8-bit RGB or RGBA PNG without interlacing (what the
+// trace writes and the page saves), as RGBA.
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'bit depth');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels, `colour type ${body[9]}`);
+      assert.equal(body[12], 0, 'interlace');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rgba = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? line[x - channels] : 0;
+      const b = previous[x];
+      const c = x >= channels ? previous[x - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      line[x] = (line[x] + [0, a, b, (a + b) >> 1, paeth][filter]) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) rgba[(y * width + x) * 4 + k] = line[x * channels + k];
+      rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    previous = line;
+  }
+  return { width, height, rgba };
+}
+
+// rechtecke-trace for a setting: every generation's row and the last picture.
+function trace(options) {
+  const png = path.join(scratch, `trace-${Object.values(options).join('-')}.png`);
+  const flags = Object.entries(options).flatMap(([k, v]) => [`--${k}`, String(v)]);
+  const csv = execFileSync(args.trace, [...flags, '--png', png], { encoding: 'utf8', maxBuffer: 1 << 28 });
+  const rows = csv.trim().split('\n').slice(1).map((line) => line.split(',').map(Number));
+  return { rows, picture: readPng(png) };
+}
+
+// The generations whose best total is below every earlier one, the first
+// and the last: the form of history.csv.
+function improvements(rows) {
+  const points = [];
+  for (const [, generation, , total] of rows) {
+    if (points.length === 0 || total < points[points.length - 1][1]) points.push([generation, total]);
+  }
+  const [, lastGeneration, , lastTotal] = rows[rows.length - 1];
+  if (points[points.length - 1][0] !== lastGeneration) points.push([lastGeneration, lastTotal]);
+  return 'run,generation,best_total\n' + points.map(([g, t]) => `1,${g},${t}\n`).join('');
+}
+
+let browser;
+let page;
+const leaks = [];
+const errors = [];
+const downloads = path.join(scratch, 'downloads');
+
+before(async () => {
+  fs.mkdirSync(downloads);
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: path.join(scratch, 'profile'),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-default-apps', '--disable-extensions', '--window-size=1200,1000'],
+  });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1200, height: 1000 });
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text().slice(0, 300)); });
+  page.on('pageerror', (error) => errors.push(String(error).slice(0, 300)));
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    const url = request.url();
+    // The page itself (with any query), and what it makes in memory.
+    if (url.split(/[?#]/)[0] === pageUrl || url.startsWith('data:') || url.startsWith('blob:')) {
+      request.continue();
+    } else {
+      leaks.push(url);
+      request.abort();
+    }
+  });
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+});
+
+after(async () => {
+  // Closed by its pid whatever happened.
+  const process_ = browser?.process();
+  await browser?.close().catch(() => {});
+  if (process_ && process_.exitCode === null) process_.kill('SIGKILL');
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+async function open(query = '') {
+  await page.goto(pageUrl + query, { waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+}
+
+const state = () => page.evaluate(() => ({
+  values: [0, 1, 2, 3].map((i) => document.getElementById(`label${i}`).textContent),
+  bars: [...document.querySelectorAll('.bar')].map((b) => Number(b.getAttribute('aria-valuenow'))),
+  area: document.getElementById('area').textContent,
+  ready: document.getElementById('ready').textContent,
+  red: document.getElementById('ready').className === 'red',
+}));
+
+const canvasPixels = () => page.evaluate(() => {
+  const canvas = document.getElementById('picture');
+  return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+});
+
+async function waitForRest() {
+  await page.waitForFunction(() => document.getElementById('ready').textContent === 'Programm bereit' &&
+    document.getElementById('ready').className === 'white', { timeout: 120000 });
+}
+
+function assertSamePicture(pixels, picture, what) {
+  assert.equal(pixels.length, picture.rgba.length, `${what}: size`);
+  let differing = 0;
+  for (let i = 0; i < pixels.length; ++i) differing += pixels[i] !== picture.rgba[i] ? 1 : 0;
+  assert.equal(differing, 0, `${what}: ${differing} bytes differ from rechtecke-trace --png`);
+}
+
+test('the start state is the window\'s', async () => {
+  await open();
+  assert.deepEqual(await state(), {
+    values: ['20', '30', '10', '1'], bars: [20, 30, 10, 1], area: '0', ready: 'Programm bereit', red: false,
+  });
+  const names = await page.evaluate(() => ({
+    create: document.getElementById('create').textContent,
+    remove: document.getElementById('delete').textContent,
+    captions: [...document.querySelectorAll('[data-caption]')].map((e) => e.textContent),
+    bars: [...document.querySelectorAll('.bar')].map((b) => [b.getAttribute('role'), b.getAttribute('aria-label'),
+      b.getAttribute('aria-valuemin'), b.getAttribute('aria-valuemax')]),
+    picture: [document.getElementById('picture').getAttribute('role'), document.getElementById('picture').getAttribute('aria-label')],
+  }));
+  assert.deepEqual(names, {
+    create: 'Rechtecke erstellen',
+    remove: 'Rechtecke löschen',
+    captions: ['generate per Click: ', 'Rechteckgröße:', 'Variationsweite:', 'Mutationsrate:', 'min. Überlagerungsfläche:'],
+    bars: [['scrollbar', 'generate per Click', '1', '100'], ['scrollbar', 'Rechteckgröße', '0', '100'],
+      ['scrollbar', 'Variationsweite', '1', '100'], ['scrollbar', 'Mutationsrate', '0', '50']],
+    picture: ['img', 'Bild'],
+  });
+});
+
+test('"Rechtecke erstellen" at the start values ends at 48 with the trace\'s picture', async () => {
+  const expected = trace({});
+  await open();
+  await page.click('#create');
+  await waitForRest();
+  const s = await state();
+  assert.equal(s.area, '48');
+  assert.equal(String(expected.rows[expected.rows.length - 1][3]), s.area);
+  assertSamePicture(await canvasPixels(), expected.picture, 'start values');
+  const generations = await page.evaluate(() => document.getElementById('search-line').textContent);
+  assert.match(generations, new RegExp(`^Generation ${expected.rows.length} von`));
+  // A finished search schedules nothing.
+  const frames = await page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const original = window.requestAnimationFrame;
+    window.requestAnimationFrame = (f) => { ++n; return original(f); };
+    setTimeout(() => { window.requestAnimationFrame = original; resolve(n); }, 500);
+  }));
+  assert.equal(frames, 0, 'a finished search still schedules frames');
+});
+
+test('a link with a seed replays rechtecke-trace --seed, and the page writes that link', async () => {
+  const expected = trace({ numbers: 30, size: 25, variation: 12, mutate: 2, seed: 12345 });
+  await open('?numbers=30&size=25&variation=12&mutate=2&seed=12345&start');
+  await waitForRest();
+  const s = await state();
+  assert.deepEqual(s.values, ['30', '25', '12', '2']);
+  assert.equal(s.area, String(expected.rows[expected.rows.length - 1][3]));
+  assertSamePicture(await canvasPixels(), expected.picture, 'seed 12345');
+
+  // The improvements export as history.csv does.
+  await page.click('#save-history');
+  const csvFile = path.join(downloads, 'history.csv');
+  await waitForFile(csvFile);
+  assert.equal(fs.readFileSync(csvFile, 'utf8'), improvements(expected.rows));
+  // The picture saves as a PNG of the same pixels.
+  await page.click('#save-picture');
+  const pngFile = path.join(downloads, 'rechtecke.png');
+  await waitForFile(pngFile);
+  assertSamePicture([...readPng(pngFile).rgba], expected.picture, 'saved PNG');
+
+  await page.click('#copy-link');
+  const link = await page.$eval('#link', (e) => e.value);
+  assert.equal(link, `${pageUrl}?numbers=30&size=25&variation=12&mutate=2&seed=12345&start`);
+});
+
+async function waitForFile(file) {
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(file), `${path.basename(file)} was not saved`);
+}
+
+test('a bad link value is refused in a line and the start value kept', async () => {
+  await open('?numbers=010&mutate=51&seed=-1');
+  const s = await state();
+  assert.deepEqual(s.values, ['20', '30', '10', '1']);
+  const notice = await page.$eval('#notice', (e) => e.textContent);
+  assert.match(notice, /numbers=010 ist keine ganze Zahl von 1 bis 100/);
+  assert.match(notice, /mutate=51 ist keine ganze Zahl von 0 bis 50/);
+  assert.match(notice, /seed=-1 ist keine ganze Zahl/);
+});
+
+test('the scroll bars follow the window\'s position rules', async () => {
+  await open();
+  const key = async (bar, ...keys) => {
+    await page.focus(`.bar[data-bar="${bar}"]`);
+    for (const k of keys) await page.keyboard.press(k);
+  };
+  const cases = [
+    // bar, keys, value after
+    [0, ['End'], 100],
+    [0, ['ArrowRight'], 100],
+    [0, ['Home'], 1],
+    [0, ['ArrowLeft'], 1],
+    [0, ['PageDown', 'PageDown'], 11],
+    [0, ['PageUp'], 6],
+    [3, ['Home', 'ArrowLeft'], 0],
+    [3, ['ArrowUp', 'ArrowDown', 'ArrowDown'], 2],
+    [1, ['Home'], 0],
+  ];
+  for (const [bar, keys, value] of cases) {
+    await key(bar, ...keys);
+    const s = await state();
+    assert.equal(s.bars[bar], value, `bar ${bar} after ${keys.join(' ')}`);
+    assert.equal(s.values[bar], String(value), `label ${bar} after ${keys.join(' ')}`);
+  }
+  // Dragging the thumb to the right end reaches Max - 2 only; the arrow
+  // button then reaches Max.
+  const thumb = await page.$('.bar[data-bar="0"] .thumb');
+  const box = await thumb.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 500, box.y + box.height / 2, { steps: 5 });
+  await page.mouse.up();
+  assert.equal((await state()).bars[0], 98);
+  const arrow = await (await page.$('.bar[data-bar="0"] .arrow.add')).boundingBox();
+  for (let i = 0; i < 3; ++i) await page.mouse.click(arrow.x + 8, arrow.y + 8);
+  assert.equal((await state()).bars[0], 100);
+
+  // Tab runs in the window's order.
+  await page.focus('#create');
+  const order = [];
+  for (let i = 0; i < 6; ++i) {
+    order.push(await page.evaluate(() => document.activeElement.id || `bar${document.activeElement.dataset.bar}`));
+    await page.keyboard.press('Tab');
+  }
+  assert.deepEqual(order, ['create', 'delete', 'bar0', 'bar3', 'bar2', 'bar1']);
+});
+
+test('a search that spends its budget unfinished stops and says so, as the trace ends it', async () => {
+  const expected = trace({ numbers: 40, size: 25, variation: 12, mutate: 2, seed: 12345 });
+  assert.equal(expected.rows.length, 100000);
+  await open('?numbers=40&size=25&variation=12&mutate=2&seed=12345&start');
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 120000 });
+  assert.match(await page.$eval('#notice', (e) => e.textContent),
+    /^Nach 100\.000 Generationen nicht fertig: angehalten\. „Rechtecke erstellen“ beginnt neu\.$/);
+  const s = await state();
+  assert.equal(s.area, String(expected.rows[expected.rows.length - 1][3]));
+  assertSamePicture(await canvasPixels(), expected.picture, 'budget spent');
+  // "Rechtecke erstellen" starts it anew.
+  await page.click('#create');
+  assert.equal(await page.$eval('#notice', (e) => e.hidden), true);
+});
+
+test('"Rechtecke löschen" follows the window\'s rules', async () => {
+  const black = (pixels, frame) => {
+    // The frame's colour on the edge, black inside.
+    const at = (x, y) => pixels.slice((y * 409 + x) * 4, (y * 409 + x) * 4 + 4).join(',');
+    return at(0, 0) === frame && at(200, 200) === '0,0,0,255' && at(408, 392) === frame;
+  };
+  // Right after start: wholly black, status and total as they were.
+  await open();
+  await page.click('#delete');
+  assert.deepEqual(await state(), {
+    values: ['20', '30', '10', '1'], bars: [20, 30, 10, 1], area: '0', ready: 'Programm bereit', red: false,
+  });
+  assert.ok(black(await canvasPixels(), '0,0,0,255'));
+
+  // During an endless search: it stops, the status still says it runs.
+  await page.focus('.bar[data-bar="0"]');
+  await page.keyboard.press('End');
+  await page.focus('.bar[data-bar="1"]');
+  await page.keyboard.press('End');
+  await page.click('#create');
+  await page.waitForFunction(() => /^Generation \d{2,}/.test(document.getElementById('search-line').textContent));
+  await page.click('#delete');
+  await new Promise((r) => setTimeout(r, 300));
+  // Nothing runs after a delete, and the status says so.
+  const s = await state();
+  assert.equal(s.area, '0');
+  assert.equal(s.ready, 'Programm bereit');
+  assert.equal(s.red, false);
+  assert.ok(black(await canvasPixels(), '0,128,0,255'), 'black with a green frame');
+  const running = await page.evaluate(() => document.getElementById('search-line').textContent);
+  assert.match(running, /^Startzustand/);
+});
+
+test('the repetitions equal rechtecke-experiment\'s summary for the setting', async () => {
+  const out = path.join(scratch, 'experiment');
+  execFileSync(args.experiment, ['--numbers', '16', '--repeat', '20', '--seed', '7', '--out', out, '--jobs', '1'],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  const [header, row] = fs.readFileSync(path.join(out, 'summary.csv'), 'utf8').trim().split('\n');
+  const expected = Object.fromEntries(header.split(',').map((name, i) => [name, row.split(',')[i]]));
+  delete expected.seconds_median;
+
+  await open();
+  await page.focus('.bar[data-bar="0"]');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowLeft');
+  await page.$eval('#repeat', (e) => { e.value = '20'; });
+  await page.$eval('#repeat-seed', (e) => { e.value = '7'; });
+  await page.click('#repeat-run');
+  await page.waitForFunction(() => document.body.dataset.summary, { timeout: 120000 });
+  const summary = JSON.parse(await page.evaluate(() => document.body.dataset.summary));
+  delete summary.seconds_median;
+  assert.deepEqual(summary, expected);
+
+  // K out of range is refused in a line, and nothing starts.
+  await page.$eval('#repeat', (e) => { e.value = '5'; });
+  await page.click('#repeat-run');
+  assert.match(await page.$eval('#repeat-line', (e) => e.textContent), /Wiederholungen: eine ganze Zahl von 10 bis 1000/);
+});
+
+test('the zoom scales the picture in whole pixels', async () => {
+  await open();
+  await page.select('#zoom', '2');
+  const shown = await page.$eval('#picture', (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height,
+    getComputedStyle(e).imageRendering]);
+  assert.deepEqual(shown, [818, 786, 'pixelated']);
+});
+
+test('no request left the page and no console error', () => {
+  assert.deepEqual(leaks, []);
+  assert.deepEqual(errors, []);
+});
