@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
 # Idempotent: when everything is present it only checks and returns.
+#   install-deps.sh         what the programs need to build and run
+#   install-deps.sh --web   and what the page needs: emscripten to build it,
+#                           Chromium, Node.js and tests/web's pinned npm
+#                           packages to test it
 set -euo pipefail
 
 packages=(
@@ -16,10 +20,27 @@ packages=(
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n
   at-spi2-core python3-pyatspi dbus
   help2man lintian desktop-file-utils appstream dpkg-dev man-db
-  emscripten nodejs chromium
 )
-# npm drives the page's browser test; a Node.js from elsewhere brings its own.
-if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+web=no
+if [ "${1:-}" = "--web" ]; then
+  web=yes
+  packages+=(emscripten nodejs chromium)
+  # A Node.js from elsewhere brings its own npm.
+  if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+fi
+
+# tests/web's npm packages, exactly as its lockfile pins them; no browser is
+# downloaded (the tests drive Debian's Chromium).
+web_packages() {
+  [ "$web" = yes ] || return 0
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-lock.json"; then
+    echo "install-deps: npm ci in tests/web" >&2
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    cp "$dir/package-lock.json" "$dir/node_modules/.installed-lock.json"
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,6 +50,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  web_packages
   exit 0
 fi
 
@@ -46,3 +68,4 @@ echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+web_packages

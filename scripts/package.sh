@@ -3,6 +3,6 @@
 # build/rechtecke_<version>_<arch>.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --web
 bash scripts/build.sh build
 (cd build && cpack -G DEB)

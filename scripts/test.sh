@@ -8,7 +8,7 @@
 # libFuzzer targets of the file and list readers, 30 s each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --web
 
 bash scripts/build.sh build
 bash scripts/tidy.sh build

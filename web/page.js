@@ -207,15 +207,18 @@
   const curve = $('curve');
   const curveContext = curve.getContext('2d');
 
-  // A line chart on white: x linear from 1, y logarithmic from 1; `lines`
-  // are [points, colour, dashed] with points as [x, y].
-  function chart(context, canvas, { xTitle, yTitle, xMax, yMax, yLog, lines }) {
-    const left = 60, right = 12, top = 10, bottom = 36;
+  // A line chart on white: x from 1, linear or logarithmic; y linear from 0
+  // or logarithmic from 1; `lines` are [points, colour, dashed] with points
+  // as [x, y].
+  function chart(context, canvas, { xTitle, yTitle, xMax, xLog = false, yMax, yLog, lines }) {
+    const left = 60, right = 24, top = 10, bottom = 36;
     const w = canvas.width - left - right, h = canvas.height - top - bottom;
     context.clearRect(0, 0, canvas.width, canvas.height);
     context.fillStyle = '#fff';
     context.fillRect(0, 0, canvas.width, canvas.height);
-    const sx = (x) => left + (xMax > 1 ? (x - 1) / (xMax - 1) : 0) * w;
+    const sx = xLog
+      ? (x) => left + Math.log10(Math.max(1, x)) / Math.log10(xMax) * w
+      : (x) => left + (xMax > 1 ? (x - 1) / (xMax - 1) : 0) * w;
     const sy = yLog
       ? (y) => top + h - Math.log10(Math.max(1, y)) / Math.log10(yMax) * h
       : (y) => top + h - y / yMax * h;
@@ -226,8 +229,10 @@
     context.font = '12px "DejaVu Sans", sans-serif';
     context.textAlign = 'center';
     context.fillText(xTitle, left + w / 2, canvas.height - 4);
-    context.fillText('1', sx(1), top + h + 14);
-    context.fillText(String(xMax), sx(xMax), top + h + 14);
+    const xTicks = xLog
+      ? Array.from({ length: Math.round(Math.log10(xMax)) + 1 }, (_, k) => 10 ** k)
+      : [1, xMax];
+    for (const t of xTicks) context.fillText(t.toLocaleString('de-DE'), sx(t), top + h + 14);
     context.textAlign = 'right';
     const ticks = yLog
       ? Array.from({ length: Math.round(Math.log10(yMax)) + 1 }, (_, k) => 10 ** k)
@@ -437,12 +442,12 @@
       steps.push([flat[k], previous], [flat[k], flat[k + 1]]);
       xMax = Math.max(xMax, flat[k]);
     }
-    xMax = niceCeiling(xMax);
+    xMax = 10 ** Math.ceil(Math.log10(xMax));
     steps.push([xMax, steps[steps.length - 1][1]]);
     const ecdf = $('ecdf');
     ecdf.hidden = false;
     chart(ecdf.getContext('2d'), ecdf, {
-      xTitle: 'Generation', yTitle: 'Anteil ≤ 100', xMax, yMax: 1, yLog: false,
+      xTitle: 'Generation (log.)', yTitle: 'Anteil ≤ 100', xMax, xLog: true, yMax: 1, yLog: false,
       lines: [[steps, '#1f4fbf', false]],
     });
   }

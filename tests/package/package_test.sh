@@ -33,6 +33,11 @@ for package in "$deb" "$tools_deb"; do
   [ -z "$outside" ] || fail "$package: files outside /usr: $outside"
 done
 dpkg-deb -c "$tools_deb" | grep -q -E 'usr/bin/rechtecke(-plot)?$' && fail "rechtecke-tools holds a program with a window"
+# The page goes with the window's package when the build made it.
+if [ -f "$build/rechtecke.html" ]; then
+  dpkg-deb -c "$deb" | grep -q ' \./usr/share/rechtecke/rechtecke\.html$' ||
+    fail "rechtecke does not carry /usr/share/rechtecke/rechtecke.html"
+fi
 
 # A minimal cluster node: the tools package alone, its programs needing no
 # Qt library, a small experiment run from it, and --plot saying in one line

@@ -1,0 +1,151 @@
+#include "form/form_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "experiment/experiment.h"
+#include "experiment/run.h"
+#include "form/scroll_position.h"
+#include "toolkit/raster/tbitmap.h"
+
+namespace rechtecke {
+namespace {
+
+// The window as plain values, as the page holds it.
+class TPlainSurface final : public TFormSurface {
+ public:
+  std::array<std::int32_t, 4> Positions{kNumbers.Start, kSize.Start, kVariation.Start,
+                                        kMutate.Start};
+  std::array<std::string, 6> Captions{"___", "___", "___", "___", "_________________",
+                                      kStatusReady};
+  TColor Status = clWhite;
+  TBitmap Picture{kPictureWidth, kPictureHeight};
+
+  std::int32_t Position(const TParameter& p) const override {
+    for (std::size_t i = 0; i < kParameters.size(); ++i) {
+      if (kParameters[i].Parameter == &p) return Positions[i];
+    }
+    return 0;
+  }
+  std::string Caption(TFormLabel label) const override {
+    return Captions[static_cast<std::size_t>(label)];
+  }
+  void SetCaption(TFormLabel label, const std::string& text) override {
+    Captions[static_cast<std::size_t>(label)] = text;
+  }
+  void SetStatusColor(TColor color) override { Status = color; }
+  TCanvas& PictureCanvas() override { return Picture.Canvas(); }
+  std::int32_t PictureWidth() const override { return Picture.Width(); }
+  std::int32_t PictureHeight() const override { return Picture.Height(); }
+};
+
+std::string Text(const TPlainSurface& s, TFormLabel label) {
+  return s.Caption(label);
+}
+
+TEST(FormRules, StartCreateIdleAndDeleteAsTheWindowDoesThem) {
+  TPlainSurface surface;
+  TFormRules rules(surface);
+  rules.FormCreate();
+  EXPECT_EQ(surface.Captions, (std::array<std::string, 6>{"20", "30", "10", "1", "0",
+                                                          kStatusReady}));
+  EXPECT_TRUE(rules.Idle()) << "no generation before a create";
+
+  rules.CreateClick();
+  EXPECT_EQ(Text(surface, TFormLabel::Ready), kStatusRunning);
+  EXPECT_EQ(surface.Status, clRed);
+  EXPECT_EQ(rules.StartState(), 0u);
+  while (!rules.Idle()) {
+  }
+  // The start values finish at 48 in generation 40, as the trace says.
+  EXPECT_EQ(Text(surface, TFormLabel::Area), "48");
+  EXPECT_EQ(rules.Generations(), 40);
+  EXPECT_EQ(Text(surface, TFormLabel::Ready), kStatusReady);
+  EXPECT_EQ(surface.Status, clWhite);
+  EXPECT_FALSE(rules.OverBudget());
+
+  surface.Positions[0] = 7;
+  rules.ParameterChange(kNumbers);
+  EXPECT_EQ(Text(surface, TFormLabel::Numbers), "7");
+  EXPECT_EQ(Text(surface, TFormLabel::Size), "30") << "only the bar's own label follows";
+
+  rules.DeleteClick();
+  EXPECT_EQ(Text(surface, TFormLabel::Area), "0");
+  EXPECT_EQ(rules.Generations(), 0);
+}
+
+TEST(FormRules, ABudgetStopsAnEndlessSearchUntilTheNextCreate) {
+  TPlainSurface surface;
+  surface.Positions = {100, 100, 10, 1};
+  TFormRules rules(surface);
+  rules.SetBudget(5);
+  rules.FormCreate();
+  rules.CreateClick();
+  int idles = 0;
+  while (!rules.Idle()) ++idles;
+  EXPECT_EQ(idles, 4) << "the create made the first of five generations";
+  EXPECT_EQ(rules.Generations(), 5);
+  EXPECT_FALSE(rules.Running());
+  EXPECT_TRUE(rules.OverBudget());
+  EXPECT_EQ(Text(surface, TFormLabel::Ready), kStatusRunning) << "the page says why it stopped";
+
+  rules.CreateClick();
+  EXPECT_FALSE(rules.OverBudget());
+  EXPECT_TRUE(rules.Running());
+  rules.DeleteClick();
+  EXPECT_FALSE(rules.OverBudget());
+  EXPECT_FALSE(rules.Running());
+}
+
+TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {
+  using A = TScrollPosition::TAction;
+  TScrollPosition bar;
+  bar.SetSmallChange(1);
+  bar.SetLargeChange(5);
+  bar.SetPageSize(3);
+  bar.SetParams(98, 1, 100);
+  struct Case {
+    A Action;
+    std::int32_t Position;
+    bool Changed;
+  };
+  const Case cases[] = {{A::StepAdd, 99, true}, {A::StepAdd, 100, true}, {A::StepAdd, 100, false},
+                        {A::PageSub, 95, true}, {A::ToMin, 1, true},     {A::StepSub, 1, false},
+                        {A::PageAdd, 6, true},  {A::ToMax, 100, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(bar.Apply(c.Action), c.Changed);
+    EXPECT_EQ(bar.Position(), c.Position);
+  }
+  EXPECT_EQ(bar.ThumbPlace(), 98) << "above Max - 2 the thumb stays at the right end";
+  EXPECT_TRUE(bar.DragTo(1000));
+  EXPECT_EQ(bar.Position(), 98) << "dragging reaches Max - 2 only";
+  EXPECT_TRUE(bar.Wheel(2));
+  EXPECT_EQ(bar.Position(), 96) << "a notch away from the user moves towards Min";
+}
+
+TEST(Runner, ARunMadeInSlicesIsTheRunMadeWhole) {
+  TExperiment experiment;
+  experiment.Numbers = {24};
+  experiment.Repeat = 3;
+  experiment.Seed = 11;
+  experiment.MaxGenerations = 300;
+  TRunner whole(experiment);
+  TRunner sliced(experiment);
+  for (std::int64_t run = 1; run <= experiment.RunCount(); ++run) {
+    const TRunResult expected = whole.Run(run);
+    sliced.Start(run);
+    int slices = 1;
+    while (!sliced.Advance(7)) ++slices;
+    const TRunResult got = sliced.Take();
+    EXPECT_GT(slices, 1);
+    EXPECT_EQ(got.Generations, expected.Generations);
+    EXPECT_EQ(got.BestTotal, expected.BestTotal);
+    EXPECT_EQ(got.Finished, expected.Finished);
+    EXPECT_EQ(got.History, expected.History);
+  }
+}
+
+}  // namespace
+}  // namespace rechtecke
