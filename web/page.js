@@ -14,8 +14,10 @@
   const ACTION = { stepSub: 0, stepAdd: 1, pageSub: 2, pageAdd: 3, toMin: 4, toMax: 5, drag: 6, set: 7 };
   const BAR = { position: 0, min: 1, max: 2, thumb: 3, lastThumb: 4 };
   const PARAMS = ['numbers', 'size', 'variation', 'mutate'];
-  const FRAME_MS = 8;          // generations per frame: as many as fit in this
-  const REPEAT_MS = 6;         // and the repetitions' share of a frame
+  // Generations per animation frame: as many as fit in this many
+  // milliseconds, shared with the repetitions while they run; the rest of a
+  // 60 Hz frame is left for drawing and input.
+  const FRAME_MS = 12;
 
   // --- The link: parameters, seed, start --------------------------------
   const query = new URLSearchParams(location.search);
@@ -292,10 +294,21 @@
     }
   }
 
+  // What the benchmark reads: the search's generations, the milliseconds
+  // spent making them, and when it started and came to rest.
+  const stats = { generations: 0, computeMs: 0, startedAt: 0, restedAt: 0 };
+  window.rechteckeStats = stats;
+
   function frame() {
     scheduled = false;
-    if (m._rk_running()) m._rk_frame(FRAME_MS);
-    if (repeating) advanceRepetitions();
+    const running = m._rk_running();
+    if (running) {
+      const start = performance.now();
+      stats.generations += m._rk_frame(repeating ? FRAME_MS / 2 : FRAME_MS);
+      stats.computeMs += performance.now() - start;
+      if (!m._rk_running()) stats.restedAt = performance.now();
+    }
+    if (repeating) advanceRepetitions(running ? FRAME_MS / 2 : FRAME_MS);
     show();
     if (m._rk_running() || repeating) schedule();
   }
@@ -307,7 +320,10 @@
   }
 
   $('create').addEventListener('click', () => {
+    stats.startedAt = performance.now();
     m._rk_create();
+    Object.assign(stats, { generations: 1, computeMs: performance.now() - stats.startedAt, restedAt: 0 });
+    if (!m._rk_running()) stats.restedAt = performance.now();
     pictureShown = true;
     show();
     schedule();
@@ -404,8 +420,8 @@
     schedule();
   });
 
-  function advanceRepetitions() {
-    const done = m._rk_repeat_advance(REPEAT_MS);
+  function advanceRepetitions(milliseconds) {
+    const done = m._rk_repeat_advance(milliseconds);
     $('repeat-line').textContent = `${m._rk_repeat_made()} von ${repeatTotal} Läufen`;
     if (!done) return;
     repeating = false;

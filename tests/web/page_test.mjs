@@ -2,7 +2,7 @@
 // it: no request leaves it, no console error, and the search, the link, the
 // controls, the exports and the repetitions equal the tools' own output.
 //
-//   node page_test.mjs --page PAGE --trace TRACE --experiment EXPERIMENT
+//   node page_test.mjs --page PAGE --trace TRACE --experiment EXPERIMENT [--screenshot PNG]
 //
 // Chromium is started by puppeteer-core and closed by its pid, also when a
 // check fails.
@@ -201,6 +201,7 @@ test('"Rechtecke erstellen" at the start values ends at 48 with the trace\'s pic
   assertSamePicture(await canvasPixels(), expected.picture, 'start values');
   const generations = await page.evaluate(() => document.getElementById('search-line').textContent);
   assert.match(generations, new RegExp(`^Generation ${expected.rows.length} von`));
+  if (args.screenshot) await page.screenshot({ path: args.screenshot, fullPage: true });
   // A finished search schedules nothing.
   const frames = await page.evaluate(() => new Promise((resolve) => {
     let n = 0;
