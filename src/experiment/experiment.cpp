@@ -1,6 +1,7 @@
 #include "experiment/experiment.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -171,7 +172,50 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
   e.Shard = ShardOfJson(json);
   // Only the program's own canonical text is accepted.
   if (e.Json(*version) != json) throw foreign();
+  CheckExperiment(e);
   return e;
+}
+
+void CheckExperiment(const TExperiment& e) {
+  const auto range = [](const std::string& field, std::int64_t value, std::int64_t lo,
+                        std::int64_t hi) {
+    if (value < lo || value > hi) {
+      throw std::invalid_argument("\"" + field + "\": " + std::to_string(value) + " is not from " +
+                                  std::to_string(lo) + " to " + std::to_string(hi));
+    }
+  };
+  const std::pair<const char*, const std::vector<std::int32_t>*> lists[] = {
+      {"numbers", &e.Numbers}, {"size", &e.Sizes}, {"variation", &e.Variations},
+      {"mutate", &e.Mutates}};
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    const auto& [field, values] = lists[i];
+    const TParameter& p = *kParameters[i].Parameter;
+    if (values->empty()) throw std::invalid_argument(std::string("\"") + field + "\" is empty");
+    for (auto v = values->begin(); v != values->end(); ++v) {
+      range(field, *v, p.Min, p.Max);
+      if (std::find(values->begin(), v, *v) != v) {
+        throw std::invalid_argument(std::string("\"") + field + "\": " + std::to_string(*v) +
+                                    " appears twice");
+      }
+    }
+  }
+  range("width", e.Width, 1, kMaxPictureSide);
+  range("height", e.Height, 1, kMaxPictureSide);
+  const std::int64_t largest = 2 * std::int64_t{*std::max_element(e.Sizes.begin(), e.Sizes.end())};
+  range("width", e.Width, largest + 1, kMaxPictureSide);
+  range("height", e.Height, largest + 1, kMaxPictureSide);
+  range("repeat", e.Repeat, 1, kMaxRepeat);
+  range("max_generations", e.MaxGenerations, 1, std::numeric_limits<std::int32_t>::max());
+  if (e.Shard.Count < 1 || e.Shard.Index >= e.Shard.Count) {
+    throw std::invalid_argument("\"shard\": " + std::to_string(e.Shard.Index) + "/" +
+                                std::to_string(e.Shard.Count) + " is not I/N with I < N");
+  }
+}
+
+void RequireVersion(const std::string& theirs, const std::string& ours) {
+  if (theirs != ours) {
+    throw std::invalid_argument("another version (" + theirs + ", this is " + ours + ")");
+  }
 }
 
 }  // namespace rechtecke

@@ -55,9 +55,8 @@ Int Field(const std::vector<std::string>& fields, std::size_t i, const std::stri
 
 TMerged ReadExperimentFolder(const std::string& dir) {
   TMerged folder;
-  std::string version;
   try {
-    folder.Experiment = ParseExperimentJson(ReadFile(dir + "/experiment.json"), &version);
+    folder.Experiment = ParseExperimentJson(ReadFile(dir + "/experiment.json"), &folder.Version);
   } catch (const std::invalid_argument& e) {
     throw TFolderUnreadable("'" + dir + "/experiment.json': " + e.what());
   }

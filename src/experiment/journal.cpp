@@ -71,7 +71,15 @@ bool Take(std::string_view& text, char stop, Int& value) {
 
 // Whether a well-formed run can belong to the experiment as it says.
 bool Consistent(const TRunResult& r, const TExperiment& e) {
-  return r.Run >= 1 && r.Run <= e.RunCount() && e.InShard(r.Run) && r.Generations >= 1 &&
+  // A history goes forward in generations and never rises in totals.
+  for (std::size_t i = 1; i < r.History.size(); ++i) {
+    if (r.History[i].Generation <= r.History[i - 1].Generation ||
+        r.History[i].BestTotal > r.History[i - 1].BestTotal) {
+      return false;
+    }
+  }
+  return r.Microseconds >= 0 && r.Run >= 1 && r.Run <= e.RunCount() && e.InShard(r.Run) &&
+         r.Generations >= 1 &&
          r.Generations <= e.MaxGenerations && !r.History.empty() &&
          r.History.front().Generation == 1 && r.History.back().Generation == r.Generations &&
          r.History.back().BestTotal == r.BestTotal &&
@@ -132,6 +140,44 @@ std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::str
   return r;
 }
 
+namespace {
+
+// The next line of `in` without its '\n', or of a line longer than
+// kMaxJournalLine only its length: such a line is damaged and never held
+// whole. False at the end.
+struct TLine {
+  std::string Text;
+  std::uint64_t Length = 0;
+  bool Complete = false;  // ended by '\n'
+  bool TooLong = false;
+};
+bool NextLine(std::streambuf& in, TLine& line) {
+  line.Text.clear();
+  line.Length = 0;
+  line.TooLong = false;
+  for (;;) {
+    const int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      line.Complete = false;
+      return line.Length > 0;
+    }
+    if (c == '\n') {
+      line.Complete = true;
+      return true;
+    }
+    ++line.Length;
+    if (line.TooLong) continue;
+    if (line.Text.size() < kMaxJournalLine) {
+      line.Text.push_back(static_cast<char>(c));
+    } else {
+      line.TooLong = true;
+      std::string().swap(line.Text);
+    }
+  }
+}
+
+}  // namespace
+
 TJournalScan ScanJournal(std::istream& in, const std::string& digest,
                          const TExperiment& experiment,
                          const std::function<void(TRunResult&&, std::uint64_t)>& keep) {
@@ -141,30 +187,45 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest,
   std::int64_t number = 0;
   std::uint64_t offset = 0;
   std::vector<bool> seen(static_cast<std::size_t>(experiment.ShardRunCount()));
-  for (std::string line; std::getline(in, line);) {
-    const bool complete = !in.eof();
+  const auto skip = [&](std::int64_t& kind) {
+    canonical = false;
+    ++kind;
+    if (scan.Skipped++ == 0) scan.FirstSkipped = number;
+  };
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) throw std::runtime_error("read error");
+  for (TLine line; NextLine(*buffer, line);) {
     const std::uint64_t at = offset;
-    offset += line.size() + (complete ? 1 : 0);
+    offset += line.Length + (line.Complete ? 1 : 0);
     ++number;
-    if (number == 1) {
-      canonical = complete && line + '\n' == header;
-      // This experiment's header, or another's where it stands, is no run.
-      if (line.starts_with(kHeaderStart)) continue;
+    const std::string& text = line.Text;
+    if (!line.TooLong && text.starts_with(kHeaderStart)) {
+      if (number == 1) {
+        canonical = line.Complete && text + '\n' == header;
+        // Another experiment's header where this one's belongs.
+        if (text + '\n' != header) {
+          scan.ForeignHeader = text.substr(kHeaderStart.size(), 16);
+        }
+        continue;
+      }
+      skip(scan.Headers);  // a header out of its place is no run
+      continue;
     }
     std::optional<TRunResult> run;
-    if (complete) run = ParseJournalLine(line, digest);
+    if (line.Complete && !line.TooLong) run = ParseJournalLine(text, digest);
     if (run && Consistent(*run, experiment)) {
       const auto position = static_cast<std::size_t>(experiment.ShardPosition(run->Run));
       if (!seen[position]) {
         seen[position] = true;
-        if (line.ends_with('\r')) canonical = false;
+        if (text.ends_with('\r')) canonical = false;
         ++scan.Kept;
         keep(std::move(*run), at);
         continue;
       }
+      skip(scan.Repeated);
+      continue;
     }
-    canonical = false;
-    if (scan.Skipped++ == 0) scan.FirstSkipped = number;
+    skip(scan.Damaged);
   }
   if (in.bad()) throw std::runtime_error("read error");
   scan.Canonical = canonical;
@@ -193,8 +254,15 @@ void RewriteJournal(const std::string& path, const std::string& digest,
   WriteFileAtomically(path, [&](std::FILE* out) {
     const std::string header = JournalHeader(digest);
     bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    // Only a journal that does not exist is no journal: any other failure
+    // to open it refuses, and the journal stays as it was.
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return written;  // no journal yet: the header alone
+    if (!in) {
+      if (errno == ENOENT) return written;  // no journal yet: the header alone
+      throw std::runtime_error("cannot read '" + path + "': " +
+                               (errno != 0 ? std::strerror(errno) : "open failed"));
+    }
     ScanJournal(in, digest, experiment, [&](TRunResult&& run, std::uint64_t) {
       const std::string line = JournalLine(run, digest);
       written = written && std::fwrite(line.data(), 1, line.size(), out) == line.size();
@@ -302,6 +370,12 @@ TJournalWriter::~TJournalWriter() {
 
 void TJournalWriter::Append(const TRunResult& result) {
   const std::string line = JournalLine(result, digest_);
+  // A line the reader would skip as damaged is never written.
+  if (line.size() > kMaxJournalLine) {
+    throw std::runtime_error("run " + std::to_string(result.Run) + "'s history (" +
+                             std::to_string(result.History.size()) +
+                             " improvements) is too long for a journal line");
+  }
   std::size_t done = 0;
   while (done < line.size()) {
     const ssize_t n = write(fd_, line.data() + done, line.size() - done);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "experiment/journal.h"
 #include "experiment/results.h"
@@ -16,12 +17,47 @@ namespace rechtecke {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The first field in which two experiments differ, as a reader would name
+// it: "different numbers: [20] in 'part0', [24] in 'part3'".
+std::string Difference(const TExperiment& a, const std::string& aDir, const TExperiment& b,
+                       const std::string& bDir) {
+  const auto list = [](const std::vector<std::int32_t>& values) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      text += (i > 0 ? ", " : "") + std::to_string(values[i]);
+    }
+    return text + "]";
+  };
+  const std::pair<const char*, std::pair<std::string, std::string>> fields[] = {
+      {"numbers", {list(a.Numbers), list(b.Numbers)}},
+      {"size", {list(a.Sizes), list(b.Sizes)}},
+      {"variation", {list(a.Variations), list(b.Variations)}},
+      {"mutate", {list(a.Mutates), list(b.Mutates)}},
+      {"width", {std::to_string(a.Width), std::to_string(b.Width)}},
+      {"height", {std::to_string(a.Height), std::to_string(b.Height)}},
+      {"repeat", {std::to_string(a.Repeat), std::to_string(b.Repeat)}},
+      {"seed", {std::to_string(a.Seed), std::to_string(b.Seed)}},
+      {"max_generations", {std::to_string(a.MaxGenerations), std::to_string(b.MaxGenerations)}},
+      {"shard count", {std::to_string(a.Shard.Count), std::to_string(b.Shard.Count)}},
+  };
+  for (const auto& [field, values] : fields) {
+    if (values.first != values.second) {
+      return std::string("different ") + field + ": " + values.first + " in '" + aDir + "', " +
+             values.second + " in '" + bDir + "'";
+    }
+  }
+  return "a different experiment in '" + bDir + "' than in '" + aDir + "'";
+}
+
+}  // namespace
+
 TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
-                        const std::vector<std::int32_t>& targets) {
+                        const std::string& version, const std::vector<std::int32_t>& targets) {
   if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
   std::optional<TExperiment> whole;
   std::string wholeJson;
-  std::string version;
   std::map<std::uint32_t, std::string> seen;
   // Each shard's journal, by shard index; every run is read from its own.
   std::map<std::uint32_t, std::unique_ptr<TJournalRuns>> shards;
@@ -29,8 +65,10 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
     const auto json = ReadText(dir + kJson);
     if (!json) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
     TExperiment shard;
+    std::string theirs;
     try {
-      shard = ParseExperimentJson(*json, &version);
+      shard = ParseExperimentJson(*json, &theirs);
+      RequireVersion(theirs, version);
     } catch (const std::invalid_argument& e) {
       throw TExperimentRefused("'" + dir + "/experiment.json': " + e.what());
     }
@@ -40,8 +78,7 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
       whole = shard;
       wholeJson = JsonWithoutShard(*json);
     } else if (JsonWithoutShard(*json) != wholeJson || shard.Shard.Count != whole->Shard.Count) {
-      throw TExperimentRefused("'" + dir + "' holds a different experiment than '" +
-                               shardDirs.front() + "'");
+      throw TExperimentRefused(Difference(*whole, shardDirs.front(), shard, dir));
     }
     if (const auto [at, fresh] = seen.try_emplace(shard.Shard.Index, dir); !fresh) {
       throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second + "' and '" +
@@ -50,6 +87,11 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
     std::int64_t own = 0;
     if (Readable(dir + kJournal)) {
       auto journal = std::make_unique<TJournalRuns>(dir + kJournal, JournalDigest(*json), shard);
+      if (const auto& header = journal->Scan().ForeignHeader) {
+        throw TExperimentRefused("'" + dir + "/journal.csv' is from another experiment (digest " +
+                                 *header + ", its experiment.json gives " + JournalDigest(*json) +
+                                 ")");
+      }
       own = journal->Scan().Kept;
       shards.emplace(shard.Shard.Index, std::move(journal));
     }

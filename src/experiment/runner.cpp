@@ -20,11 +20,19 @@ namespace {
 
 void ReportSkipped(const TJournalScan& scan) {
   if (scan.Skipped == 0) return;
+  // Say what was skipped; whether a run is made again depends on whether
+  // another line kept it, which the count of runs to make shows.
+  std::string kinds;
+  const auto kind = [&kinds](std::int64_t n, const char* one, const char* many) {
+    if (n == 0) return;
+    kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + ' ' + (n == 1 ? one : many);
+  };
+  kind(scan.Damaged, "damaged or foreign", "damaged or foreign");
+  kind(scan.Repeated, "repeated", "repeated");
+  kind(scan.Headers, "header out of place", "headers out of place");
   std::cerr << "journal.csv: " << scan.Skipped
-            << (scan.Skipped == 1 ? " damaged line skipped (line "
-                                  : " damaged lines skipped (first: line ")
-            << scan.FirstSkipped
-            << (scan.Skipped == 1 ? "); its run is made again\n" : "); their runs are made again\n");
+            << (scan.Skipped == 1 ? " line skipped (line " : " lines skipped (first: line ")
+            << scan.FirstSkipped << "): " << kinds << '\n';
 }
 
 }  // namespace

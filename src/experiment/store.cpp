@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,14 +58,34 @@ std::optional<std::string> ReadText(const std::string& path) {
 
 TFolderLock::TFolderLock(const std::string& dir) {
   const std::string path = dir + "/.lock";
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    char pid[32] = {};
-    const ssize_t n = pread(fd_, pid, sizeof pid - 1, 0);
+  // Never through a link: a link planted as .lock would have the pid written
+  // into whatever it names, or create its target.
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    const int error = errno;
+    if (error == ELOOP) throw TExperimentRefused("'" + path + "' is a symbolic link; remove it");
+    throw std::runtime_error("cannot write '" + path + "': " + std::strerror(error));
+  }
+  struct stat status {};
+  if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+      status.st_uid != geteuid()) {
     close(fd_);
-    std::string holder(pid, n > 0 ? static_cast<std::size_t>(n) : 0);
-    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    throw TExperimentRefused("'" + path +
+                             "' is not a plain file of this user (a device, a second name of "
+                             "another file, or someone else's); remove it");
+  }
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    // The holder writes its pid right after it took the lock: wait a moment
+    // for it rather than say "unknown".
+    std::string holder;
+    for (int attempt = 0; attempt < 50 && holder.empty(); ++attempt) {
+      if (attempt > 0) usleep(2000);
+      char pid[32] = {};
+      const ssize_t n = pread(fd_, pid, sizeof pid - 1, 0);
+      holder.assign(pid, n > 0 ? static_cast<std::size_t>(n) : 0);
+      while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    }
+    close(fd_);
     throw TExperimentRefused("'" + dir + "' is in use by another rechtecke-experiment (pid " +
                              (holder.empty() ? std::string("unknown") : holder) + ")");
   }
@@ -103,6 +125,23 @@ void CheckFolder(const std::string& dir, const std::string& json) {
     }
   } else if (fs::exists(fs::symlink_status(dir + kJournal, error))) {
     throw TExperimentRefused("'" + dir + "' holds a journal but no experiment.json");
+  } else if (fs::is_directory(dir, error)) {
+    // No experiment here yet: the folder must be empty but for what a run
+    // killed before its experiment.json leaves (the lock, temporaries).
+    // Anything else is someone's, and nothing of it is touched.
+    const std::vector<std::string> ours = FolderFiles();
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+      const std::string name = entry.path().filename().string();
+      const bool leftover =
+          name == ".lock" || std::any_of(ours.begin(), ours.end(), [&name](const std::string& f) {
+            return name.starts_with(f + ".tmp-");
+          });
+      if (!leftover) {
+        throw TExperimentRefused("'" + dir + "' holds '" + name +
+                                 "' and no experiment of this tool; choose an empty or new folder");
+      }
+    }
+    if (error) throw TExperimentRefused("cannot read '" + dir + "': " + error.message());
   }
 }
 

@@ -126,6 +126,9 @@ done <<CASES
 --variation --out $work/bad --variation x
 --repeat --out $work/bad --repeat 0
 --repeat --out $work/bad --repeat 100001
+--repeat --out $work/bad --repeat 010
+--seed --out $work/bad --seed 0777
+--numbers --out $work/bad --numbers 8,010
 --jobs --out $work/bad --jobs 0
 --jobs --out $work/bad --jobs 257
 --seed --out $work/bad --seed 4294967296
@@ -163,6 +166,52 @@ CASES
 head -c -40 "$work/shard1/journal.csv" >"$work/cut" && cp "$work/cut" "$work/shard1/journal.csv"
 "$experiment" merge --out "$work/refused" "$work/shard0" "$work/shard1" "$work/shard2" 2>"$work/err"
 [ $? -eq 2 ] && grep -q incomplete "$work/err" || fail "a shard with a cut journal was merged: $(cat "$work/err")"
+
+# 6b. Folders that are not the tool's, and shards that are not what they
+# say: each refused with exit 2 in one line that says what is wrong, and
+# nothing in them touched.
+refuse() {  # LABEL EXPECTED-TEXT FOLDER-TO-CHECK COMMAND...
+  local label="$1" expect="$2" folder="$3"
+  shift 3
+  local before
+  before=$(cd "$folder" 2>/dev/null && find . -type f -exec md5sum {} + | sort)
+  "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  [ "$code" -eq 2 ] || fail "$label: exit $code, wanted 2 ($(cat "$work/err"))"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$label: $(wc -l <"$work/err") lines on stderr"
+  grep -qF -- "$expect" "$work/err" || fail "$label: '$(cat "$work/err")' does not say '$expect'"
+  [ "$before" = "$(cd "$folder" 2>/dev/null && find . -type f -exec md5sum {} + | sort)" ] ||
+    fail "$label: '$folder' was touched"
+  echo "$label: $(cat "$work/err")"
+}
+mkdir "$work/someone"
+echo "their,own,numbers" >"$work/someone/summary.csv"
+refuse "someone's summary.csv" "holds 'summary.csv' and no experiment of this tool" "$work/someone" \
+  "$experiment" --out "$work/someone" --numbers 5 --repeat 2
+mkdir "$work/notes"
+echo "a note" >"$work/notes/notes.txt"
+refuse "unrelated files" "holds 'notes.txt'" "$work/notes" \
+  "$experiment" --out "$work/notes" --numbers 5 --repeat 2
+# Shards and folders edited after the fact.
+for i in 0 1 2; do
+  "$experiment" --out "$work/m$i" --numbers 8 --repeat 2 --shard $i/3 --jobs 1 || fail "shard $i/3 failed"
+done
+"$experiment" --out "$work/m24" --numbers 24 --repeat 2 --shard 1/3 --jobs 1 || fail "the N 24 shard failed"
+refuse "different numbers" "different numbers: [8] in '$work/m0', [24] in '$work/m24'" "$work/m0" \
+  "$experiment" merge --out "$work/never" "$work/m0" "$work/m24" "$work/m2"
+cp -r "$work/m1" "$work/m1-negative"
+sed -i 's/"repeat": 2,/"repeat": -5,/' "$work/m1-negative/experiment.json"
+refuse "a negative repeat" '"repeat": -5 is not from 1 to 100000' "$work/m1-negative" \
+  "$experiment" merge --out "$work/never" "$work/m0" "$work/m1-negative" "$work/m2"
+cp -r "$work/m1" "$work/m1-older"
+sed -i 's/"version": "[^"]*"/"version": "1.1.0"/' "$work/m1-older/experiment.json"
+refuse "another version" "another version (1.1.0, this is" "$work/m1-older" \
+  "$experiment" merge --out "$work/never" "$work/m0" "$work/m1-older" "$work/m2"
+"$experiment" --out "$work/whole8" --numbers 8 --repeat 2 --jobs 1 || fail "the whole N 8 run failed"
+sed -i 's/"max_generations": 100000,/"max_generations": 99999,/' "$work/whole8/experiment.json"
+refuse "an edited experiment.json" "journal.csv' is from another experiment (digest" "$work/whole8" \
+  "$experiment" merge --out "$work/never" "$work/whole8"
+[ -e "$work/never" ] && fail "a refused merge left '$work/merged'"
 
 # 7. Progress: a line updated in place on a terminal, nothing otherwise.
 script -qec "'$experiment' --out '$work/tty' --numbers 20 --repeat 20 --jobs 2" /dev/null >"$work/tty.log" </dev/null

@@ -4,9 +4,10 @@
 # again, the results equal an unbroken run, and the journal is written anew
 # in its one form. Then a second writer on the same folder, and a journal
 # that cannot be read.
-#   journal_test.sh EXPERIMENT_TOOL
+#   journal_test.sh EXPERIMENT_TOOL FAIL_OPEN_SHIM
 set -u
 experiment="$1"
+shim="$2"
 source "$(dirname "$0")/../shell_lib.sh"
 
 source "$(dirname "$0")/../fingerprint.sh"
@@ -27,6 +28,9 @@ damage() {
     foreign) awk -v line="$(sed -n 3p "$work/foreign/journal.csv")" 'NR == 3 {print line; next} {print}' \
       "$journal" >"$journal.new" ;;
     cut) head -c -10 "$journal" >"$journal.new" ;;
+    repeated) { cat "$journal"; sed -n 3p "$journal"; } >"$journal.new" ;;
+    header) awk -v h="$(head -n 1 "$journal")" 'NR == 5 {print h} {print}' "$journal" >"$journal.new" ;;
+    long) { cat "$journal"; head -c 300000 /dev/zero | tr '\0' 7; echo; } >"$journal.new" ;;
   esac
   mv "$journal.new" "$journal"
 }
@@ -52,12 +56,15 @@ while IFS='|' read -r name message remade; do
     fail "$name: results differ from an unbroken run: $(head -3 "$work/diff")"
   echo "$name: ${message:-no message}; made again: ${remade:-none}"
 done <<CASES
-nul|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
+nul|journal.csv: 1 line skipped (line 3): 1 damaged or foreign|$line3_run
 crlf|||
-zero|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
-digit|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
-foreign|journal.csv: 1 damaged line skipped (line 3); its run is made again|$line3_run
-cut|journal.csv: 1 damaged line skipped (line 31); its run is made again|$last_run
+zero|journal.csv: 1 line skipped (line 3): 1 damaged or foreign|$line3_run
+digit|journal.csv: 1 line skipped (line 3): 1 damaged or foreign|$line3_run
+foreign|journal.csv: 1 line skipped (line 3): 1 damaged or foreign|$line3_run
+cut|journal.csv: 1 line skipped (line 31): 1 damaged or foreign|$last_run
+repeated|journal.csv: 1 line skipped (line 32): 1 repeated|
+header|journal.csv: 1 line skipped (line 5): 1 header out of place|
+long|journal.csv: 1 line skipped (line 32): 1 damaged or foreign|
 CASES
 
 # A second writer on the same folder is refused at once, naming the first,
@@ -93,6 +100,50 @@ code=$?
   fail "an unreadable journal: exit $code, '$(cat "$work/err")'"
 [ "$before" = "$(md5sum <"$work/unreadable/journal.csv")" ] || fail "the unreadable journal was touched"
 echo "an unreadable journal: $(cat "$work/err")"
+
+# An I/O error on any open of the journal while a damaged journal is read
+# and written anew (the Nth open of journal.csv fails with EIO, for each N
+# until a run needs no more): either the run refuses with the system's
+# reason and the journal keeps every good line it had, or it succeeds with
+# the unbroken run's results. Only a missing journal is no journal.
+cp -r "$work/base" "$work/eio-template"
+damage "$work/eio-template" digit
+damaged_line=$(sed -n 3p "$work/eio-template/journal.csv")
+refused=0
+for n in 1 2 3 4 5 6 7 8; do
+  rm -rf "$work/eio"
+  cp -r "$work/eio-template" "$work/eio"
+  RECHTECKE_FAIL_NAME=journal.csv RECHTECKE_FAIL_AT=$n LD_PRELOAD="$shim" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+    "$experiment" --out "$work/eio" "${args[@]}" >"$work/out" 2>"$work/err"
+  code=$?
+  if [ "$code" -eq 0 ]; then
+    diff <(fingerprint "$work/base") <(fingerprint "$work/eio") >"$work/diff" ||
+      fail "EIO at open $n: exit 0 but results differ: $(head -3 "$work/diff")"
+  else
+    refused=$((refused + 1))
+    grep -q 'Input/output error' "$work/err" || fail "EIO at open $n: exit $code without the reason: $(cat "$work/err")"
+    lost=$(grep -vxF -f "$work/eio/journal.csv" "$work/eio-template/journal.csv" | grep -vxF -- "$damaged_line" | wc -l)
+    [ "$lost" -eq 0 ] || fail "EIO at open $n: the journal lost $lost good lines ($(wc -l <"$work/eio/journal.csv") left)"
+  fi
+done
+[ "$refused" -ge 2 ] || fail "EIO: only $refused opens failed the run; the shim did not bite"
+echo "EIO on each open of journal.csv: $refused runs refused, no good line lost"
+
+# A lock that is a symbolic link (to a file, or to nothing) is refused, and
+# nothing is written through it.
+mkdir "$work/lk" "$work/lk2"
+echo victim >"$work/victim.txt"
+ln -s "$work/victim.txt" "$work/lk/.lock"
+"$experiment" --out "$work/lk" --numbers 8 --repeat 2 >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "is a symbolic link" "$work/err" ||
+  fail "a linked lock: exit $code, '$(cat "$work/err")'"
+[ "$(cat "$work/victim.txt")" = victim ] || fail "the lock's link target was written"
+ln -s "$work/created-by-lock" "$work/lk2/.lock"
+"$experiment" --out "$work/lk2" --numbers 8 --repeat 2 >/dev/null 2>&1 && fail "a dangling linked lock was taken"
+[ -e "$work/created-by-lock" ] && fail "a dangling lock link created its target"
+echo "a linked lock: $(cat "$work/err")"
 
 # Disk full while the results are written, on each result file in turn: the
 # error names the file and the system's reason, exit 1, the previous result

@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string json(input.substr(0, split));
   // Experiments too large to merge in a fuzzing step are the runner's limits,
   // not the check's: leave them out.
+  // The folder's own version, so that the check goes past it.
+  std::string version = "1.2.0";
   try {
-    std::string version;
     if (ParseExperimentJson(json, &version).RunCount() > 10000) return 0;
   } catch (const std::invalid_argument&) {
   }
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Write(root + "/shard/journal.csv", split == std::string_view::npos ? "" : input.substr(split + 1));
   std::filesystem::remove_all(root + "/out");
   try {
-    const TExperiment whole = MergeShards(root + "/out", {root + "/shard"});
+    const TExperiment whole = MergeShards(root + "/out", {root + "/shard"}, version);
     const TMerged merged = ReadExperimentFolder(root + "/out");
     Require(static_cast<std::int64_t>(merged.Runs.size()) == whole.RunCount());
   } catch (const TExperimentRefused&) {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -180,6 +181,24 @@ TEST(Journal, ReadingKeepsTheGoodLinesAndSkipsDamagedForeignAndInconsistentOnes)
          return JournalLine(r, digest);
        }()},
       {"a repeated run", good1},
+      // Fields that a valid checksum does not make true.
+      {"negative seconds", [&] {
+         TRunResult r = run(2, 40, 90);
+         r.Microseconds = -1;
+         return JournalLine(r, digest);
+       }()},
+      {"a history that rises", [&] {
+         TRunResult r = run(2, 40, 90);
+         r.History = {{1, 900}, {20, 50}, {40, 90}};
+         return JournalLine(r, digest);
+       }()},
+      {"a history that goes back", [&] {
+         TRunResult r = run(2, 40, 90);
+         r.History = {{1, 900}, {30, 95}, {20, 92}, {40, 90}};
+         return JournalLine(r, digest);
+       }()},
+      {"a line longer than a journal holds", std::string(kMaxJournalLine + 10, '7') + '\n'},
+      {"a header out of place", JournalHeader(digest)},
   };
   for (const Case& c : cases) {
     const std::string text = JournalHeader(digest) + good1 + c.bad + good5;
@@ -204,6 +223,50 @@ TEST(Journal, ReadingKeepsTheGoodLinesAndSkipsDamagedForeignAndInconsistentOnes)
   // In a shard, the other shards' runs are foreign too.
   e.Shard = {1, 2};
   EXPECT_EQ(ParseJournal(whole, digest, e).Runs.size(), 0u);
+  // Another experiment's header is named, for the message.
+  e.Shard = {};
+  const TJournalContents other = ParseJournal(JournalHeader("0badf00d") + good1, digest, e);
+  EXPECT_EQ(other.ForeignHeader, "0badf00d");
+  EXPECT_EQ(other.Runs.size(), 1u);
+}
+
+// experiment.json is held to the command line's limits, and a refusal names
+// the field.
+TEST(Experiment, AnExperimentFileOutsideTheCommandLinesLimitsIsRefusedByField) {
+  const auto edited = [](const std::function<void(TExperiment&)>& edit) {
+    TExperiment e;
+    edit(e);
+    return e.Json("1.3.0");
+  };
+  struct Case {
+    std::function<void(TExperiment&)> Edit;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {[](TExperiment& e) { e.Repeat = -5; }, "\"repeat\": -5 is not from 1 to 100000"},
+      {[](TExperiment& e) { e.Repeat = 0; }, "\"repeat\": 0 is not from 1 to 100000"},
+      {[](TExperiment& e) { e.Repeat = 2147483647; }, "\"repeat\": 2147483647 is not from 1"},
+      {[](TExperiment& e) { e.Numbers = {0, -7, 5000}; }, "\"numbers\": 0 is not from 1 to 100"},
+      {[](TExperiment& e) { e.Mutates = {1, 1}; }, "\"mutate\": 1 appears twice"},
+      {[](TExperiment& e) { e.Width = 0; }, "\"width\": 0 is not from 1 to 4096"},
+      {[](TExperiment& e) { e.Height = 60; }, "\"height\": 60 is not from 61 to 4096"},
+      {[](TExperiment& e) { e.MaxGenerations = 0; }, "\"max_generations\": 0 is not from 1"},
+  };
+  for (const Case& c : cases) {
+    std::string version;
+    try {
+      ParseExperimentJson(edited(c.Edit), &version);
+      ADD_FAILURE() << c.Message << ": accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(c.Message)) << e.what();
+    }
+  }
+  EXPECT_THROW(RequireVersion("1.1.0", "1.3.0"), std::invalid_argument);
+  try {
+    RequireVersion("1.1.0", "1.3.0");
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "another version (1.1.0, this is 1.3.0)");
+  }
 }
 
 TEST(Experiment, RunningWithoutAJobIsRefusedBeforeAnythingIsWritten) {

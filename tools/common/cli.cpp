@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 #include "version.h"
 
@@ -18,7 +19,11 @@ std::string RangeText(std::int64_t lo, std::int64_t hi) {
 std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi) {
   const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
   if (!value) {
-    throw std::invalid_argument("expected an integer " + RangeText(lo, hi) + ", got '" + text +
+    // "010" reads as 8 to some parsers and as 10 to others: it is refused.
+    const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
+    const bool leadingZero = digits.size() > 1 && digits.front() == '0';
+    throw std::invalid_argument("expected an integer " + RangeText(lo, hi) +
+                                (leadingZero ? " without leading zeros" : "") + ", got '" + text +
                                 "'");
   }
   return *value;
@@ -34,7 +39,14 @@ std::string CheckNotAnOption(const std::string& value) {
 template <typename Int>
 CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std::int64_t lo,
                         std::int64_t hi, const std::string& help) {
-  CLI::Option* option = app.add_option(name, target, help);
+  // The value is read by ParseInteger alone, never by CLI11's own
+  // conversion (which takes "010" for octal 8).
+  CLI::Option* option = app.add_option_function<std::string>(
+      name,
+      [&target, lo, hi](const std::string& value) {
+        target = static_cast<Int>(ParseIntegerIn(value, lo, hi));
+      },
+      help);
   option->type_name("INT");
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   option->check(CLI::Validator(

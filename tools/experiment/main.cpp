@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         return 0;
       }
       case TExperimentOptions::TMode::kMerge: {
-        MergeShards(options.Out, options.ShardDirs, options.Targets);
+        MergeShards(options.Out, options.ShardDirs, kRechteckeVersion, options.Targets);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }
       case TExperimentOptions::TMode::kRun: {

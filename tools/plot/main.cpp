@@ -16,6 +16,7 @@
 #include "experiment/folder.h"
 #include "experiment/value_list.h"
 #include "output.h"
+#include "version.h"
 
 using namespace rechtecke;
 
@@ -63,6 +64,11 @@ int main(int argc, char** argv) {
 
   try {
     const TMerged folder = ReadExperimentFolder(options.dir);
+    try {
+      RequireVersion(folder.Version, kRechteckeVersion);
+    } catch (const std::invalid_argument& e) {
+      throw TFolderUnreadable("'" + options.dir + "' is from " + e.what());
+    }
     const std::string out = options.out.empty() ? options.dir : options.out;
     std::filesystem::create_directories(out);
     // Drawn offscreen; Qt wants a runtime folder of the user's, and gets a

@@ -74,8 +74,24 @@ TShard ShardOfJson(const std::string& json);
 // The text with its shard line left out.
 std::string JsonWithoutShard(const std::string& json);
 
+// The most repetitions of a setting the tool runs.
+inline constexpr std::int32_t kMaxRepeat = 100000;
+
+// Holds an experiment to the limits of the command line: every list
+// non-empty, without repeats, its values in the parameter's range; the
+// picture 1..kMaxPictureSide on each side and wider and higher than every
+// square; Repeat 1..kMaxRepeat; MaxGenerations at least 1; a shard I/N with
+// I < N. Throws std::invalid_argument naming the field of experiment.json,
+// e.g. "\"repeat\": -5 is not from 1 to 100000".
+void CheckExperiment(const TExperiment& experiment);
+
 // Reads the text that TExperiment::Json wrote back; the version goes to
-// *version. Throws std::invalid_argument for any other text.
+// *version. Throws std::invalid_argument for any other text, and for one
+// that CheckExperiment refuses.
 TExperiment ParseExperimentJson(const std::string& json, std::string* version);
+
+// An experiment made by another version is refused: "another version
+// (1.1.0, this is 1.3.0)". Throws std::invalid_argument.
+void RequireVersion(const std::string& theirs, const std::string& ours);
 
 }  // namespace rechtecke

@@ -12,6 +12,7 @@ namespace rechtecke {
 // An experiment and its runs in run order, as read back from its files.
 struct TMerged {
   TExperiment Experiment;
+  std::string Version;  // of the program that made it
   std::vector<TRunResult> Runs;
 };
 

@@ -41,10 +41,19 @@ std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::str
 // count beyond the budget, finished with a total above DoneThreshold, or
 // unfinished before the budget), a repeat of a run already kept, or cut off
 // without its newline. The header is not counted as a line skipped.
+// The longest line a journal holds: far above a real run's (a history of
+// some 10,000 improvements); a longer line is damaged and is never held whole.
+inline constexpr std::size_t kMaxJournalLine = 256 * 1024;
+
 struct TJournalScan {
   std::int64_t Kept = 0;
   std::int64_t Skipped = 0;        // lines skipped
   std::int64_t FirstSkipped = 0;   // the first of them, counted from 1
+  // Why: a line that is damaged, too long or another experiment's; a run
+  // already read from an earlier line; a header out of its place.
+  std::int64_t Damaged = 0, Repeated = 0, Headers = 0;
+  // The digest of another experiment's header on the first line.
+  std::optional<std::string> ForeignHeader;
   bool Canonical = false;          // exactly header and kept lines: nothing to rewrite
 };
 // Reads a journal line by line, handing every run kept to `keep` with the

@@ -12,16 +12,17 @@ namespace rechtecke {
 // the command line or a file: the whole of text as a decimal integer of type
 // Int within lo..hi, or nothing when text is empty, holds anything else (a
 // space, a '+', a fraction), does not fit Int, or lies outside the range. A
-// '-' is taken for signed types only.
+// '-' is taken for signed types only. Every number has one form: a leading
+// zero ("010", which other parsers read as octal 8) and "-0" are refused.
 template <typename Int>
 std::optional<Int> ParseInteger(std::string_view text, Int lo = std::numeric_limits<Int>::min(),
                                 Int hi = std::numeric_limits<Int>::max()) {
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || (digits.front() == '0' && text.size() > 1)) return std::nullopt;
   Int value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end || value < lo || value > hi) {
-    return std::nullopt;
-  }
+  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
   return value;
 }
 

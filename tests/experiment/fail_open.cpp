@@ -1,0 +1,93 @@
+// LD_PRELOAD shim: the Nth open of a file whose name ends in
+// $RECHTECKE_FAIL_NAME fails with EIO ($RECHTECKE_FAIL_AT = N, from 1), as
+// a dying disk fails it. Every other open goes through.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+std::atomic<int> opened{0};
+
+bool Fails(const char* path) {
+  const char* name = std::getenv("RECHTECKE_FAIL_NAME");
+  const char* at = std::getenv("RECHTECKE_FAIL_AT");
+  if (name == nullptr || at == nullptr || path == nullptr) return false;
+  if (!std::string_view(path).ends_with(name)) return false;
+  return ++opened == std::atoi(at);
+}
+
+template <typename Function>
+Function Next(const char* symbol) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
+}
+
+mode_t Mode(int flags, va_list args) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = Mode(flags, args);
+  va_end(args);
+  if (Fails(path)) {
+    errno = EIO;
+    return -1;
+  }
+  return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = Mode(flags, args);
+  va_end(args);
+  if (Fails(path)) {
+    errno = EIO;
+    return -1;
+  }
+  return Next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = Mode(flags, args);
+  va_end(args);
+  if (Fails(path)) {
+    errno = EIO;
+    return -1;
+  }
+  return Next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  if (Fails(path)) {
+    errno = EIO;
+    return nullptr;
+  }
+  return Next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  if (Fails(path)) {
+    errno = EIO;
+    return nullptr;
+  }
+  return Next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+}
+
+}  // extern "C"
