@@ -1,10 +1,13 @@
 #include "experiment/folder.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "experiment/journal.h"
+#include "experiment/results.h"
 #include "experiment/value_list.h"
 #include "toolkit/integers.h"
 
@@ -51,9 +54,43 @@ Int Field(const std::vector<std::string>& fields, std::size_t i, const std::stri
   return *value;
 }
 
+// The result files must be the set that checksums.csv lists: a write cut
+// off between its renames leaves a mix of two sets, which is refused.
+void CheckResultSet(const std::string& dir) {
+  const std::string listPath = dir + "/" + kChecksums;
+  const std::string repair = "; run the experiment's command again to write the results anew";
+  std::ifstream list(listPath, std::ios::binary);
+  if (!list) throw TFolderUnreadable("cannot read '" + listPath + "'" + repair);
+  std::string line;
+  if (!std::getline(list, line) || line != "file,crc32c") {
+    throw TFolderUnreadable("'" + listPath + "' does not start with the header 'file,crc32c'");
+  }
+  while (std::getline(list, line)) {
+    const std::vector<std::string> f = Fields(line);
+    if (f.size() != 2 || f[0].find('/') != std::string::npos) {
+      throw TFolderUnreadable("'" + listPath + "': '" + line + "' is not FILE,CRC32C");
+    }
+    std::ifstream in(dir + "/" + f[0], std::ios::binary);
+    if (!in) throw TFolderUnreadable("cannot read '" + dir + "/" + f[0] + "'" + repair);
+    std::uint32_t crc = 0;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      crc = Crc32c(std::string_view(buffer, static_cast<std::size_t>(in.gcount())), crc);
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", crc);
+    if (f[1] != hex) {
+      throw TFolderUnreadable("'" + dir + "/" + f[0] +
+                              "' is not the one of its result set (a write was cut off between "
+                              "its files)" + repair);
+    }
+  }
+}
+
 }  // namespace
 
 TMerged ReadExperimentFolder(const std::string& dir) {
+  CheckResultSet(dir);
   TMerged folder;
   try {
     folder.Experiment = ParseExperimentJson(ReadFile(dir + "/experiment.json"), &folder.Version);

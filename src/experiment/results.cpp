@@ -14,6 +14,7 @@
 
 #include "experiment/statistics.h"
 
+#include "experiment/journal.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace rechtecke {
@@ -422,23 +423,36 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   const std::string comparison = ComparisonText(experiment, compared);
   TTargetCounts counts(experiment, targets.empty() ? DefaultTargets(experiment, runs) : targets);
   const std::vector<TSetting> settings = experiment.Settings();
-  // All or nothing: a failure leaves the previous result set whole.
-  WriteFilesAtomically(
-      {dir + "/runs.csv", dir + "/summary.csv", dir + "/comparison.csv", dir + "/targets.csv",
-       dir + "/history.csv", dir + "/experiment.json"},
-      [&](const std::vector<std::FILE*>& files) {
-        const auto put = [](std::FILE* file, std::string_view text) {
-          return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        };
-        bool written = put(files[0], kRunsHeader) && put(files[4], kHistoryHeader);
-        runs.Visit(1, experiment.RunCount(), [&](const TRunResult& r) {
-          written = written && put(files[0], RunsRow(experiment, settings, r)) &&
-                    put(files[4], HistoryRows(r));
-          counts.Add(r);
-        });
-        return written && put(files[1], summary) && put(files[2], comparison) &&
-               put(files[3], counts.Csv()) && put(files[5], experiment.Json(version));
-      });
+  // All or nothing: a failure leaves the previous result set whole. The
+  // checksum list is renamed last: a kill between the renames leaves files
+  // that do not match it, which readers refuse until the next start writes
+  // the set anew.
+  const std::vector<std::string> names = {"runs.csv",    "summary.csv", "comparison.csv",
+                                          "targets.csv", "history.csv", "experiment.json"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(dir + "/" + name);
+  paths.push_back(dir + "/" + kChecksums);
+  std::vector<std::uint32_t> crcs(names.size(), 0);
+  WriteFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
+    const auto put = [&](std::size_t i, std::string_view text) {
+      crcs[i] = Crc32c(text, crcs[i]);
+      return std::fwrite(text.data(), 1, text.size(), files[i]) == text.size();
+    };
+    bool written = put(0, kRunsHeader) && put(4, kHistoryHeader);
+    runs.Visit(1, experiment.RunCount(), [&](const TRunResult& r) {
+      written = written && put(0, RunsRow(experiment, settings, r)) && put(4, HistoryRows(r));
+      counts.Add(r);
+    });
+    written = written && put(1, summary) && put(2, comparison) && put(3, counts.Csv()) &&
+              put(5, experiment.Json(version));
+    std::string list = "file,crc32c\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08x", crcs[i]);
+      list += names[i] + ',' + hex + '\n';
+    }
+    return written && std::fwrite(list.data(), 1, list.size(), files.back()) == list.size();
+  });
 }
 
 }  // namespace rechtecke

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "experiment/experiment.h"
+#include "experiment/results.h"
 #include "experiment/runner.h"
 
 namespace rechtecke {
@@ -21,8 +22,8 @@ namespace rechtecke {
 namespace fs = std::filesystem;
 
 std::vector<std::string> FolderFiles() {
-  return {"runs.csv",    "summary.csv", "comparison.csv", "targets.csv",
-          "history.csv", "experiment.json", "journal.csv"};
+  return {"runs.csv",    "summary.csv",     "comparison.csv", "targets.csv",
+          "history.csv", "experiment.json", "journal.csv",    kChecksums};
 }
 
 bool Readable(const std::string& path) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
+#include "experiment/folder.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
@@ -275,3 +277,35 @@ TEST(Experiment, RunningWithoutAJobIsRefusedBeforeAnythingIsWritten) {
                std::invalid_argument);
   EXPECT_FALSE(std::ifstream(dir + "/experiment.json").good());
 }
+
+namespace rechtecke {
+namespace {
+
+// A kill between the result files' renames leaves files of two writes: no
+// reader takes them for a set, and the next start writes the set anew.
+TEST(Experiment, ResultFilesOfTwoWritesAreRefusedUntilTheNextStart) {
+  const std::string dir = ::testing::TempDir() + "rechtecke-two-writes";
+  std::filesystem::remove_all(dir);
+  TExperiment e;
+  e.Numbers = {8};
+  e.Repeat = 3;
+  const auto run = [&] { RunExperiment(e, dir, 1, "test", [](const TProgress&) {}); };
+  run();
+  EXPECT_EQ(ReadExperimentFolder(dir).Runs.size(), 3u);
+  // The summary of another write (its seconds differ) beside the old list.
+  std::ofstream(dir + "/summary.csv", std::ios::app) << "\n";
+  try {
+    ReadExperimentFolder(dir);
+    ADD_FAILURE() << "a mixed result set was read";
+  } catch (const TFolderUnreadable& error) {
+    EXPECT_NE(std::string(error.what()).find("summary.csv' is not the one of its result set"),
+              std::string::npos)
+        << error.what();
+  }
+  run();
+  EXPECT_EQ(ReadExperimentFolder(dir).Runs.size(), 3u);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace rechtecke
