@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # examples/slurm-array.sh under a real Slurm: munged, slurmctld and slurmd for
 # one node on 127.0.0.1, each with its pid file, log and state in a private
-# folder and on spare ports, without systemd or cgroups. A job array of four
-# shards, a merge, and the same files as one process makes.
+# folder and on spare ports, without systemd or cgroups. The README's
+# commands: examples/slurm-submit.sh (12 shards and a merge job), a lost part
+# remade by its task alone, merge part*; each merge equals one process.
 #   slurm_test.sh EXPERIMENT_TOOL
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -62,22 +63,48 @@ if (cd "$t/work" && sbatch --array=0-1 --cpus-per-task=4 "$here/../../examples/s
 fi
 echo "4 CPUs on a 2-CPU node: $(head -1 "$t/refused.err")"
 
+# The README's lines, as it writes them: slurm-submit.sh with 12 shards (so
+# that a two-digit part exists), the merge job after the array; then one
+# part lost and its task resubmitted alone, and the merge by hand.
 args=(--numbers 22 --mutate 0:3 --repeat 6)
-job=$(cd "$t/work" && sbatch --parsable --array=0-3 "$here/../../examples/slurm-array.sh" "${args[@]}") ||
-  die "sbatch failed"
-job=${job%%;*}
-running() { [ -n "$(squeue -h -j "$job" 2>/dev/null)" ]; }
-for _ in $(seq 600); do
-  running || break
-  sleep 0.1
-done
-running && die "the job array did not end within 60 s: $(squeue)"
-for i in 0 1 2 3; do
-  [ -s "$t/work/part$i/runs.csv" ] || die "task $i wrote no results: $(cat "$t/work/part$i.log" 2>/dev/null)"
-done
-"$experiment" merge --out "$t/merged" "$t"/work/part? 2>"$t/merge.err" || die "merge: $(cat "$t/merge.err")"
+ended() { [ -z "$(squeue -h -j "$1" 2>/dev/null)" ]; }
+wait_job() {
+  for _ in $(seq 900); do
+    ended "$1" && return 0
+    sleep 0.1
+  done
+  die "job $1 did not end within 90 s: $(squeue)"
+}
+(cd "$t/work" && RECHTECKE_SHARDS=12 "$here/../../examples/slurm-submit.sh" "${args[@]}") >"$t/submit.out" 2>&1 ||
+  die "slurm-submit.sh: $(cat "$t/submit.out")"
+cat "$t/submit.out"
+array=$(sed -n 's/^array job \([0-9]*\):.*/\1/p' "$t/submit.out")
+merge=$(sed -n 's/^merge job \([0-9]*\):.*/\1/p' "$t/submit.out")
+[ -n "$array" ] && [ -n "$merge" ] || die "slurm-submit.sh printed no job ids: $(cat "$t/submit.out")"
+wait_job "$array"
+wait_job "$merge"
+[ -d "$t/work/part11" ] || die "no part11: $(ls "$t/work")"
+ls "$t/work/logs" | grep -q "^rechtecke-${array}_11.out$" || die "no log of task 11 in logs/: $(ls "$t/work/logs")"
+[ -s "$t/work/merged/runs.csv" ] || die "the merge job merged nothing: $(cat "$t/work/logs/rechtecke-merge-$merge.out" 2>/dev/null)"
 "$experiment" --out "$t/single" "${args[@]}" || die "the single-process run failed"
-diff <(fingerprint "$t/merged") <(fingerprint "$t/single") >"$t/diff" ||
-  die "merged shards differ from one process: $(head -5 "$t/diff")"
-echo "4 array tasks merged equal one process ($(($(wc -l <"$t/single/runs.csv") - 1)) runs)"
+diff <(fingerprint "$t/work/merged") <(fingerprint "$t/single") >"$t/diff" ||
+  die "the merge job's files differ from one process: $(head -5 "$t/diff")"
+echo "12 array tasks and the merge job equal one process ($(($(wc -l <"$t/single/runs.csv") - 1)) runs)"
+
+# One part lost; its task resubmitted alone remakes shard 7 of 12.
+rm -rf "$t/work/part7" "$t/work/merged"
+job=$(cd "$t/work" && RECHTECKE_SHARDS=12 sbatch --parsable --array=7 "$here/../../examples/slurm-array.sh" "${args[@]}") ||
+  die "resubmitting task 7 failed"
+wait_job "${job%%;*}"
+grep -q '"shard": "7/12"' "$t/work/part7/experiment.json" || die "task 7 did not make shard 7/12: $(cat "$t/work/part7/experiment.json")"
+(cd "$t/work" && "$experiment" merge --out merged part*) 2>"$t/merge.err" || die "merge: $(cat "$t/merge.err")"
+diff <(fingerprint "$t/work/merged") <(fingerprint "$t/single") >"$t/diff" ||
+  die "merged after the resubmission differs from one process: $(head -5 "$t/diff")"
+echo "task 7 resubmitted alone, merged with part*: equal to one process"
+
+# Options the script sets itself are refused in one line.
+if (cd "$t/work" && RECHTECKE_SHARDS=12 "$here/../../examples/slurm-submit.sh" "${args[@]}" --jobs 4) 2>"$t/refused.err"; then
+  die "slurm-submit.sh took --jobs"
+fi
+grep -q -- '--jobs is set for each task' "$t/refused.err" || die "--jobs: $(cat "$t/refused.err")"
 echo "slurm: all checks passed in $(( ($(date +%s%N) - start) / 1000000 )) ms"
