@@ -44,7 +44,7 @@ class TPage final : public TFormSurface, private TSearchObserver {
       bars_[i].SetPageSize(kPageSize);
       bars_[i].SetParams(p.Start, p.Min, p.Max);
     }
-    captions_[Index(TFormLabel::Ready)] = kStatusReady;
+    captions_[Index(TFormLabel::kLabelReady)] = kStatusReady;
     rules_.SetBudget(kDefaultMaxGenerations);
     rules_.Search().SetObserver(this);
     rules_.FormCreate();

@@ -17,10 +17,10 @@ std::int32_t CaptionValue(const std::string& text) {
 }
 
 TFormLabel ValueLabel(const TParameter& parameter) {
-  if (&parameter == &kNumbers) return TFormLabel::Numbers;
-  if (&parameter == &kSize) return TFormLabel::Size;
-  if (&parameter == &kVariation) return TFormLabel::Variation;
-  return TFormLabel::Mutate;
+  if (&parameter == &kNumbers) return TFormLabel::kLabelNumbers;
+  if (&parameter == &kSize) return TFormLabel::kLabelSize;
+  if (&parameter == &kVariation) return TFormLabel::kLabelVariation;
+  return TFormLabel::kLabelMutate;
 }
 
 }  // namespace
@@ -42,11 +42,11 @@ TFormRules::TFormRules(TFormSurface& surface) : surface_(surface) {}
 
 void TFormRules::FormCreate() {
   search_.CreatePopulation();
-  surface_.SetCaption(TFormLabel::Numbers, std::to_string(surface_.Position(kNumbers)));
-  surface_.SetCaption(TFormLabel::Area, "0");
-  surface_.SetCaption(TFormLabel::Mutate, std::to_string(surface_.Position(kMutate)));
-  surface_.SetCaption(TFormLabel::Variation, std::to_string(surface_.Position(kVariation)));
-  surface_.SetCaption(TFormLabel::Size, std::to_string(surface_.Position(kSize)));
+  surface_.SetCaption(TFormLabel::kLabelNumbers, std::to_string(surface_.Position(kNumbers)));
+  surface_.SetCaption(TFormLabel::kLabelArea, "0");
+  surface_.SetCaption(TFormLabel::kLabelMutate, std::to_string(surface_.Position(kMutate)));
+  surface_.SetCaption(TFormLabel::kLabelVariation, std::to_string(surface_.Position(kVariation)));
+  surface_.SetCaption(TFormLabel::kLabelSize, std::to_string(surface_.Position(kSize)));
   search_.CreateBackBuffer(surface_.PictureWidth(), surface_.PictureHeight());
 }
 
@@ -55,12 +55,12 @@ void TFormRules::ParameterChange(const TParameter& parameter) {
 }
 
 bool TFormRules::Running() const {
-  return CaptionValue(surface_.Caption(TFormLabel::Area)) > DoneThreshold && !OverBudget();
+  return CaptionValue(surface_.Caption(TFormLabel::kLabelArea)) > DoneThreshold && !OverBudget();
 }
 
 bool TFormRules::OverBudget() const {
   return budget_ > 0 && generations_ >= budget_ &&
-         CaptionValue(surface_.Caption(TFormLabel::Area)) > DoneThreshold;
+         CaptionValue(surface_.Caption(TFormLabel::kLabelArea)) > DoneThreshold;
 }
 
 bool TFormRules::Idle() {
@@ -70,10 +70,10 @@ bool TFormRules::Idle() {
 }
 
 void TFormRules::CreateClick() {
-  surface_.SetCaption(TFormLabel::Ready, kStatusRunning);
+  surface_.SetCaption(TFormLabel::kLabelReady, kStatusRunning);
   surface_.SetStatusColor(clRed);
   // Everything cleared as by ClearAll, then seeded with the bars' N and S.
-  surface_.SetCaption(TFormLabel::Area, "0");
+  surface_.SetCaption(TFormLabel::kLabelArea, "0");
   generations_ = 0;
   startState_ = search_.Random().State();
   search_.Restart(surface_.Position(kNumbers), surface_.Position(kSize), surface_.PictureWidth(),
@@ -95,12 +95,12 @@ void TFormRules::Evolve() {
 
 void TFormRules::ClearAll() {
   search_.Clear(&surface_.PictureCanvas());
-  surface_.SetCaption(TFormLabel::Area, "0");
+  surface_.SetCaption(TFormLabel::kLabelArea, "0");
   generations_ = 0;
 }
 
 void TFormRules::SetReady() {
-  surface_.SetCaption(TFormLabel::Ready, kStatusReady);
+  surface_.SetCaption(TFormLabel::kLabelReady, kStatusReady);
   surface_.SetStatusColor(clWhite);
 }
 
@@ -109,7 +109,7 @@ TCanvas* TFormRules::PictureCanvas() {
 }
 
 void TFormRules::ShowBestTotal(std::int32_t total) {
-  surface_.SetCaption(TFormLabel::Area, std::to_string(total));
+  surface_.SetCaption(TFormLabel::kLabelArea, std::to_string(total));
 }
 
 void TFormRules::ShowFinished() {

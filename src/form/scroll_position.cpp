@@ -28,17 +28,17 @@ bool TScrollPosition::MoveTo(std::int64_t position) {
 bool TScrollPosition::Apply(TAction action) {
   const std::int64_t at = position_;
   switch (action) {
-    case TAction::StepSub:
+    case TAction::kStepSub:
       return MoveTo(at - smallChange_);
-    case TAction::StepAdd:
+    case TAction::kStepAdd:
       return MoveTo(at + smallChange_);
-    case TAction::PageSub:
+    case TAction::kPageSub:
       return MoveTo(at - largeChange_);
-    case TAction::PageAdd:
+    case TAction::kPageAdd:
       return MoveTo(at + largeChange_);
-    case TAction::ToMin:
+    case TAction::kToMin:
       return MoveTo(min_);
-    case TAction::ToMax:
+    case TAction::kToMax:
       return MoveTo(max_);
   }
   return false;

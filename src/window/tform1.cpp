@@ -209,17 +209,17 @@ void TForm1::Button_deleteClick(QObject* /*sender*/) {
 
 TLabel* TForm1::LabelOf(TFormLabel label) const {
   switch (label) {
-    case TFormLabel::Numbers:
+    case TFormLabel::kLabelNumbers:
       return Label_Numbers;
-    case TFormLabel::Size:
+    case TFormLabel::kLabelSize:
       return Label_Size;
-    case TFormLabel::Variation:
+    case TFormLabel::kLabelVariation:
       return Label_Variation;
-    case TFormLabel::Mutate:
+    case TFormLabel::kLabelMutate:
       return Label_Mutate;
-    case TFormLabel::Area:
+    case TFormLabel::kLabelArea:
       return Label_area;
-    case TFormLabel::Ready:
+    case TFormLabel::kLabelReady:
       return Label_Ready;
   }
   return Label_area;

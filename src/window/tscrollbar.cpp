@@ -104,22 +104,22 @@ bool TScrollBar::Step(int action) {
   TAction rule{};
   switch (action) {
     case SliderSingleStepAdd:
-      rule = TAction::StepAdd;
+      rule = TAction::kStepAdd;
       break;
     case SliderSingleStepSub:
-      rule = TAction::StepSub;
+      rule = TAction::kStepSub;
       break;
     case SliderPageStepAdd:
-      rule = TAction::PageAdd;
+      rule = TAction::kPageAdd;
       break;
     case SliderPageStepSub:
-      rule = TAction::PageSub;
+      rule = TAction::kPageSub;
       break;
     case SliderToMinimum:
-      rule = TAction::ToMin;
+      rule = TAction::kToMin;
       break;
     case SliderToMaximum:
-      rule = TAction::ToMax;
+      rule = TAction::kToMax;
       break;
     default:
       return false;

@@ -54,25 +54,25 @@ TEST(FormRules, StartCreateIdleAndDeleteAsTheWindowDoesThem) {
   EXPECT_TRUE(rules.Idle()) << "no generation before a create";
 
   rules.CreateClick();
-  EXPECT_EQ(Text(surface, TFormLabel::Ready), kStatusRunning);
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusRunning);
   EXPECT_EQ(surface.Status, clRed);
   EXPECT_EQ(rules.StartState(), 0u);
   while (!rules.Idle()) {
   }
   // The start values finish at 48 in generation 40, as the trace says.
-  EXPECT_EQ(Text(surface, TFormLabel::Area), "48");
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelArea), "48");
   EXPECT_EQ(rules.Generations(), 40);
-  EXPECT_EQ(Text(surface, TFormLabel::Ready), kStatusReady);
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusReady);
   EXPECT_EQ(surface.Status, clWhite);
   EXPECT_FALSE(rules.OverBudget());
 
   surface.Positions[0] = 7;
   rules.ParameterChange(kNumbers);
-  EXPECT_EQ(Text(surface, TFormLabel::Numbers), "7");
-  EXPECT_EQ(Text(surface, TFormLabel::Size), "30") << "only the bar's own label follows";
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelNumbers), "7");
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelSize), "30") << "only the bar's own label follows";
 
   rules.DeleteClick();
-  EXPECT_EQ(Text(surface, TFormLabel::Area), "0");
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelArea), "0");
   EXPECT_EQ(rules.Generations(), 0);
 }
 
@@ -89,7 +89,7 @@ TEST(FormRules, ABudgetStopsAnEndlessSearchUntilTheNextCreate) {
   EXPECT_EQ(rules.Generations(), 5);
   EXPECT_FALSE(rules.Running());
   EXPECT_TRUE(rules.OverBudget());
-  EXPECT_EQ(Text(surface, TFormLabel::Ready), kStatusRunning) << "the page says why it stopped";
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusRunning) << "the page says why it stopped";
 
   rules.CreateClick();
   EXPECT_FALSE(rules.OverBudget());
@@ -111,9 +111,9 @@ TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {
     std::int32_t Position;
     bool Changed;
   };
-  const Case cases[] = {{A::StepAdd, 99, true}, {A::StepAdd, 100, true}, {A::StepAdd, 100, false},
-                        {A::PageSub, 95, true}, {A::ToMin, 1, true},     {A::StepSub, 1, false},
-                        {A::PageAdd, 6, true},  {A::ToMax, 100, true}};
+  const Case cases[] = {{A::kStepAdd, 99, true}, {A::kStepAdd, 100, true}, {A::kStepAdd, 100, false},
+                        {A::kPageSub, 95, true}, {A::kToMin, 1, true},     {A::kStepSub, 1, false},
+                        {A::kPageAdd, 6, true},  {A::kToMax, 100, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(bar.Apply(c.Action), c.Changed);
     EXPECT_EQ(bar.Position(), c.Position);

@@ -31,8 +31,16 @@ inline constexpr const char* kStatusName = "Status";
 const char* ParameterCaption(const TParameter& parameter);
 std::string ParameterName(const TParameter& parameter);
 
-// The labels that the window's rules write.
-enum class TFormLabel { Numbers, Size, Variation, Mutate, Area, Ready };
+// The labels that the window's rules write: Label_Numbers, Label_Size,
+// Label_Variation, Label_Mutate, Label_area, Label_Ready.
+enum class TFormLabel {
+  kLabelNumbers,
+  kLabelSize,
+  kLabelVariation,
+  kLabelMutate,
+  kLabelArea,
+  kLabelReady
+};
 
 // What the window's rules need of whoever shows them: the scroll bars'
 // positions, read at the moment of use (no copy is kept), the labels, and

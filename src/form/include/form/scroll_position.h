@@ -13,7 +13,7 @@ namespace rechtecke {
 // keep their position in one of these.
 class TScrollPosition {
  public:
-  enum class TAction { StepSub, StepAdd, PageSub, PageAdd, ToMin, ToMax };
+  enum class TAction { kStepSub, kStepAdd, kPageSub, kPageAdd, kToMin, kToMax };
 
   // Range and position at once; the position is clamped to the range.
   void SetParams(std::int32_t position, std::int32_t min, std::int32_t max);
