@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "experiment/journal.h"
-#include "experiment/results.h"
-#include "experiment/value_list.h"
+#include "experiment/folder_format.h"
 #include "toolkit/integers.h"
 
 namespace rechtecke {
@@ -23,13 +22,14 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// The lines of a CSV file after its header, which must be `header`.
+// The lines of a CSV file after its header line, which must be `header`
+// (with its '\n').
 std::vector<std::string> Rows(const std::string& path, std::string_view header) {
   std::istringstream in(ReadFile(path));
   std::string line;
-  if (!std::getline(in, line) || line != header) {
+  if (!std::getline(in, line) || line + '\n' != header) {
     throw TFolderUnreadable("'" + path + "' does not start with the header '" +
-                            std::string(header) + "'");
+                            std::string(header.substr(0, header.size() - 1)) + "'");
   }
   std::vector<std::string> rows;
   while (std::getline(in, line)) rows.push_back(line);
@@ -57,17 +57,19 @@ Int Field(const std::vector<std::string>& fields, std::size_t i, const std::stri
 // The result files must be the set that checksums.csv lists: a write cut
 // off between its renames leaves a mix of two sets, which is refused.
 void CheckResultSet(const std::string& dir) {
-  const std::string listPath = dir + "/" + kChecksums;
+  const std::string listPath = InFolder(dir, kChecksumsFormat.Name);
   const std::string repair = "; run the experiment's command again to write the results anew";
   std::ifstream list(listPath, std::ios::binary);
   if (!list) throw TFolderUnreadable("cannot read '" + listPath + "'" + repair);
   std::string line;
-  if (!std::getline(list, line) || line != "file,crc32c") {
-    throw TFolderUnreadable("'" + listPath + "' does not start with the header 'file,crc32c'");
+  const std::string header = kChecksumsFormat.Header();
+  if (!std::getline(list, line) || line + '\n' != header) {
+    throw TFolderUnreadable("'" + listPath + "' does not start with the header '" +
+                            header.substr(0, header.size() - 1) + "'");
   }
   while (std::getline(list, line)) {
     const std::vector<std::string> f = Fields(line);
-    if (f.size() != 2 || f[0].find('/') != std::string::npos) {
+    if (f.size() != kChecksumsFormat.Columns.size() || f[0].find('/') != std::string::npos) {
       throw TFolderUnreadable("'" + listPath + "': '" + line + "' is not FILE,CRC32C");
     }
     std::ifstream in(dir + "/" + f[0], std::ios::binary);
@@ -93,26 +95,32 @@ TMerged ReadExperimentFolder(const std::string& dir) {
   CheckResultSet(dir);
   TMerged folder;
   try {
-    folder.Experiment = ParseExperimentJson(ReadFile(dir + "/experiment.json"), &folder.Version);
+    folder.Experiment =
+        ParseExperimentJson(ReadFile(InFolder(dir, kExperimentFile)), &folder.Version);
   } catch (const std::invalid_argument& e) {
-    throw TFolderUnreadable("'" + dir + "/experiment.json': " + e.what());
+    throw TFolderUnreadable("'" + InFolder(dir, kExperimentFile) + "': " + e.what());
   }
 
-  const std::string runsPath = dir + "/runs.csv";
-  const std::vector<std::string> runRows =
-      Rows(runsPath, "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,"
-                     "finished,seconds");
+  const std::string runsPath = InFolder(dir, kRunsFormat.Name);
+  const std::vector<std::string> runRows = Rows(runsPath, kRunsFormat.Header());
+  constexpr std::size_t kRun = kRunsFormat.Column("run");
+  constexpr std::size_t kGenerations = kRunsFormat.Column("generations");
+  constexpr std::size_t kBestTotal = kRunsFormat.Column("best_total");
+  constexpr std::size_t kFinished = kRunsFormat.Column("finished");
   std::int64_t line = 1;
   for (const std::string& row : runRows) {
     ++line;
     const std::string where = runsPath + " line " + std::to_string(line);
     const std::vector<std::string> f = Fields(row);
-    if (f.size() != 11) throw TFolderUnreadable(where + ": expected 11 fields");
+    if (f.size() != kRunsFormat.Columns.size()) {
+      throw TFolderUnreadable(where + ": expected " + std::to_string(kRunsFormat.Columns.size()) +
+                              " fields");
+    }
     TRunResult r;
-    r.Run = Field<std::int64_t>(f, 0, where);
-    r.Generations = Field<std::int32_t>(f, 7, where);
-    r.BestTotal = Field<std::int32_t>(f, 8, where);
-    r.Finished = Field<int>(f, 9, where) == 1;
+    r.Run = Field<std::int64_t>(f, kRun, where);
+    r.Generations = Field<std::int32_t>(f, kGenerations, where);
+    r.BestTotal = Field<std::int32_t>(f, kBestTotal, where);
+    r.Finished = Field<int>(f, kFinished, where) == 1;
     if (r.Run < 1 || r.Run > folder.Experiment.RunCount() ||
         (!folder.Runs.empty() && r.Run <= folder.Runs.back().Run)) {
       throw TFolderUnreadable(where + ": run " + f[0] + " out of order or outside the experiment");
@@ -120,21 +128,28 @@ TMerged ReadExperimentFolder(const std::string& dir) {
     folder.Runs.push_back(std::move(r));
   }
 
-  const std::string historyPath = dir + "/history.csv";
+  const std::string historyPath = InFolder(dir, kHistoryFormat.Name);
+  constexpr std::size_t kHistoryRun = kHistoryFormat.Column("run");
+  constexpr std::size_t kGeneration = kHistoryFormat.Column("generation");
+  constexpr std::size_t kTotal = kHistoryFormat.Column("best_total");
   line = 1;
   std::size_t at = 0;  // the run the history rows belong to, in run order
-  for (const std::string& row : Rows(historyPath, "run,generation,best_total")) {
+  for (const std::string& row : Rows(historyPath, kHistoryFormat.Header())) {
     ++line;
     const std::string where = historyPath + " line " + std::to_string(line);
     const std::vector<std::string> f = Fields(row);
-    if (f.size() != 3) throw TFolderUnreadable(where + ": expected 3 fields");
-    const auto run = Field<std::int64_t>(f, 0, where);
+    if (f.size() != kHistoryFormat.Columns.size()) {
+      throw TFolderUnreadable(where + ": expected " +
+                              std::to_string(kHistoryFormat.Columns.size()) + " fields");
+    }
+    const auto run = Field<std::int64_t>(f, kHistoryRun, where);
     while (at < folder.Runs.size() && folder.Runs[at].Run < run) ++at;
     if (at == folder.Runs.size() || folder.Runs[at].Run != run) {
-      throw TFolderUnreadable(where + ": run " + f[0] + " is not in runs.csv");
+      throw TFolderUnreadable(where + ": run " + f[kHistoryRun] + " is not in " +
+                              kRunsFormat.Name);
     }
     folder.Runs[at].History.push_back(
-        {Field<std::int32_t>(f, 1, where), Field<std::int32_t>(f, 2, where)});
+        {Field<std::int32_t>(f, kGeneration, where), Field<std::int32_t>(f, kTotal, where)});
   }
   for (const TRunResult& r : folder.Runs) {
     if (r.History.empty() || r.History.back().Generation != r.Generations) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
 #include "experiment/runner.h"
@@ -62,7 +63,7 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   // Each shard's journal, by shard index; every run is read from its own.
   std::map<std::uint32_t, std::unique_ptr<TJournalRuns>> shards;
   for (const std::string& dir : shardDirs) {
-    const auto json = ReadText(dir + kJson);
+    const auto json = ReadText(InFolder(dir, kExperimentFile));
     if (!json) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
     TExperiment shard;
     std::string theirs;
@@ -85,8 +86,8 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
                                dir + "'");
     }
     std::int64_t own = 0;
-    if (Readable(dir + kJournal)) {
-      auto journal = std::make_unique<TJournalRuns>(dir + kJournal, JournalDigest(*json), shard);
+    if (Readable(InFolder(dir, kJournalFile))) {
+      auto journal = std::make_unique<TJournalRuns>(InFolder(dir, kJournalFile), JournalDigest(*json), shard);
       if (const auto& header = journal->Scan().ForeignHeader) {
         throw TExperimentRefused("'" + dir + "/journal.csv' is from another experiment (digest " +
                                  *header + ", its experiment.json gives " + JournalDigest(*json) +
@@ -120,8 +121,8 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   // on it resumes with nothing left to make. The results are read from that
   // journal.
   const std::string digest = JournalDigest(json);
-  WriteFileAtomically(out + kJson, json);
-  WriteFileAtomically(out + kJournal, [&](std::FILE* file) {
+  WriteFileAtomically(InFolder(out, kExperimentFile), json);
+  WriteFileAtomically(InFolder(out, kJournalFile), [&](std::FILE* file) {
     const std::string header = JournalHeader(digest);
     bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
     for (std::int64_t run = 1; written && run <= whole->RunCount(); ++run) {
@@ -132,7 +133,7 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
     return written;
   });
   shards.clear();
-  TJournalRuns runs(out + kJournal, digest, *whole);
+  TJournalRuns runs(InFolder(out, kJournalFile), digest, *whole);
   WriteResultFiles(out, *whole, runs, version, targets);
   return *whole;
 }

@@ -14,6 +14,7 @@
 
 #include "experiment/statistics.h"
 
+#include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "toolkit/files/atomic_file.h"
 
@@ -158,10 +159,8 @@ std::string SettingColumns(const TSetting& s) {
          std::to_string(s.Variation) + ',' + std::to_string(s.Mutate);
 }
 
-const char* const kRunsHeader =
-    "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,finished,"
-    "seconds\n";
-const char* const kHistoryHeader = "run,generation,best_total\n";
+const std::string kRunsHeader = kRunsFormat.Header();
+const std::string kHistoryHeader = kHistoryFormat.Header();
 
 std::string RunsRow(const TExperiment& experiment, const std::vector<TSetting>& settings,
                     const TRunResult& r) {
@@ -198,11 +197,7 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
                         std::vector<TSettingComparison>& outcomes) {
   outcomes.assign(experiment.Settings().size(), {});
   const std::vector<TSetting> settings = experiment.Settings();
-  std::string csv =
-      "numbers,size,variation,mutate,runs,finished,generations_median,generations_q1,"
-      "generations_q3,best_total_median,best_total_min,best_total_max,seconds_median,"
-      "success_rate,success_low,success_high,ert,generations_all_median,generations_all_low,"
-      "generations_all_high\n";
+  std::string csv = kSummaryFormat.Header();
   const auto stat = [](std::span<const double> values, double p) {
     return values.empty() ? std::string() : FormatNumber(Quantile(values, p));
   };
@@ -238,8 +233,7 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
 std::string ComparisonText(const TExperiment& experiment,
                            const std::vector<TSettingComparison>& rows) {
   const std::vector<TSetting> settings = experiment.Settings();
-  std::string csv =
-      "numbers,size,variation,mutate,ert,reference,p_value,p_holm,a12,indistinguishable\n";
+  std::string csv = kComparisonFormat.Header();
   const auto optional = [](const std::optional<double>& v) {
     return v ? FormatNumber(*v) : std::string();
   };
@@ -279,7 +273,7 @@ class TTargetCounts {
 
   std::string Csv() const {
     const std::vector<TSetting> settings = experiment_.Settings();
-    std::string csv = "numbers,size,variation,mutate,target,reached,ert\n";
+    std::string csv = kTargetsFormat.Header();
     for (std::size_t s = 0; s < settings.size(); ++s) {
       for (std::size_t t = 0; t < targets_.size(); ++t) {
         csv += SettingColumns(settings[s]) + ',' + std::to_string(targets_[t]) + ',' +
@@ -427,11 +421,10 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   // checksum list is renamed last: a kill between the renames leaves files
   // that do not match it, which readers refuse until the next start writes
   // the set anew.
-  const std::vector<std::string> names = {"runs.csv",    "summary.csv", "comparison.csv",
-                                          "targets.csv", "history.csv", "experiment.json"};
+  const auto& names = kResultFiles;
   std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back(dir + "/" + name);
-  paths.push_back(dir + "/" + kChecksums);
+  for (const char* name : names) paths.push_back(InFolder(dir, name));
+  paths.push_back(InFolder(dir, kChecksumsFormat.Name));
   std::vector<std::uint32_t> crcs(names.size(), 0);
   WriteFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
     const auto put = [&](std::size_t i, std::string_view text) {
@@ -445,11 +438,11 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
     });
     written = written && put(1, summary) && put(2, comparison) && put(3, counts.Csv()) &&
               put(5, experiment.Json(version));
-    std::string list = "file,crc32c\n";
+    std::string list = kChecksumsFormat.Header();
     for (std::size_t i = 0; i < names.size(); ++i) {
       char hex[9];
       std::snprintf(hex, sizeof hex, "%08x", crcs[i]);
-      list += names[i] + ',' + hex + '\n';
+      list += std::string(names[i]) + ',' + hex + '\n';
     }
     return written && std::fwrite(list.data(), 1, list.size(), files.back()) == list.size();
   });

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
 #include "parallel.h"
@@ -48,14 +49,14 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   const TFolderLock writer(dir);
   CheckFolder(dir, json);  // again, now that no other writer can change it
   RemoveStaleTemporaries(dir, FolderFiles());
-  if (!ReadText(dir + kJson)) WriteFileAtomically(dir + kJson, json);  // else it is this one
+  if (!ReadText(InFolder(dir, kExperimentFile))) WriteFileAtomically(InFolder(dir, kExperimentFile), json);  // else it is this one
 
   // The good lines of the journal are kept whatever else it holds; when it
   // held anything else, it is written anew without it, and only the runs of
   // the lines skipped are made again. Only the runs' places are held, never
   // their histories.
   const std::string digest = JournalDigest(json);
-  const std::string journalPath = dir + kJournal;
+  const std::string journalPath = InFolder(dir, kJournalFile);
   std::vector<std::int64_t> pending = experiment.ShardRuns();
   std::int64_t kept = 0;
   if (Readable(journalPath)) {

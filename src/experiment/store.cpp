@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "experiment/experiment.h"
-#include "experiment/results.h"
+#include "experiment/folder_format.h"
 #include "experiment/runner.h"
 
 namespace rechtecke {
@@ -22,8 +22,10 @@ namespace rechtecke {
 namespace fs = std::filesystem;
 
 std::vector<std::string> FolderFiles() {
-  return {"runs.csv",    "summary.csv",     "comparison.csv", "targets.csv",
-          "history.csv", "experiment.json", "journal.csv",    kChecksums};
+  std::vector<std::string> files(kResultFiles.begin(), kResultFiles.end());
+  files.emplace_back(kJournalFile);
+  files.emplace_back(kChecksumsFormat.Name);
+  return files;
 }
 
 bool Readable(const std::string& path) {
@@ -58,7 +60,7 @@ std::optional<std::string> ReadText(const std::string& path) {
 }
 
 TFolderLock::TFolderLock(const std::string& dir) {
-  const std::string path = dir + "/.lock";
+  const std::string path = InFolder(dir, kLockFile);
   // Never through a link: a link planted as .lock would have the pid written
   // into whatever it names, or create its target.
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -104,7 +106,7 @@ void CheckFolder(const std::string& dir, const std::string& json) {
   if (fs::exists(dir, error) && !fs::is_directory(dir, error)) {
     throw TExperimentRefused("'" + dir + "' exists and is not a folder");
   }
-  if (const auto existing = ReadText(dir + kJson)) {
+  if (const auto existing = ReadText(InFolder(dir, kExperimentFile))) {
     if (*existing != json) {
       // The same arguments from another version: say that the version is
       // the reason.
@@ -124,7 +126,7 @@ void CheckFolder(const std::string& dir, const std::string& json) {
                                "' holds a different experiment (its experiment.json differs); "
                                "choose another folder");
     }
-  } else if (fs::exists(fs::symlink_status(dir + kJournal, error))) {
+  } else if (fs::exists(fs::symlink_status(InFolder(dir, kJournalFile), error))) {
     throw TExperimentRefused("'" + dir + "' holds a journal but no experiment.json");
   } else if (fs::is_directory(dir, error)) {
     // No experiment here yet: the folder must be empty but for what a run
@@ -134,7 +136,7 @@ void CheckFolder(const std::string& dir, const std::string& json) {
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
       const std::string name = entry.path().filename().string();
       const bool leftover =
-          name == ".lock" || std::any_of(ours.begin(), ours.end(), [&name](const std::string& f) {
+          name == kLockFile || std::any_of(ours.begin(), ours.end(), [&name](const std::string& f) {
             return name.starts_with(f + ".tmp-");
           });
       if (!leftover) {

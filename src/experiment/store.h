@@ -10,9 +10,6 @@
 
 namespace rechtecke {
 
-inline constexpr const char* kJson = "/experiment.json";
-inline constexpr const char* kJournal = "/journal.csv";
-
 // The files this tool writes into an experiment's folder.
 std::vector<std::string> FolderFiles();
 

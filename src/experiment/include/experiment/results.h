@@ -56,9 +56,6 @@ std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSour
 std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs,
                        const std::vector<std::int32_t>& targets);
 
-// The list of the result files with their CRC-32C, written after them.
-inline constexpr const char* kChecksums = "checksums.csv";
-
 // Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
 // experiment.json into dir, all or nothing (WriteFilesAtomically), and last
 // checksums.csv; runs.csv and history.csv are written as the runs are read.

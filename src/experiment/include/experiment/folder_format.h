@@ -1,0 +1,87 @@
+#pragma once
+
+// The experiment folder's one schema, shared by its writers, its readers, the
+// folder policy and the tests: the name of every file and, for the CSV
+// files, their columns in their order. A file or a column is added here, and
+// no other place names it by position.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rechtecke {
+
+// A CSV file of the folder: its name and its header's columns.
+template <std::size_t N>
+struct TCsvFormat {
+  const char* Name;
+  std::array<const char*, N> Columns;
+
+  // The header line, with its '\n'.
+  std::string Header() const {
+    std::string line;
+    for (const char* column : Columns) {
+      if (!line.empty()) line += ',';
+      line += column;
+    }
+    return line + '\n';
+  }
+  // The position of a column; a name that is not one fails to compile where
+  // it is used in a constant expression.
+  constexpr std::size_t Column(std::string_view name) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (name == Columns[i]) return i;
+    }
+    throw "no such column";
+  }
+};
+
+// One row per run, in run order.
+inline constexpr TCsvFormat<11> kRunsFormat{
+    "runs.csv",
+    {"run", "numbers", "size", "variation", "mutate", "repetition", "seed", "generations",
+     "best_total", "finished", "seconds"}};
+
+// One row per setting.
+inline constexpr TCsvFormat<20> kSummaryFormat{
+    "summary.csv",
+    {"numbers", "size", "variation", "mutate", "runs", "finished", "generations_median",
+     "generations_q1", "generations_q3", "best_total_median", "best_total_min", "best_total_max",
+     "seconds_median", "success_rate", "success_low", "success_high", "ert",
+     "generations_all_median", "generations_all_low", "generations_all_high"}};
+
+// One row per setting, against the reference.
+inline constexpr TCsvFormat<10> kComparisonFormat{
+    "comparison.csv",
+    {"numbers", "size", "variation", "mutate", "ert", "reference", "p_value", "p_holm", "a12",
+     "indistinguishable"}};
+
+// One row per setting and target.
+inline constexpr TCsvFormat<7> kTargetsFormat{
+    "targets.csv", {"numbers", "size", "variation", "mutate", "target", "reached", "ert"}};
+
+// Each run's improvements, in run order.
+inline constexpr TCsvFormat<3> kHistoryFormat{"history.csv", {"run", "generation", "best_total"}};
+
+// The list of the result files with their CRC-32C, written after them.
+inline constexpr TCsvFormat<2> kChecksumsFormat{"checksums.csv", {"file", "crc32c"}};
+
+// The arguments that define the experiment (TExperiment::Json).
+inline constexpr const char* kExperimentFile = "experiment.json";
+// Every finished run, appended as it ends (journal.h).
+inline constexpr const char* kJournalFile = "journal.csv";
+// The one writer's lock.
+inline constexpr const char* kLockFile = ".lock";
+
+// The result set, in the order it is written; checksums.csv follows it.
+inline constexpr std::array<const char*, 6> kResultFiles{
+    kRunsFormat.Name,    kSummaryFormat.Name, kComparisonFormat.Name,
+    kTargetsFormat.Name, kHistoryFormat.Name, kExperimentFile};
+
+// DIR/NAME.
+inline std::string InFolder(const std::string& dir, const char* name) {
+  return dir + '/' + name;
+}
+
+}  // namespace rechtecke
