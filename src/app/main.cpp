@@ -16,7 +16,7 @@
 #include "session.h"
 #include "history/history_window.h"
 #include "window/tform1.h"
-#include "output.h"
+#include "toolkit/output.h"
 #include "window/fonts.h"
 #include "version.h"
 

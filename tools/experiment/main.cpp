@@ -19,7 +19,7 @@
 #include "experiment/merge.h"
 #include "experiment/runner.h"
 #include "options.h"
-#include "output.h"
+#include "toolkit/output.h"
 #include "version.h"
 
 using namespace rechtecke;

@@ -15,7 +15,7 @@
 #include "cli.h"
 #include "experiment/folder.h"
 #include "experiment/value_list.h"
-#include "output.h"
+#include "toolkit/output.h"
 #include "version.h"
 
 using namespace rechtecke;

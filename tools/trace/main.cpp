@@ -12,7 +12,7 @@
 #include "cli.h"
 #include "engine/search.h"
 #include "options.h"
-#include "output.h"
+#include "toolkit/output.h"
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"

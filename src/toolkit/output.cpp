@@ -1,4 +1,4 @@
-#include "output.h"
+#include "toolkit/output.h"
 
 #include <unistd.h>
 
