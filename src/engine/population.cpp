@@ -16,8 +16,7 @@ void PlaceSquare(TBaseRecht& square, std::int32_t x, std::int32_t y, std::int32_
 }
 
 void TPopulation::CreatePopulation() {
-  PopulationSize = kPopulationSize;
-  Layouts.assign(static_cast<std::size_t>(PopulationSize), TRechtList{});
+  Layouts.assign(static_cast<std::size_t>(kPopulationSize), TRechtList{});
 }
 
 void TPopulation::ClearLayouts() {

@@ -39,13 +39,13 @@ void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::i
 }
 
 void TSearch::DrawLayout(std::int32_t index, TCanvas& picture) {
-  assert(index >= 0 && index < population_.PopulationSize);
+  assert(index >= 0 && index < population_.PopulationSize());
   rechtecke::DrawLayout(*backBuffer_, population_.Layouts[static_cast<std::size_t>(index)], picture,
                painter_);
 }
 
 TGenerationRecord TSearch::Evolve(TSearchView& view) {
-  const auto size = static_cast<std::size_t>(population_.PopulationSize);
+  const auto size = static_cast<std::size_t>(population_.PopulationSize());
   // 1. The arrays keep their storage from step to step; their values are new.
   totals_.assign(size, 0);
   indices_.assign(size, 0);
@@ -56,7 +56,7 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   CalcLayoutTotals(population_.Layouts, totals_, scoring_);
 
   // 5. Select.
-  SortAreas(totals_, indices_, 0, population_.PopulationSize - 1);
+  SortAreas(totals_, indices_, 0, population_.PopulationSize() - 1);
   const TGenerationRecord record{indices_[0], totals_[0]};
 
   // 6.–7. Show.

@@ -115,9 +115,7 @@ std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
     std::vector<std::int32_t> reached;
     for (const TRunResult* r : by[i]) {
       for (const std::int32_t target : targets) {
-        const auto hit = std::find_if(r->History.begin(), r->History.end(),
-                                      [target](const THistoryPoint& p) { return p.BestTotal <= target; });
-        if (hit != r->History.end()) reached.push_back(hit->Generation);
+        if (const auto at = ReachedAt(*r, target)) reached.push_back(*at);
       }
     }
     std::sort(reached.begin(), reached.end());

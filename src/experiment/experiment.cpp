@@ -205,6 +205,11 @@ void CheckExperiment(const TExperiment& e) {
   range("width", e.Width, largest + 1, kMaxPictureSide);
   range("height", e.Height, largest + 1, kMaxPictureSide);
   range("repeat", e.Repeat, 1, kMaxRepeat);
+  if (e.RunCount() > kMaxRuns) {
+    throw std::invalid_argument("\"repeat\": the experiment would make " +
+                                std::to_string(e.RunCount()) + " runs, at most " +
+                                std::to_string(kMaxRuns) + " are allowed");
+  }
   range("max_generations", e.MaxGenerations, 1, std::numeric_limits<std::int32_t>::max());
   if (e.Shard.Count < 1 || e.Shard.Index >= e.Shard.Count) {
     throw std::invalid_argument("\"shard\": " + std::to_string(e.Shard.Index) + "/" +

@@ -9,17 +9,18 @@
 #include "experiment/journal.h"
 #include "experiment/folder_format.h"
 #include "toolkit/integers.h"
+#include "toolkit/text.h"
 
 namespace rechtecke {
 
 namespace {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TFolderUnreadable("cannot read '" + path + "'");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return ReadWholeFile(path);
+  } catch (const std::runtime_error& e) {
+    throw TFolderUnreadable(e.what());  // with the system's reason
+  }
 }
 
 // The lines of a CSV file after its header line, which must be `header`
@@ -37,14 +38,7 @@ std::vector<std::string> Rows(const std::string& path, std::string_view header) 
 }
 
 std::vector<std::string> Fields(const std::string& row) {
-  std::vector<std::string> fields;
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = row.find(',', begin);
-    fields.push_back(row.substr(begin, end - begin));
-    if (end == std::string::npos) return fields;
-    begin = end + 1;
-  }
+  return Split(row, ',');
 }
 
 template <typename Int>

@@ -83,7 +83,7 @@ bool Consistent(const TRunResult& r, const TExperiment& e) {
          r.Generations <= e.MaxGenerations && !r.History.empty() &&
          r.History.front().Generation == 1 && r.History.back().Generation == r.Generations &&
          r.History.back().BestTotal == r.BestTotal &&
-         r.Finished == (r.BestTotal <= DoneThreshold) &&
+         r.Finished == Finishes(r.BestTotal) &&
          (r.Finished || r.Generations == e.MaxGenerations);
 }
 

@@ -259,12 +259,9 @@ class TTargetCounts {
   void Add(const TRunResult& r) {
     const auto s = static_cast<std::size_t>(experiment_.SettingIndex(r.Run));
     for (std::size_t t = 0; t < targets_.size(); ++t) {
-      const auto hit = std::find_if(r.History.begin(), r.History.end(), [&](const THistoryPoint& p) {
-        return p.BestTotal <= targets_[t];
-      });
-      if (hit != r.History.end()) {
+      if (const auto at = ReachedAt(r, targets_[t])) {
         ++reached_[s][t];
-        spent_[s][t] += hit->Generation;
+        spent_[s][t] += *at;
       } else {
         spent_[s][t] += r.Generations;
       }

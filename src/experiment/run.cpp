@@ -17,9 +17,15 @@ std::int64_t Microseconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
+// TSearch starts with its ten empty layouts.
 TRunner::TRunner(const TExperiment& experiment)
-    : experiment_(experiment), settings_(experiment.Settings()) {
-  search_.CreatePopulation();
+    : experiment_(experiment), settings_(experiment.Settings()) {}
+
+std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target) {
+  const auto hit = std::find_if(run.History.begin(), run.History.end(),
+                                [target](const THistoryPoint& p) { return p.BestTotal <= target; });
+  if (hit == run.History.end()) return std::nullopt;
+  return hit->Generation;
 }
 
 void Improve(std::vector<THistoryPoint>& history, std::int32_t generation,

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "experiment/experiment.h"
 #include "experiment/folder_format.h"
+#include "toolkit/text.h"
 #include "experiment/runner.h"
 
 namespace rechtecke {
@@ -52,11 +52,11 @@ bool Readable(const std::string& path) {
 
 std::optional<std::string> ReadText(const std::string& path) {
   if (!Readable(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TExperimentRefused("cannot read '" + path + "': " + std::strerror(errno));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return ReadWholeFile(path);
+  } catch (const std::runtime_error& e) {
+    throw TExperimentRefused(e.what());
+  }
 }
 
 TFolderLock::TFolderLock(const std::string& dir) {

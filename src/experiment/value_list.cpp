@@ -1,5 +1,6 @@
 #include "experiment/value_list.h"
 #include "toolkit/integers.h"
+#include "toolkit/text.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,17 +9,6 @@
 namespace rechtecke {
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = text.find(separator, begin);
-    parts.push_back(text.substr(begin, end - begin));
-    if (end == std::string::npos) return parts;
-    begin = end + 1;
-  }
-}
 
 std::int64_t Number(const std::string& text, const std::string& item) {
   if (const auto value = ParseInteger<std::int64_t>(text)) return *value;

@@ -55,12 +55,12 @@ void TFormRules::ParameterChange(const TParameter& parameter) {
 }
 
 bool TFormRules::Running() const {
-  return CaptionValue(surface_.Caption(TFormLabel::kLabelArea)) > DoneThreshold && !OverBudget();
+  return !Finishes(CaptionValue(surface_.Caption(TFormLabel::kLabelArea))) && !OverBudget();
 }
 
 bool TFormRules::OverBudget() const {
   return budget_ > 0 && generations_ >= budget_ &&
-         CaptionValue(surface_.Caption(TFormLabel::kLabelArea)) > DoneThreshold;
+         !Finishes(CaptionValue(surface_.Caption(TFormLabel::kLabelArea)));
 }
 
 bool TFormRules::Idle() {

@@ -64,19 +64,18 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
 }
 
 // Renders chart into dir/name.svg and .png; the chart goes with the view.
-void Save(QChart* chart, const std::string& dir, const char* name) {
-  QChartView view(chart);
-  view.setRenderHint(QPainter::Antialiasing);
-  view.resize(960, 640);
-  for (const char* extension : {".svg", ".png"}) {
-    SaveWidgetPicture(view, QString::fromStdString(dir + "/" + name + extension));
-  }
-}
-
+// A plot as DIR/NAME.svg and DIR/NAME.png.
 void SaveWidget(QWidget& widget, const std::string& dir, const char* name) {
   for (const char* extension : {".svg", ".png"}) {
     SaveWidgetPicture(widget, QString::fromStdString(dir + "/" + name + extension));
   }
+}
+
+void Save(QChart* chart, const std::string& dir, const char* name) {
+  QChartView view(chart);
+  view.setRenderHint(QPainter::Antialiasing);
+  view.resize(960, 640);
+  SaveWidget(view, dir, name);
 }
 
 // The heatmap of a grid: one cell per pair of values, coloured by the

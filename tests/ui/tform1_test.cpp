@@ -144,7 +144,7 @@ class TForm1Test : public QObject {
     }
 
     // Behind the screen: ten empty layouts, a black back buffer, no picture.
-    QCOMPARE(f.Search().Population().PopulationSize, 10);
+    QCOMPARE(f.Search().Population().PopulationSize(), 10);
     for (const TRechtList& layout : f.Search().Population().Layouts) QCOMPARE(layout.Count(), 0);
     QVERIFY(f.ImagePaint->Picture() == nullptr);
     QVERIFY(Blank(*f.Search().BackBuffer(), clBlack));

@@ -8,9 +8,9 @@ using namespace rechtecke;
 
 TEST(Population, CreatePopulationGivesTenEmptyLayouts) {
   TPopulation p;
-  EXPECT_EQ(p.PopulationSize, 0);
+  EXPECT_EQ(p.PopulationSize(), 0);
   p.CreatePopulation();
-  EXPECT_EQ(p.PopulationSize, 10);
+  EXPECT_EQ(p.PopulationSize(), 10);
   ASSERT_EQ(p.Layouts.size(), 10u);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(p.Layouts[static_cast<std::size_t>(i)].Count(), 0);

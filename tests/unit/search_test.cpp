@@ -112,7 +112,7 @@ TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
 TEST(Search, AFreshSearchStepsOnAnEmptyPopulation) {
   TSearch search;
   TRecordingView view({});
-  EXPECT_EQ(search.Population().PopulationSize, 10);
+  EXPECT_EQ(search.Population().PopulationSize(), 10);
   const TGenerationRecord record = search.Evolve(view);
   EXPECT_EQ(record.BestIndex, 0);
   EXPECT_EQ(record.BestTotal, 0);

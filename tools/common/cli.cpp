@@ -87,6 +87,18 @@ void AddPictureSize(CLI::App& app, std::int32_t& width, std::int32_t& height) {
                  ")");
 }
 
+void CheckPictureFits(std::int32_t width, std::int32_t height, std::int32_t largestSize,
+                      const std::string& sizeName) {
+  const std::int64_t side = 2 * std::int64_t{largestSize};
+  const std::pair<const char*, std::int32_t> edges[] = {{"--width", width}, {"--height", height}};
+  for (const auto& [option, value] : edges) {
+    if (value - side < 1) {
+      throw std::invalid_argument(std::string(option) + ": must exceed twice " + sizeName + " (" +
+                                  std::to_string(side) + "), got " + std::to_string(value));
+    }
+  }
+}
+
 void AddMaxGenerations(CLI::App& app, std::int32_t& target) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   AddInteger(app, "--max-generations", target, 1, kMost,

@@ -27,6 +27,12 @@ void AddParameters(CLI::App& app, TParameters& target);
 // unless given.
 void AddPictureSize(CLI::App& app, std::int32_t& width, std::int32_t& height);
 
+// Every square must fit the picture: W - 2S >= 1 and H - 2S >= 1 for the
+// largest half side S. Throws std::invalid_argument naming --width or
+// --height and `sizeName` ("--size", "the largest --size").
+void CheckPictureFits(std::int32_t width, std::int32_t height, std::int32_t largestSize,
+                      const std::string& sizeName);
+
 // --max-generations, 1..2^31-1 (kDefaultMaxGenerations).
 void AddMaxGenerations(CLI::App& app, std::int32_t& target);
 

@@ -140,15 +140,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   } catch (const std::invalid_argument& error) {
     throw std::invalid_argument(std::string("--shard: ") + error.what());
   }
-  const std::int32_t largest = *std::max_element(e.Sizes.begin(), e.Sizes.end());
-  if (e.Width - 2 * largest < 1) {
-    throw std::invalid_argument("--width: must exceed twice the largest --size (" +
-                                std::to_string(2 * largest) + "), got " + std::to_string(e.Width));
-  }
-  if (e.Height - 2 * largest < 1) {
-    throw std::invalid_argument("--height: must exceed twice the largest --size (" +
-                                std::to_string(2 * largest) + "), got " + std::to_string(e.Height));
-  }
+  CheckPictureFits(e.Width, e.Height, *std::max_element(e.Sizes.begin(), e.Sizes.end()),
+                   "the largest --size");
   if (e.RunCount() > kMaxRuns) {
     throw std::invalid_argument("--repeat: the experiment would make " +
                                 std::to_string(e.RunCount()) + " runs, at most " +

@@ -20,9 +20,6 @@ struct TExperimentOptions {
   std::string HelpText;
 };
 
-// The most runs one experiment may have.
-inline constexpr std::int64_t kMaxRuns = 10'000'000;
-
 // Parses args (without the program name). Throws std::invalid_argument with a
 // one-line message naming the option and what it accepts.
 TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args);

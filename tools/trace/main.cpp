@@ -24,8 +24,7 @@ namespace {
 // Runs the searches and prints their rows as they are made. Returns false
 // when an interrupt ended the work early.
 bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
-  TSearch search;
-  search.CreatePopulation();
+  TSearch search;  // ten empty layouts
   search.CreateBackBuffer(o.Width, o.Height);
   search.Random() = TRandom(o.Seed);
 

@@ -63,15 +63,7 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
   o.Draw = !x.NoDraw;
   if (app->count("--png") > 0) o.Png = x.Png;
 
-  const std::int32_t size = o.Parameters.Size;
-  if (o.Width - 2 * size < 1) {
-    throw std::invalid_argument("--width: must exceed twice --size (" + std::to_string(2 * size) +
-                                "), got " + std::to_string(o.Width));
-  }
-  if (o.Height - 2 * size < 1) {
-    throw std::invalid_argument("--height: must exceed twice --size (" +
-                                std::to_string(2 * size) + "), got " + std::to_string(o.Height));
-  }
+  CheckPictureFits(o.Width, o.Height, o.Parameters.Size, "--size");
   if (o.Png && !o.Draw) {
     throw std::invalid_argument("--png: needs the drawing, which --no-draw leaves out");
   }

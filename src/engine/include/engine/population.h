@@ -20,7 +20,7 @@ inline constexpr std::int32_t kPopulationSize = 10;
 // totals come straight from the squares' edges.
 class TPopulation {
  public:
-  // Ten empty layouts; PopulationSize becomes 10.
+  // Ten empty layouts; PopulationSize() becomes 10.
   void CreatePopulation();
 
   // Empties every layout; the lists stay in their slots.
@@ -34,7 +34,9 @@ class TPopulation {
   void SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height,
                    TRandom& random);
 
-  std::int32_t PopulationSize = 0;
+  // The number of layouts: 0 until CreatePopulation, then 10.
+  std::int32_t PopulationSize() const { return static_cast<std::int32_t>(Layouts.size()); }
+
   std::vector<TRechtList> Layouts;
 };
 

@@ -20,12 +20,18 @@ class TBitmap;
 // A best total of this many square pixels or fewer ends the search.
 inline constexpr std::int32_t DoneThreshold = 100;
 
+// Whether a best total ends the search: the one finished test of the
+// window, the tools and the journal.
+constexpr bool Finishes(std::int32_t bestTotal) {
+  return bestTotal <= DoneThreshold;
+}
+
 // What one generation step found: the layout drawn and its total.
 struct TGenerationRecord {
   std::int32_t BestIndex = 0;
   std::int32_t BestTotal = 0;
 
-  bool Finished() const { return BestTotal <= DoneThreshold; }
+  bool Finished() const { return Finishes(BestTotal); }
   friend bool operator==(const TGenerationRecord&, const TGenerationRecord&) = default;
 };
 

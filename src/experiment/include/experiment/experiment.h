@@ -74,14 +74,15 @@ TShard ShardOfJson(const std::string& json);
 // The text with its shard line left out.
 std::string JsonWithoutShard(const std::string& json);
 
-// The most repetitions of a setting the tool runs.
+// The most repetitions of a setting, and the most runs of an experiment.
 inline constexpr std::int32_t kMaxRepeat = 100000;
+inline constexpr std::int64_t kMaxRuns = 10'000'000;
 
 // Holds an experiment to the limits of the command line: every list
 // non-empty, without repeats, its values in the parameter's range; the
 // picture 1..kMaxPictureSide on each side and wider and higher than every
-// square; Repeat 1..kMaxRepeat; MaxGenerations at least 1; a shard I/N with
-// I < N. Throws std::invalid_argument naming the field of experiment.json,
+// square; Repeat 1..kMaxRepeat and at most kMaxRuns runs in all;
+// MaxGenerations at least 1; a shard I/N with I < N. Throws std::invalid_argument naming the field of experiment.json,
 // e.g. "\"repeat\": -5 is not from 1 to 100000".
 void CheckExperiment(const TExperiment& experiment);
 

@@ -29,6 +29,11 @@ struct TRunResult {
   std::vector<THistoryPoint> History;
 };
 
+// The generation at which a run's best total first came to `target` or below,
+// or nothing when it never did: what "reached" means in every result file
+// and plot.
+std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target);
+
 // Keeps a run's history by its rule above as its generations come in:
 // Improve for every generation, Close once with the run's last.
 void Improve(std::vector<THistoryPoint>& history, std::int32_t generation,
