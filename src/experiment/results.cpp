@@ -420,6 +420,7 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   // the set anew.
   const auto& names = kResultFiles;
   std::vector<std::string> paths;
+  paths.reserve(names.size() + 1);
   for (const char* name : names) paths.push_back(InFolder(dir, name));
   paths.push_back(InFolder(dir, kChecksumsFormat.Name));
   std::vector<std::uint32_t> crcs(names.size(), 0);

@@ -43,7 +43,7 @@ std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::str
 // without its newline. The header is not counted as a line skipped.
 // The longest line a journal holds: far above a real run's (a history of
 // some 10,000 improvements); a longer line is damaged and is never held whole.
-inline constexpr std::size_t kMaxJournalLine = 256 * 1024;
+inline constexpr std::size_t kMaxJournalLine = std::size_t{256} * 1024;
 
 struct TJournalScan {
   std::int64_t Kept = 0;
