@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/search.h"
@@ -230,23 +229,6 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest,
   if (in.bad()) throw std::runtime_error("read error");
   scan.Canonical = canonical;
   return scan;
-}
-
-TJournalContents ParseJournal(std::string_view text, const std::string& digest,
-                              const TExperiment& experiment) {
-  std::istringstream in{std::string(text)};
-  TJournalContents contents;
-  static_cast<TJournalScan&>(contents) =
-      ScanJournal(in, digest, experiment, [&contents](TRunResult&& run, std::uint64_t) {
-        contents.Runs.push_back(std::move(run));
-      });
-  return contents;
-}
-
-std::string JournalText(const std::string& digest, const std::vector<TRunResult>& runs) {
-  std::string text = JournalHeader(digest);
-  for (const TRunResult& r : runs) text += JournalLine(r, digest);
-  return text;
 }
 
 void RewriteJournal(const std::string& path, const std::string& digest,

@@ -374,28 +374,10 @@ std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSour
   return Ladder(largest);
 }
 
-std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
-  const std::vector<TSetting> settings = experiment.Settings();
-  std::string csv = kRunsHeader;
-  for (const TRunResult& r : runs) csv += RunsRow(experiment, settings, r);
-  return csv;
-}
-
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
   TRunsInMemory source(runs);
   std::vector<TSettingComparison> outcomes;
   return SummaryText(experiment, source, outcomes);
-}
-
-std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
-  return ComparisonText(experiment, CompareSettings(experiment, runs));
-}
-
-std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs,
-                       const std::vector<std::int32_t>& targets) {
-  TTargetCounts counts(experiment, targets);
-  for (const TRunResult& r : runs) counts.Add(r);
-  return counts.Csv();
 }
 
 std::string HistoryCsv(const std::vector<TRunResult>& runs) {

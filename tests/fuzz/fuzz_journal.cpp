@@ -9,6 +9,7 @@
 #include "common.h"
 #include "experiment/journal.h"
 #include "version.h"
+#include "support/journal_text.h"
 
 using namespace rechtecke;
 

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/pixels.h"
+#include "support/png_reader.h"
 #include "plots/experiment_plots.h"
 #include "history/history_window.h"
 #include "experiment/results.h"
@@ -187,7 +189,7 @@ class ChartsTest : public QObject {
     history_->SavePicture(dir.filePath("blank.png"));
     const auto blank = ReadPng(dir.filePath("blank.png").toStdString());
     QCOMPARE(blank->Width(), 409);
-    QCOMPARE(blank->Pixel(200, 200), 0xFF000000u);
+    QCOMPARE(PixelAt(*blank, 200, 200), 0xFF000000u);
 
     f.Button_createRecht->click();
     QTRY_VERIFY_WITH_TIMEOUT(Finished(f), 60000);
@@ -198,7 +200,7 @@ class ChartsTest : public QObject {
     QCOMPARE(saved->Height(), shown.Height());
     for (std::int32_t y = 0; y < shown.Height(); ++y) {
       for (std::int32_t x = 0; x < shown.Width(); ++x) {
-        if (saved->Pixel(x, y) != shown.Pixel(x, y))
+        if (PixelAt(*saved, x, y) != PixelAt(shown, x, y))
           QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
       }
     }

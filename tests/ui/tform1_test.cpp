@@ -1,6 +1,8 @@
 // The main window on the offscreen platform: start view, scroll-bar rules,
 // commands, and the search in idle time compared with rechtecke-trace.
 
+#include "support/pixels.h"
+#include "support/png_reader.h"
 #include "window/tform1.h"
 
 #include <QProcess>
@@ -46,7 +48,7 @@ bool SamePicture(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (std::int32_t y = 0; y < a.Height(); ++y) {
     for (std::int32_t x = 0; x < a.Width(); ++x) {
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+      if (PixelAt(a, x, y) != PixelAt(b, x, y)) return false;
     }
   }
   return true;
@@ -57,7 +59,7 @@ bool Blank(const TBitmap& b, TColor frame) {
   for (std::int32_t y = 0; y < b.Height(); ++y) {
     for (std::int32_t x = 0; x < b.Width(); ++x) {
       const bool edge = x == 0 || y == 0 || x == b.Width() - 1 || y == b.Height() - 1;
-      if (ToColor(b.Pixel(x, y)) != (edge ? frame : clBlack)) return false;
+      if (ToColor(PixelAt(b, x, y)) != (edge ? frame : clBlack)) return false;
     }
   }
   return true;

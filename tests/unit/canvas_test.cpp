@@ -5,6 +5,7 @@
 
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
+#include "support/pixels.h"
 
 using namespace rechtecke;
 
@@ -17,7 +18,7 @@ std::string Picture(const TBitmap& b) {
   std::string text;
   for (std::int32_t y = 0; y < b.Height(); ++y) {
     for (std::int32_t x = 0; x < b.Width(); ++x) {
-      const TColor c = ToColor(b.Pixel(x, y));
+      const TColor c = ToColor(PixelAt(b, x, y));
       text += c == kPen ? '#' : c == kBrush ? 'o' : c == clBlack ? '.' : '?';
     }
     text += '\n';
@@ -107,8 +108,8 @@ TEST(Canvas, NewCanvasHasBlackPenAndWhiteBrushWhichPersist) {
   EXPECT_EQ(b.Canvas().Pen.Width, 1);
   EXPECT_EQ(b.Canvas().Brush.Color, clWhite);
   b.Canvas().Rectangle(0, 0, 4, 4);
-  EXPECT_EQ(ToColor(b.Pixel(0, 0)), clBlack);
-  EXPECT_EQ(ToColor(b.Pixel(1, 1)), clWhite);
+  EXPECT_EQ(ToColor(PixelAt(b, 0, 0)), clBlack);
+  EXPECT_EQ(ToColor(PixelAt(b, 1, 1)), clWhite);
   EXPECT_EQ(&b.Canvas(), &b.Canvas());
 }
 

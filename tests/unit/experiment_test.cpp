@@ -16,6 +16,8 @@
 #include "experiment/run.h"
 #include "experiment/runner.h"
 #include "experiment/value_list.h"
+#include "support/journal_text.h"
+#include "support/result_texts.h"
 
 using namespace rechtecke;
 

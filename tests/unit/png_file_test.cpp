@@ -7,6 +7,8 @@
 
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
+#include "support/pixels.h"
+#include "support/png_reader.h"
 
 using namespace rechtecke;
 
@@ -40,11 +42,11 @@ TEST(PngFile, WritesTheExactColoursAndReadsThemBack) {
   ASSERT_EQ(read->Width(), 7);
   ASSERT_EQ(read->Height(), 5);
   for (std::int32_t y = 0; y < 5; ++y) {
-    for (std::int32_t x = 0; x < 7; ++x) ASSERT_EQ(read->Pixel(x, y), b.Pixel(x, y));
+    for (std::int32_t x = 0; x < 7; ++x) ASSERT_EQ(PixelAt(*read, x, y), PixelAt(b, x, y));
   }
-  EXPECT_EQ(read->Pixel(1, 1), 0xFFFF0000u);  // red as 255,0,0
-  EXPECT_EQ(read->Pixel(5, 3), 0xFF0000FFu);  // blue as 0,0,255
-  EXPECT_EQ(read->Pixel(0, 0), 0xFF008000u);  // green as 0,128,0
+  EXPECT_EQ(PixelAt(*read, 1, 1), 0xFFFF0000u);  // red as 255,0,0
+  EXPECT_EQ(PixelAt(*read, 5, 3), 0xFF0000FFu);  // blue as 0,0,255
+  EXPECT_EQ(PixelAt(*read, 0, 0), 0xFF008000u);  // green as 0,128,0
   // Nothing but the picture is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   fs::remove_all(dir);

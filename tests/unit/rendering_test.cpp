@@ -11,6 +11,7 @@
 #include "engine/search.h"
 #include "support/literal_painter.h"
 #include "toolkit/raster/tbitmap.h"
+#include "support/pixels.h"
 
 using namespace rechtecke;
 
@@ -32,13 +33,13 @@ void ExpectSamePixels(const TBitmap& a, const TBitmap& b, const std::string& wha
   ASSERT_EQ(a.Height(), b.Height());
   for (std::int32_t y = 0; y < a.Height(); ++y) {
     for (std::int32_t x = 0; x < a.Width(); ++x) {
-      ASSERT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << what << " at " << x << "," << y;
+      ASSERT_EQ(PixelAt(a, x, y), PixelAt(b, x, y)) << what << " at " << x << "," << y;
     }
   }
 }
 
 TColor At(const TBitmap& b, std::int32_t x, std::int32_t y) {
-  return ToColor(b.Pixel(x, y));
+  return ToColor(PixelAt(b, x, y));
 }
 
 }  // namespace
@@ -190,7 +191,7 @@ void ExpectChangesInside(const TBitmap& before, const TBitmap& after,
                          const std::vector<TRect>& areas, const std::string& what) {
   for (std::int32_t y = 0; y < after.Height(); ++y) {
     for (std::int32_t x = 0; x < after.Width(); ++x) {
-      if (before.Pixel(x, y) == after.Pixel(x, y)) continue;
+      if (PixelAt(before, x, y) == PixelAt(after, x, y)) continue;
       const bool inside = std::any_of(areas.begin(), areas.end(), [&](const TRect& r) {
         return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
       });

@@ -8,6 +8,7 @@
 
 #include "support/recording_view.h"
 #include "toolkit/raster/tbitmap.h"
+#include "support/pixels.h"
 
 using namespace rechtecke;
 
@@ -102,7 +103,7 @@ TEST(Search, LargestSquaresNeverFinishAndTheBestLayoutIsCarriedOver) {
   const TBitmap& back = *search.BackBuffer();
   for (std::int32_t y = 0; y < kH; y += 7) {
     for (std::int32_t x = 0; x < kW; x += 5) {
-      ASSERT_EQ(view.Picture->Pixel(x, y), back.Pixel(x, y));
+      ASSERT_EQ(PixelAt(*view.Picture, x, y), PixelAt(back, x, y));
     }
   }
 }
@@ -116,7 +117,7 @@ TEST(Search, AFreshSearchStepsOnAnEmptyPopulation) {
   const TGenerationRecord record = search.Evolve(view);
   EXPECT_EQ(record.BestIndex, 0);
   EXPECT_EQ(record.BestTotal, 0);
-  EXPECT_EQ(view.Picture->Pixel(0, 0), ToPixel(clGreen));  // the frame
+  EXPECT_EQ(PixelAt(*view.Picture, 0, 0), ToPixel(clGreen));  // the frame
 }
 
 // Preconditions are asserts, on wherever NDEBUG is not defined (the

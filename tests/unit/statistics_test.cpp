@@ -13,6 +13,7 @@
 #include "experiment/experiment.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
+#include "support/result_texts.h"
 
 using namespace rechtecke;
 

@@ -5,6 +5,7 @@
 #include "support/literal_painter.h"
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
+#include "support/pixels.h"
 
 using namespace rechtecke;
 
@@ -51,7 +52,7 @@ TEST(TBaseRecht, DrawnGreenOutlineAndItsColourInsideLeavingThatState) {
       const bool inside = x >= 10 && x <= 69 && y >= 20 && y <= 79;
       const bool ring = inside && (x == 10 || x == 69 || y == 20 || y == 79);
       const TColor expected = ring ? clGreen : inside ? clRed : clBlack;
-      ASSERT_EQ(ToColor(bitmap.Pixel(x, y)), expected) << x << "," << y;
+      ASSERT_EQ(ToColor(PixelAt(bitmap, x, y)), expected) << x << "," << y;
     }
   }
   EXPECT_EQ(canvas.Pen.Width, 1);

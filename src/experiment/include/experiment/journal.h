@@ -63,16 +63,6 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest,
                          const TExperiment& experiment,
                          const std::function<void(TRunResult&&, std::uint64_t)>& keep);
 
-// ScanJournal over a text, keeping the runs in the order of the text.
-struct TJournalContents : TJournalScan {
-  std::vector<TRunResult> Runs;
-};
-TJournalContents ParseJournal(std::string_view text, const std::string& digest,
-                              const TExperiment& experiment);
-
-// The whole text of a journal holding these runs.
-std::string JournalText(const std::string& digest, const std::vector<TRunResult>& runs);
-
 // Writes the journal at path anew (atomically) with its header and the lines
 // a scan keeps, each in its one form: the file it was, or none.
 void RewriteJournal(const std::string& path, const std::string& digest,

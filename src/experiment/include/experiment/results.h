@@ -20,12 +20,11 @@ double Quantile(const std::vector<double>& sorted, double p);
 // 40.25, 0.000017.
 std::string FormatNumber(double value);
 
-// The result files of an experiment from its runs, which must be in run
-// order. Only the runs given are counted: a shard's own, or all after a
-// merge. Every text is made from a TRunSource, reading it in run order a few
-// times and holding at most two settings' outcomes (never a history) at
-// once; these forms take runs in memory.
-std::string RunsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
+// summary.csv and history.csv of runs in memory, which must be in run order
+// (the page shows the one and saves the other). Only the runs given are
+// counted: a shard's own, or all after a merge. WriteResultFiles makes every
+// file from a TRunSource instead, reading it in run order a few times and
+// holding at most two settings' outcomes (never a history) at once.
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 std::string HistoryCsv(const std::vector<TRunResult>& runs);
 
@@ -45,16 +44,11 @@ struct TSettingComparison {
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs);
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
                                                 const std::vector<TRunResult>& runs);
-std::string ComparisonCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 
 // The targets of the fixed-target view: 100, 200, 500, 1000, ... up to the
 // largest best total of any run's first generation (100 at least).
 std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs);
 std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSource& runs);
-// Per setting and target: the runs whose best total came to the target or
-// below, and the expected running time to it.
-std::string TargetsCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs,
-                       const std::vector<std::int32_t>& targets);
 
 // Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
 // experiment.json into dir, all or nothing (WriteFilesAtomically), and last

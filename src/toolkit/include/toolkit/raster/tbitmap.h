@@ -34,7 +34,6 @@ class TBitmap {
   std::int32_t Height() const { return height_; }
   TCanvas& Canvas() { return *canvas_; }
 
-  TPixel Pixel(std::int32_t x, std::int32_t y) const { return pixels_[Index(x, y)]; }
   TPixel* Row(std::int32_t y) {
     ++writes_;
     return pixels_.data() + Index(0, y);

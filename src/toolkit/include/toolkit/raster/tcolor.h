@@ -27,11 +27,4 @@ constexpr TPixel ToPixel(TColor color) {
   return 0xFF000000u | (red << 16) | (green << 8) | blue;
 }
 
-constexpr TColor ToColor(TPixel pixel) {
-  const std::uint32_t red = (pixel >> 16) & 0xFFu;
-  const std::uint32_t green = (pixel >> 8) & 0xFFu;
-  const std::uint32_t blue = pixel & 0xFFu;
-  return static_cast<TColor>(red | (green << 8) | (blue << 16));
-}
-
 }  // namespace rechtecke
