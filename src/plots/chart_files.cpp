@@ -21,17 +21,17 @@ namespace rechtecke {
 
 namespace {
 
-constexpr TFileFormat kPictureFormats[] = {{"png", "PNG-Bild (*.png)"},
+constexpr TSaveFormat kPictureFormats[] = {{"png", "PNG-Bild (*.png)"},
                                            {"jpg", "JPEG-Bild (*.jpg *.jpeg)"},
                                            {"bmp", "BMP-Bild (*.bmp)"}};
-constexpr TFileFormat kChartFormats[] = {{"svg", "SVG-Grafik (*.svg)"},
+constexpr TSaveFormat kChartFormats[] = {{"svg", "SVG-Grafik (*.svg)"},
                                          {"png", "PNG-Bild (*.png)"},
                                          {"pdf", "PDF-Dokument (*.pdf)"}};
 
 template <std::size_t N>
-QStringList Filters(const TFileFormat (&formats)[N]) {
+QStringList Filters(const TSaveFormat (&formats)[N]) {
   QStringList filters;
-  for (const TFileFormat& f : formats) filters << QString::fromUtf8(f.filter);
+  for (const TSaveFormat& f : formats) filters << QString::fromUtf8(f.Filter);
   return filters;
 }
 

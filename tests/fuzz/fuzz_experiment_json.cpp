@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common.h"
-#include "experiment/runner.h"
+#include "experiment/run_experiment.h"
 
 using namespace rechtecke;
 

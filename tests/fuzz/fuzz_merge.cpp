@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "common.h"
-#include "experiment/folder.h"
+#include "experiment/folder_reader.h"
 #include "experiment/merge.h"
-#include "experiment/runner.h"
+#include "experiment/run_experiment.h"
 
 using namespace rechtecke;
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::remove_all(root + "/out");
   try {
     const TExperiment whole = MergeShards(root + "/out", {root + "/shard"}, version);
-    const TMerged merged = ReadExperimentFolder(root + "/out");
+    const TFolderContents merged = ReadExperimentFolder(root + "/out");
     Require(static_cast<std::int64_t>(merged.Runs.size()) == whole.RunCount());
   } catch (const TExperimentRefused&) {
   } catch (const std::runtime_error&) {

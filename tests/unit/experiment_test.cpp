@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "experiment/folder.h"
+#include "experiment/folder_reader.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
-#include "experiment/runner.h"
+#include "experiment/run_experiment.h"
 #include "experiment/value_list.h"
 #include "support/journal_text.h"
 #include "support/result_texts.h"

@@ -17,7 +17,7 @@
 
 #include "cli.h"
 #include "experiment/merge.h"
-#include "experiment/runner.h"
+#include "experiment/run_experiment.h"
 #include "options.h"
 #include "toolkit/output.h"
 #include "version.h"

@@ -13,7 +13,7 @@
 
 #include "plots/experiment_plots.h"
 #include "cli.h"
-#include "experiment/folder.h"
+#include "experiment/folder_reader.h"
 #include "experiment/value_list.h"
 #include "toolkit/output.h"
 #include "version.h"
@@ -22,16 +22,16 @@ using namespace rechtecke;
 
 namespace {
 
-struct PlotOptions {
-  std::string dir;
-  std::string out;  // empty: dir
-  std::vector<std::int32_t> targets;
+struct TPlotOptions {
+  std::string Dir;
+  std::string Out;  // empty: Dir
+  std::vector<std::int32_t> Targets;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  PlotOptions options;
+  TPlotOptions options;
   try {
     CLI::App app(
         "Draws the plots of an experiment folder of rechtecke-experiment from its files\n"
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
         "each as SVG and PNG. Needs no display.",
         "rechtecke-plot");
     app.set_version_flag("--version", VersionText("rechtecke-plot"), "show the version");
-    app.add_option("DIR", options.dir, "the experiment's folder")->required();
-    AddText(app, "--out", options.out, "the folder for the plots (DIR)", "a folder")
+    app.add_option("DIR", options.Dir, "the experiment's folder")->required();
+    AddText(app, "--out", options.Out, "the folder for the plots (DIR)", "a folder")
         ->type_name("DIR");
     std::string targets;
     AddText(app, "--targets", targets,
@@ -56,20 +56,20 @@ int main(int argc, char** argv) {
       out.Flush();
       return 0;
     }
-    options.targets = ParseTargetList(targets);
+    options.Targets = ParseTargetList(targets);
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-plot: " << e.what() << '\n';
     return 2;
   }
 
   try {
-    const TMerged folder = ReadExperimentFolder(options.dir);
+    const TFolderContents folder = ReadExperimentFolder(options.Dir);
     try {
       RequireVersion(folder.Version, kRechteckeVersion);
     } catch (const std::invalid_argument& e) {
-      throw TFolderUnreadable("'" + options.dir + "' is from " + e.what());
+      throw TFolderUnreadable("'" + options.Dir + "' is from " + e.what());
     }
-    const std::string out = options.out.empty() ? options.dir : options.out;
+    const std::string out = options.Out.empty() ? options.Dir : options.Out;
     std::filesystem::create_directories(out);
     // Drawn offscreen; Qt wants a runtime folder of the user's, and gets a
     // private one where the session has none.
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     char name[] = "rechtecke-plot";
     char* qtArgv[] = {name, nullptr};
     QApplication qt(qtArgc, qtArgv);
-    WriteExperimentPlots(out, folder.Experiment, folder.Runs, options.targets);
+    WriteExperimentPlots(out, folder.Experiment, folder.Runs, options.Targets);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-plot: " << e.what() << '\n';

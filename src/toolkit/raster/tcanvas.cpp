@@ -11,22 +11,22 @@ namespace {
 
 // Edges are widened to 64 bits so that no input, however far outside the
 // bitmap, can overflow the outline arithmetic.
-struct Span {
-  std::int64_t left, top, right, bottom;  // the rectangle as given
-  std::int32_t x1, y1, x2, y2;            // its part inside the bitmap
-  std::int64_t ring;                      // outline thickness in pixels
+struct TSpan {
+  std::int64_t Left, Top, Right, Bottom;  // the rectangle as given
+  std::int32_t X1, Y1, X2, Y2;            // its part inside the bitmap
+  std::int64_t Ring;                      // outline thickness in pixels
 
-  bool Empty() const { return x1 >= x2 || y1 >= y2; }
-  bool RingRow(std::int32_t y) const { return y < top + ring || y >= bottom - ring; }
+  bool Empty() const { return X1 >= X2 || Y1 >= Y2; }
+  bool RingRow(std::int32_t y) const { return y < Top + Ring || y >= Bottom - Ring; }
 };
 
-Span Clip(const TRect& r, std::int32_t penWidth, std::int32_t width, std::int32_t height) {
-  Span s{r.Left, r.Top, r.Right, r.Bottom, 0, 0, 0, 0, std::max<std::int64_t>(1, penWidth)};
+TSpan Clip(const TRect& r, std::int32_t penWidth, std::int32_t width, std::int32_t height) {
+  TSpan s{r.Left, r.Top, r.Right, r.Bottom, 0, 0, 0, 0, std::max<std::int64_t>(1, penWidth)};
   if (r.Right <= r.Left || r.Bottom <= r.Top) return s;
-  s.x1 = std::max(r.Left, 0);
-  s.y1 = std::max(r.Top, 0);
-  s.x2 = std::min(r.Right, width);
-  s.y2 = std::min(r.Bottom, height);
+  s.X1 = std::max(r.Left, 0);
+  s.Y1 = std::max(r.Top, 0);
+  s.X2 = std::min(r.Right, width);
+  s.Y2 = std::min(r.Bottom, height);
   return s;
 }
 
@@ -37,25 +37,25 @@ std::int32_t ClampTo(std::int64_t v, std::int32_t lo, std::int32_t hi) {
 }  // namespace
 
 void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  const Span s = Clip(TRect{x1, y1, x2, y2}, Pen.Width, bitmap_.Width(), bitmap_.Height());
+  const TSpan s = Clip(TRect{x1, y1, x2, y2}, Pen.Width, bitmap_.Width(), bitmap_.Height());
   if (s.Empty()) return;
   const TPixel pen = ToPixel(Pen.Color);
   const TPixel brush = ToPixel(Brush.Color);
   // Inside columns [innerLeft, innerRight) take the brush on rows that are not
   // part of the top or bottom outline; everything else in the clip is outline.
-  const std::int32_t innerLeft = ClampTo(s.left + s.ring, s.x1, s.x2);
-  const std::int32_t innerRight = std::max(innerLeft, ClampTo(s.right - s.ring, s.x1, s.x2));
-  for (std::int32_t y = s.y1; y < s.y2; ++y) {
+  const std::int32_t innerLeft = ClampTo(s.Left + s.Ring, s.X1, s.X2);
+  const std::int32_t innerRight = std::max(innerLeft, ClampTo(s.Right - s.Ring, s.X1, s.X2));
+  for (std::int32_t y = s.Y1; y < s.Y2; ++y) {
     TPixel* row = bitmap_.Row(y);
     if (s.RingRow(y)) {
-      std::fill(row + s.x1, row + s.x2, pen);
+      std::fill(row + s.X1, row + s.X2, pen);
     } else {
-      std::fill(row + s.x1, row + innerLeft, pen);
+      std::fill(row + s.X1, row + innerLeft, pen);
       std::fill(row + innerLeft, row + innerRight, brush);
-      std::fill(row + innerRight, row + s.x2, pen);
+      std::fill(row + innerRight, row + s.X2, pen);
     }
   }
-  Changed(TRect{s.x1, s.y1, s.x2, s.y2});
+  Changed(TRect{s.X1, s.Y1, s.X2, s.Y2});
 }
 
 TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}

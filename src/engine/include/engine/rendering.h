@@ -10,7 +10,8 @@
 
 namespace rechtecke {
 
-// Square fill and overlap record fill.
+// The fill of a square, and of the common rectangle of two overlapping
+// squares.
 inline constexpr TColor kSquareColor = 255;
 inline constexpr TColor kOverlapColor = 0xFF0000;
 

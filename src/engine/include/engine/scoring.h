@@ -18,7 +18,7 @@ struct TEdgeArrays {
 // passes it in, so that scoring allocates nothing once it has seen its
 // largest layout (the engine owns one, as it owns the painter's). Totals are
 // summed over 16-bit edges, eight pairs at a time, whenever every edge of the
-// layout fits; the 32-bit edges serve the rest and the records.
+// layout fits; the 32-bit edges serve the rest.
 struct TScoringScratch {
   TEdgeArrays<std::int32_t> Wide;
   TEdgeArrays<std::int16_t> Narrow;

@@ -7,11 +7,11 @@
 
 namespace rechtecke {
 
-// One axis-aligned rectangle in picture pixels: a square of a layout or the
-// overlap of two squares. It only stores what it is given: no field is derived
-// from another, nothing is checked or clamped. Left and Top are the first
-// column and row covered, Right and Bottom one past the last. The centre is
-// kept for squares only; overlap records leave it 0.
+// One axis-aligned rectangle in picture pixels: a square of a layout (or,
+// for the tests' literal painter, the common rectangle of two squares). It
+// only stores what it is given: no field is derived from another, nothing is
+// checked or clamped. Left and Top are the first column and row covered,
+// Right and Bottom one past the last. The centre is kept for squares only.
 class TBaseRecht {
  public:
   std::int32_t Left() const { return FLeft; }

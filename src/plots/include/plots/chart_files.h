@@ -11,9 +11,9 @@ class TBitmap;
 
 // The formats the two save commands write, by a file name's extension
 // (lower case, without the dot), and the file dialog's filter for each.
-struct TFileFormat {
-  const char* extension;  // the first one of the filter is the one added
-  const char* filter;
+struct TSaveFormat {
+  const char* Extension;  // the first one of the filter is the one added
+  const char* Filter;
 };
 // "Bild speichern": Qt's image writers.
 QStringList PictureFilters();

@@ -10,7 +10,7 @@
 namespace rechtecke {
 
 // An experiment and its runs in run order, as read back from its files.
-struct TMerged {
+struct TFolderContents {
   TExperiment Experiment;
   std::string Version;  // of the program that made it
   std::vector<TRunResult> Runs;
@@ -25,6 +25,6 @@ struct TFolderUnreadable : std::runtime_error {
 // Reads an experiment back from the files it wrote into dir: experiment.json,
 // runs.csv and history.csv (a shard's folder, a whole experiment's, or a
 // merged one). The runs come in run order with their histories.
-TMerged ReadExperimentFolder(const std::string& dir);
+TFolderContents ReadExperimentFolder(const std::string& dir);
 
 }  // namespace rechtecke

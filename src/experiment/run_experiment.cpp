@@ -1,4 +1,4 @@
-#include "experiment/runner.h"
+#include "experiment/run_experiment.h"
 
 #include <chrono>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "experiment/journal.h"
 #include "experiment/results.h"
 #include "parallel.h"
-#include "store.h"
+#include "folder_policy.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace rechtecke {

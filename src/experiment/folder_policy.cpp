@@ -1,4 +1,4 @@
-#include "store.h"
+#include "folder_policy.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include "experiment/experiment.h"
 #include "experiment/folder_format.h"
 #include "toolkit/text.h"
-#include "experiment/runner.h"
+#include "experiment/run_experiment.h"
 
 namespace rechtecke {
 

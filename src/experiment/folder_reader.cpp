@@ -1,4 +1,4 @@
-#include "experiment/folder.h"
+#include "experiment/folder_reader.h"
 
 #include <cstdio>
 #include <fstream>
@@ -85,9 +85,9 @@ void CheckResultSet(const std::string& dir) {
 
 }  // namespace
 
-TMerged ReadExperimentFolder(const std::string& dir) {
+TFolderContents ReadExperimentFolder(const std::string& dir) {
   CheckResultSet(dir);
-  TMerged folder;
+  TFolderContents folder;
   try {
     folder.Experiment =
         ParseExperimentJson(ReadFile(InFolder(dir, kExperimentFile)), &folder.Version);
