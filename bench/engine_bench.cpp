@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/offspring.h"
 #include "engine/rendering.h"
 #include "engine/scoring.h"
 #include "engine/search.h"
-#include "engine/offspring.h"
 #include "engine/selection.h"
 #include "support/literal_painter.h"
 #include "support/overlap_records.h"
@@ -248,18 +248,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(
         "(ratio: scoring time / yardstick time; speed-up: literal painter time / drawing "
         "time; vs fill: drawing time / one fill of the frame)\n");
-    std::printf("\n%-10s %14s %14s %14s %12s %14s %12s\n", "case", "generation us",
-                "floor us", "breeding us", "gen/floor", "headless us", "gen/headless");
+    std::printf("\n%-10s %14s %14s %14s %12s %14s %12s\n", "case", "generation us", "floor us",
+                "breeding us", "gen/floor", "headless us", "gen/headless");
     for (int c = 0; c < 3; ++c) {
       const std::string arg = "/" + std::to_string(c);
       const double fill = At("BM_DrawingFrameFill");
-      const double floor =
-          2 * fill + At("BM_ScoringYardstick" + arg) + At("BM_Breeding" + arg);
+      const double floor = 2 * fill + At("BM_ScoringYardstick" + arg) + At("BM_Breeding" + arg);
       const double generation = At("BM_Generation" + arg);
       const double headless = At("BM_HeadlessGeneration" + arg);
       std::printf("%-10s %14.1f %14.1f %14.1f %11.2fx %14.1f %11.2fx\n", kCaseNames[c],
-                  generation * 1e6, floor * 1e6, At("BM_Breeding" + arg) * 1e6,
-                  generation / floor, headless * 1e6, generation / headless);
+                  generation * 1e6, floor * 1e6, At("BM_Breeding" + arg) * 1e6, generation / floor,
+                  headless * 1e6, generation / headless);
     }
     std::printf(
         "(floor: two frame fills + the scoring yardstick + breeding alone; headless: the same "

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "history/history_window.h"
-#include "window/tform1.h"
 #include "window/fonts.h"
 #include "window/tapplicationevents.h"
 #include "window/tbutton.h"
+#include "window/tform1.h"
 #include "window/timage.h"
 #include "window/tscrollbar.h"
 

@@ -180,7 +180,7 @@ class TRepetitions {
 
 std::unique_ptr<TPage> page;
 std::unique_ptr<TRepetitions> repetitions;
-std::string text;                 // the last string handed to the script
+std::string text;                   // the last string handed to the script
 std::vector<std::int32_t> numbers;  // the last array handed to the script
 std::vector<double> shares;
 
@@ -207,14 +207,22 @@ EMSCRIPTEN_KEEPALIVE void rk_init(double seed) {
 // The window's fixed texts, by number: buttons, captions, names.
 EMSCRIPTEN_KEEPALIVE const char* rk_text(std::int32_t which) {
   switch (which) {
-    case 0: return kCreateCaption;
-    case 1: return kDeleteCaption;
-    case 2: return kAreaCaption;
-    case 3: return kPictureName;
-    case 4: return kPictureDescription;
-    case 5: return kAreaName;
-    case 6: return kStatusName;
-    default: break;
+    case 0:
+      return kCreateCaption;
+    case 1:
+      return kDeleteCaption;
+    case 2:
+      return kAreaCaption;
+    case 3:
+      return kPictureName;
+    case 4:
+      return kPictureDescription;
+    case 5:
+      return kAreaName;
+    case 6:
+      return kStatusName;
+    default:
+      break;
   }
   if (which >= 10 && which < 14) return ParameterCaption(ParameterAt(which - 10));
   if (which >= 20 && which < 24) return Hand(ParameterName(ParameterAt(which - 20)));
@@ -225,11 +233,16 @@ EMSCRIPTEN_KEEPALIVE const char* rk_text(std::int32_t which) {
 EMSCRIPTEN_KEEPALIVE std::int32_t rk_bar(std::int32_t bar, std::int32_t what) {
   const TScrollPosition& b = page->Bar(bar);
   switch (what) {
-    case 0: return b.Position();
-    case 1: return b.Min();
-    case 2: return b.Max();
-    case 3: return b.ThumbPlace();
-    default: return b.LastThumbPlace();
+    case 0:
+      return b.Position();
+    case 1:
+      return b.Min();
+    case 2:
+      return b.Max();
+    case 3:
+      return b.ThumbPlace();
+    default:
+      return b.LastThumbPlace();
   }
 }
 
@@ -251,8 +264,12 @@ EMSCRIPTEN_KEEPALIVE int rk_scroll(std::int32_t bar, std::int32_t action, std::i
   return changed ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void rk_create() { page->Rules().CreateClick(); }
-EMSCRIPTEN_KEEPALIVE void rk_delete() { page->Rules().DeleteClick(); }
+EMSCRIPTEN_KEEPALIVE void rk_create() {
+  page->Rules().CreateClick();
+}
+EMSCRIPTEN_KEEPALIVE void rk_delete() {
+  page->Rules().DeleteClick();
+}
 
 // Idle time for one animation frame: generations until the search rests or
 // `milliseconds` have passed. Returns the generations made.
@@ -267,22 +284,42 @@ EMSCRIPTEN_KEEPALIVE std::int32_t rk_frame(double milliseconds) {
   return made;
 }
 
-EMSCRIPTEN_KEEPALIVE int rk_running() { return page->Rules().Running() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int rk_over_budget() { return page->Rules().OverBudget() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_budget() { return page->Rules().Budget(); }
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_generations() { return page->Rules().Generations(); }
-EMSCRIPTEN_KEEPALIVE double rk_start_state() { return page->Rules().StartState(); }
-EMSCRIPTEN_KEEPALIVE double rk_random_state() { return page->Rules().Search().Random().State(); }
+EMSCRIPTEN_KEEPALIVE int rk_running() {
+  return page->Rules().Running() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int rk_over_budget() {
+  return page->Rules().OverBudget() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t rk_budget() {
+  return page->Rules().Budget();
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t rk_generations() {
+  return page->Rules().Generations();
+}
+EMSCRIPTEN_KEEPALIVE double rk_start_state() {
+  return page->Rules().StartState();
+}
+EMSCRIPTEN_KEEPALIVE double rk_random_state() {
+  return page->Rules().Search().Random().State();
+}
 
 // A label's text (0..5 as TFormLabel) and whether the status is red.
 EMSCRIPTEN_KEEPALIVE const char* rk_caption(std::int32_t label) {
   return page->Text(static_cast<TFormLabel>(label)).c_str();
 }
-EMSCRIPTEN_KEEPALIVE int rk_status_red() { return page->StatusRed() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int rk_status_red() {
+  return page->StatusRed() ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_width() { return kPictureWidth; }
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_height() { return kPictureHeight; }
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* rk_pixels() { return page->Rgba(); }
+EMSCRIPTEN_KEEPALIVE std::int32_t rk_width() {
+  return kPictureWidth;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t rk_height() {
+  return kPictureHeight;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* rk_pixels() {
+  return page->Rgba();
+}
 
 // At most `count` points of the best total by generation, as pairs.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* rk_curve(std::int32_t count) {
@@ -295,9 +332,13 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* rk_curve(std::int32_t count) {
   }
   return numbers.data();
 }
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_count() { return static_cast<std::int32_t>(numbers.size()); }
+EMSCRIPTEN_KEEPALIVE std::int32_t rk_count() {
+  return static_cast<std::int32_t>(numbers.size());
+}
 
-EMSCRIPTEN_KEEPALIVE const char* rk_history_csv() { return Hand(page->HistoryText()); }
+EMSCRIPTEN_KEEPALIVE const char* rk_history_csv() {
+  return Hand(page->HistoryText());
+}
 
 // Repetitions of the bars' current setting.
 EMSCRIPTEN_KEEPALIVE void rk_repeat_start(std::int32_t repeat, double seed) {
@@ -307,11 +348,15 @@ EMSCRIPTEN_KEEPALIVE void rk_repeat_start(std::int32_t repeat, double seed) {
                          .Mutate = page->Position(kMutate)};
   repetitions = std::make_unique<TRepetitions>(setting, repeat, static_cast<std::uint32_t>(seed));
 }
-EMSCRIPTEN_KEEPALIVE void rk_repeat_stop() { repetitions.reset(); }
+EMSCRIPTEN_KEEPALIVE void rk_repeat_stop() {
+  repetitions.reset();
+}
 EMSCRIPTEN_KEEPALIVE int rk_repeat_advance(double milliseconds) {
   return repetitions && repetitions->Advance(milliseconds) ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_repeat_made() { return repetitions ? repetitions->Made() : 0; }
+EMSCRIPTEN_KEEPALIVE std::int32_t rk_repeat_made() {
+  return repetitions ? repetitions->Made() : 0;
+}
 EMSCRIPTEN_KEEPALIVE const char* rk_repeat_summary() {
   return Hand(repetitions ? repetitions->Summary() : std::string());
 }

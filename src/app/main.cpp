@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "app/icon.h"
-#include "session.h"
 #include "history/history_window.h"
-#include "window/tform1.h"
+#include "session.h"
 #include "toolkit/output.h"
-#include "window/fonts.h"
 #include "version.h"
+#include "window/fonts.h"
+#include "window/tform1.h"
 
 using namespace rechtecke;
 
@@ -59,15 +59,17 @@ struct TQtOption {
   const char* Name;
   bool Value;
 };
-constexpr TQtOption kQtOptions[] = {
-    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},       {"qmljsdebugger", true},      {"qwindowgeometry", true},
-    {"qwindowicon", true},  {"qwindowtitle", true},       {"reverse", false},
-    {"session", true},      {"style", true},              {"stylesheet", true},
-    {"widgetcount", false}, {"display", true},            {"geometry", true},
-    {"title", true},        {"icon", true},               {"name", true},
-    {"visual", true},       {"sync", false},              {"nograb", false},
-    {"dograb", false}};
+constexpr TQtOption kQtOptions[] = {{"platform", true},      {"platformpluginpath", true},
+                                    {"platformtheme", true}, {"plugin", true},
+                                    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+                                    {"qwindowicon", true},   {"qwindowtitle", true},
+                                    {"reverse", false},      {"session", true},
+                                    {"style", true},         {"stylesheet", true},
+                                    {"widgetcount", false},  {"display", true},
+                                    {"geometry", true},      {"title", true},
+                                    {"icon", true},          {"name", true},
+                                    {"visual", true},        {"sync", false},
+                                    {"nograb", false},       {"dograb", false}};
 
 // Whether Qt can find a display: a desktop session's DISPLAY or
 // WAYLAND_DISPLAY, or a platform or display chosen explicitly.
@@ -153,8 +155,7 @@ int main(int argc, char** argv) {
   }
   // Logout and the like close the window the way its close button does.
   TTerminationSignals termination;
-  QObject::connect(&termination, &TTerminationSignals::Received, &Form1, [&Form1] {
-    Form1.close();
-  });
+  QObject::connect(&termination, &TTerminationSignals::Received, &Form1,
+                   [&Form1] { Form1.close(); });
   return QApplication::exec();
 }

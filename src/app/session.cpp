@@ -1,5 +1,8 @@
 #include "session.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
 #include <QStringList>
 #include <atomic>
@@ -8,8 +11,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace rechtecke {
@@ -108,8 +109,8 @@ void DisplayOpened() {
 
 QString DisplayToTry(const QString& platformOption, const QString& displayOption) {
   QStringList parts;
-  const QString platform = !platformOption.isEmpty() ? platformOption
-                                                      : qEnvironmentVariable("QT_QPA_PLATFORM");
+  const QString platform =
+      !platformOption.isEmpty() ? platformOption : qEnvironmentVariable("QT_QPA_PLATFORM");
   if (!platform.isEmpty()) parts << QStringLiteral("the platform '%1'").arg(platform);
   if (!displayOption.isEmpty()) {
     parts << QStringLiteral("the X display '%1'").arg(displayOption);

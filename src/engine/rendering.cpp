@@ -78,8 +78,8 @@ TRect TLayoutPainter::ChangedArea(const TBitmap& backBuffer, const TBitmap& pict
   TRect area{whole.Right, whole.Bottom, 0, 0};
   const auto widen = [&area](const TRect& r) {
     if (r.Left >= r.Right || r.Top >= r.Bottom) return;
-    area = {std::min(area.Left, r.Left), std::min(area.Top, r.Top),
-            std::max(area.Right, r.Right), std::max(area.Bottom, r.Bottom)};
+    area = {std::min(area.Left, r.Left), std::min(area.Top, r.Top), std::max(area.Right, r.Right),
+            std::max(area.Bottom, r.Bottom)};
   };
   std::size_t i = 0;
   for (const TBaseRecht& square : squares.Items()) {

@@ -41,7 +41,7 @@ void TSearch::Restart(std::int32_t n, std::int32_t s, std::int32_t width, std::i
 void TSearch::DrawLayout(std::int32_t index, TCanvas& picture) {
   assert(index >= 0 && index < population_.PopulationSize());
   rechtecke::DrawLayout(*backBuffer_, population_.Layouts[static_cast<std::size_t>(index)], picture,
-               painter_);
+                        painter_);
 }
 
 TGenerationRecord TSearch::Evolve(TSearchView& view) {

@@ -15,7 +15,9 @@ std::int32_t Get(const TSetting& s, int which) {
   return s.*kParameters[static_cast<std::size_t>(which)].Value;
 }
 
-const TParameter& Named(int which) { return *kParameters[static_cast<std::size_t>(which)].Parameter; }
+const TParameter& Named(int which) {
+  return *kParameters[static_cast<std::size_t>(which)].Parameter;
+}
 
 std::vector<int> Varying(const TExperiment& e) {
   std::vector<int> varying;
@@ -40,7 +42,8 @@ std::string Describe(const TSetting& s, const std::vector<int>& which) {
 std::vector<std::vector<const TRunResult*>> BySetting(const TExperiment& e,
                                                       const std::vector<TRunResult>& runs) {
   std::vector<std::vector<const TRunResult*>> by(e.Settings().size());
-  for (const TRunResult& r : runs) by[static_cast<std::size_t>(e.SettingIndex(r.Run))].push_back(&r);
+  for (const TRunResult& r : runs)
+    by[static_cast<std::size_t>(e.SettingIndex(r.Run))].push_back(&r);
   return by;
 }
 
@@ -176,7 +179,8 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
   grid.Fixed = FixedParameters(experiment);
   for (const TSetting& s : settings) {
     const std::int32_t c = Get(s, across), r = Get(s, down);
-    if (std::find(grid.Columns.begin(), grid.Columns.end(), c) == grid.Columns.end()) grid.Columns.push_back(c);
+    if (std::find(grid.Columns.begin(), grid.Columns.end(), c) == grid.Columns.end())
+      grid.Columns.push_back(c);
     if (std::find(grid.Rows.begin(), grid.Rows.end(), r) == grid.Rows.end()) grid.Rows.push_back(r);
   }
   grid.Ert.assign(grid.Rows.size(), std::vector<double>(grid.Columns.size(), kInfinite));
@@ -184,8 +188,8 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
     if (!compared[i].HasRuns) continue;
     const auto c = std::find(grid.Columns.begin(), grid.Columns.end(), Get(settings[i], across)) -
                    grid.Columns.begin();
-    const auto r = std::find(grid.Rows.begin(), grid.Rows.end(), Get(settings[i], down)) -
-                   grid.Rows.begin();
+    const auto r =
+        std::find(grid.Rows.begin(), grid.Rows.end(), Get(settings[i], down)) - grid.Rows.begin();
     grid.Ert[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = compared[i].Ert;
   }
   return grid;

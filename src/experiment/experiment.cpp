@@ -185,7 +185,9 @@ void CheckExperiment(const TExperiment& e) {
     }
   };
   const std::pair<const char*, const std::vector<std::int32_t>*> lists[] = {
-      {"numbers", &e.Numbers}, {"size", &e.Sizes}, {"variation", &e.Variations},
+      {"numbers", &e.Numbers},
+      {"size", &e.Sizes},
+      {"variation", &e.Variations},
       {"mutate", &e.Mutates}};
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
     const auto& [field, values] = lists[i];

@@ -14,8 +14,8 @@
 
 #include "experiment/experiment.h"
 #include "experiment/folder_format.h"
-#include "toolkit/text.h"
 #include "experiment/run_experiment.h"
+#include "toolkit/text.h"
 
 namespace rechtecke {
 
@@ -99,7 +99,9 @@ TFolderLock::TFolderLock(const std::string& dir) {
     throw std::runtime_error("cannot write '" + path + "': " + std::strerror(error));
   }
 }
-TFolderLock::~TFolderLock() { close(fd_); }
+TFolderLock::~TFolderLock() {
+  close(fd_);
+}
 
 void CheckFolder(const std::string& dir, const std::string& json) {
   std::error_code error;

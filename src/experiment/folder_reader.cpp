@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "experiment/journal.h"
 #include "experiment/folder_format.h"
+#include "experiment/journal.h"
 #include "toolkit/integers.h"
 #include "toolkit/text.h"
 
@@ -78,7 +78,8 @@ void CheckResultSet(const std::string& dir) {
     if (f[1] != hex) {
       throw TFolderUnreadable("'" + dir + "/" + f[0] +
                               "' is not the one of its result set (a write was cut off between "
-                              "its files)" + repair);
+                              "its files)" +
+                              repair);
     }
   }
 }
@@ -139,8 +140,7 @@ TFolderContents ReadExperimentFolder(const std::string& dir) {
     const auto run = Field<std::int64_t>(f, kHistoryRun, where);
     while (at < folder.Runs.size() && folder.Runs[at].Run < run) ++at;
     if (at == folder.Runs.size() || folder.Runs[at].Run != run) {
-      throw TFolderUnreadable(where + ": run " + f[kHistoryRun] + " is not in " +
-                              kRunsFormat.Name);
+      throw TFolderUnreadable(where + ": run " + f[kHistoryRun] + " is not in " + kRunsFormat.Name);
     }
     folder.Runs[at].History.push_back(
         {Field<std::int32_t>(f, kGeneration, where), Field<std::int32_t>(f, kTotal, where)});

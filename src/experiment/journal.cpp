@@ -78,11 +78,9 @@ bool Consistent(const TRunResult& r, const TExperiment& e) {
     }
   }
   return r.Microseconds >= 0 && r.Run >= 1 && r.Run <= e.RunCount() && e.InShard(r.Run) &&
-         r.Generations >= 1 &&
-         r.Generations <= e.MaxGenerations && !r.History.empty() &&
+         r.Generations >= 1 && r.Generations <= e.MaxGenerations && !r.History.empty() &&
          r.History.front().Generation == 1 && r.History.back().Generation == r.Generations &&
-         r.History.back().BestTotal == r.BestTotal &&
-         r.Finished == Finishes(r.BestTotal) &&
+         r.History.back().BestTotal == r.BestTotal && r.Finished == Finishes(r.BestTotal) &&
          (r.Finished || r.Generations == e.MaxGenerations);
 }
 
@@ -177,8 +175,7 @@ bool NextLine(std::streambuf& in, TLine& line) {
 
 }  // namespace
 
-TJournalScan ScanJournal(std::istream& in, const std::string& digest,
-                         const TExperiment& experiment,
+TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExperiment& experiment,
                          const std::function<void(TRunResult&&, std::uint64_t)>& keep) {
   TJournalScan scan;
   const std::string header = JournalHeader(digest);
@@ -242,8 +239,8 @@ void RewriteJournal(const std::string& path, const std::string& digest,
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       if (errno == ENOENT) return written;  // no journal yet: the header alone
-      throw std::runtime_error("cannot read '" + path + "': " +
-                               (errno != 0 ? std::strerror(errno) : "open failed"));
+      throw std::runtime_error("cannot read '" + path +
+                               "': " + (errno != 0 ? std::strerror(errno) : "open failed"));
     }
     ScanJournal(in, digest, experiment, [&](TRunResult&& run, std::uint64_t) {
       const std::string line = JournalLine(run, digest);
@@ -305,8 +302,8 @@ TRunResult TJournalRuns::Read(std::int64_t run) {
     for (;;) {
       const std::size_t had = buffer_.size();
       buffer_.resize(had + std::max(kChunk, had));
-      const ssize_t n = pread(fd_, buffer_.data() + had, buffer_.size() - had,
-                              static_cast<off_t>(at + had));
+      const ssize_t n =
+          pread(fd_, buffer_.data() + had, buffer_.size() - had, static_cast<off_t>(at + had));
       if (n < 0 && errno == EINTR) {
         buffer_.resize(had);
         continue;

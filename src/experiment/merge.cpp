@@ -87,7 +87,8 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
     }
     std::int64_t own = 0;
     if (Readable(InFolder(dir, kJournalFile))) {
-      auto journal = std::make_unique<TJournalRuns>(InFolder(dir, kJournalFile), JournalDigest(*json), shard);
+      auto journal =
+          std::make_unique<TJournalRuns>(InFolder(dir, kJournalFile), JournalDigest(*json), shard);
       if (const auto& header = journal->Scan().ForeignHeader) {
         throw TExperimentRefused("'" + dir + "/journal.csv' is from another experiment (digest " +
                                  *header + ", its experiment.json gives " + JournalDigest(*json) +

@@ -12,10 +12,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "experiment/statistics.h"
-
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
+#include "experiment/statistics.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace rechtecke {
@@ -36,7 +35,9 @@ double Interpolated(const Values& sorted, double p) {
 
 }  // namespace
 
-double Quantile(std::span<const double> sorted, double p) { return Interpolated(sorted, p); }
+double Quantile(std::span<const double> sorted, double p) {
+  return Interpolated(sorted, p);
+}
 
 double Quantile(const std::vector<double>& sorted, double p) {
   return Quantile(std::span<const double>(sorted), p);
@@ -131,9 +132,9 @@ TSettingRuns SettingRuns(const TExperiment& experiment, TRunSource& runs, std::s
                          TOutcomes wanted = TOutcomes::kAll) {
   TSettingRuns p;
   // At most this many runs of a setting are in the shard.
-  const auto most = static_cast<std::size_t>(
-      std::min<std::int64_t>(experiment.Repeat,
-                             experiment.Repeat / static_cast<std::int64_t>(experiment.Shard.Count) + 1));
+  const auto most = static_cast<std::size_t>(std::min<std::int64_t>(
+      experiment.Repeat,
+      experiment.Repeat / static_cast<std::int64_t>(experiment.Shard.Count) + 1));
   p.GenerationsAll.reserve(most);
   if (wanted == TOutcomes::kAll) {
     p.BestTotals.reserve(most);
@@ -166,10 +167,10 @@ std::string RunsRow(const TExperiment& experiment, const std::vector<TSetting>& 
                     const TRunResult& r) {
   const TSetting& s = settings[static_cast<std::size_t>(experiment.SettingIndex(r.Run))];
   const std::int32_t repetition = experiment.Repetition(r.Run);
-  return std::to_string(r.Run) + ',' + SettingColumns(s) + ',' + std::to_string(repetition) +
-         ',' + std::to_string(experiment.StartState(repetition)) + ',' +
-         std::to_string(r.Generations) + ',' + std::to_string(r.BestTotal) + ',' +
-         (r.Finished ? "1" : "0") + ',' + Seconds(static_cast<double>(r.Microseconds)) + '\n';
+  return std::to_string(r.Run) + ',' + SettingColumns(s) + ',' + std::to_string(repetition) + ',' +
+         std::to_string(experiment.StartState(repetition)) + ',' + std::to_string(r.Generations) +
+         ',' + std::to_string(r.BestTotal) + ',' + (r.Finished ? "1" : "0") + ',' +
+         Seconds(static_cast<double>(r.Microseconds)) + '\n';
 }
 
 std::string HistoryRows(const TRunResult& r) {
@@ -211,9 +212,8 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
     csv += SettingColumns(settings[i]) + ',' + std::to_string(p.BestTotals.size()) + ',' +
            std::to_string(p.Finished) + ',' + stat(finishedGenerations, 0.5) + ',' +
            stat(finishedGenerations, 0.25) + ',' + stat(finishedGenerations, 0.75) + ',' +
-           best(p.BestTotals, 0.5) + ',' + best(p.BestTotals, 0.0) + ',' +
-           best(p.BestTotals, 1.0) + ',' +
-           (p.Seconds.empty() ? std::string() : Seconds(Interpolated(p.Seconds, 0.5)));
+           best(p.BestTotals, 0.5) + ',' + best(p.BestTotals, 0.0) + ',' + best(p.BestTotals, 1.0) +
+           ',' + (p.Seconds.empty() ? std::string() : Seconds(Interpolated(p.Seconds, 0.5)));
     if (p.GenerationsAll.empty()) {
       csv += ",,,,,,,\n";
       continue;
@@ -222,8 +222,8 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
         WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
     const std::optional<TInterval> interval = MedianInterval(p.GenerationsAll);
     csv += ',' + FormatNumber(success.Rate) + ',' + FormatNumber(success.Low) + ',' +
-           FormatNumber(success.High) + ',' +
-           FormatNumber(outcomes[i].Ert) + ',' + FormatNumber(outcomes[i].Median) + ',' +
+           FormatNumber(success.High) + ',' + FormatNumber(outcomes[i].Ert) + ',' +
+           FormatNumber(outcomes[i].Median) + ',' +
            (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") +
            '\n';
   }
@@ -293,7 +293,8 @@ std::vector<std::int32_t> Ladder(std::int64_t largest) {
   for (std::int64_t decade = 100; decade <= largest && decade <= INT32_MAX; decade *= 10) {
     for (const std::int64_t f : {1, 2, 5}) {
       const std::int64_t target = f * decade;
-      if (target <= largest && target <= INT32_MAX) targets.push_back(static_cast<std::int32_t>(target));
+      if (target <= largest && target <= INT32_MAX)
+        targets.push_back(static_cast<std::int32_t>(target));
     }
   }
   if (targets.empty()) targets.push_back(100);

@@ -28,8 +28,7 @@ std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target
   return hit->Generation;
 }
 
-void Improve(std::vector<THistoryPoint>& history, std::int32_t generation,
-             std::int32_t bestTotal) {
+void Improve(std::vector<THistoryPoint>& history, std::int32_t generation, std::int32_t bestTotal) {
   if (history.empty() || bestTotal < history.back().BestTotal) {
     history.push_back({generation, bestTotal});
   }
@@ -56,8 +55,8 @@ void TRunner::Start(std::int64_t run) {
   loop_.reset();
   view_.emplace(OffspringParams(setting, experiment_.Width, experiment_.Height));
   const auto start = std::chrono::steady_clock::now();
-  loop_.emplace(search_, setting, experiment_.Width, experiment_.Height,
-                experiment_.MaxGenerations, *view_);
+  loop_.emplace(search_, setting, experiment_.Width, experiment_.Height, experiment_.MaxGenerations,
+                *view_);
   result_.Microseconds += Microseconds(start);
 }
 

@@ -9,8 +9,8 @@
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
-#include "parallel.h"
 #include "folder_policy.h"
+#include "parallel.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace rechtecke {
@@ -49,7 +49,8 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   const TFolderLock writer(dir);
   CheckFolder(dir, json);  // again, now that no other writer can change it
   RemoveStaleTemporaries(dir, FolderFiles());
-  if (!ReadText(InFolder(dir, kExperimentFile))) WriteFileAtomically(InFolder(dir, kExperimentFile), json);  // else it is this one
+  if (!ReadText(InFolder(dir, kExperimentFile)))
+    WriteFileAtomically(InFolder(dir, kExperimentFile), json);  // else it is this one
 
   // The good lines of the journal are kept whatever else it holds; when it
   // held anything else, it is written anew without it, and only the runs of

@@ -86,8 +86,7 @@ double MannWhitneyP(const std::vector<double>& xValues, const std::vector<double
     rankSumX += static_cast<double>(i - fromX) * midrank;
     tieTerm += t * t * t - t;
   }
-  const auto m1 = static_cast<double>(n1), m2 = static_cast<double>(n2),
-             m = static_cast<double>(n);
+  const auto m1 = static_cast<double>(n1), m2 = static_cast<double>(n2), m = static_cast<double>(n);
   const double u1 = rankSumX - m1 * (m1 + 1) / 2;
   const double u = std::max(u1, m1 * m2 - u1);
   const double variance = m1 * m2 / 12 * ((m + 1) - tieTerm / (m * (m - 1)));

@@ -1,10 +1,11 @@
 #include "experiment/value_list.h"
-#include "toolkit/integers.h"
-#include "toolkit/text.h"
 
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+
+#include "toolkit/integers.h"
+#include "toolkit/text.h"
 
 namespace rechtecke {
 
@@ -17,8 +18,8 @@ std::int64_t Number(const std::string& text, const std::string& item) {
 
 }  // namespace
 
-std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo,
-                                         std::int32_t hi, std::size_t maxValues) {
+std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t lo, std::int32_t hi,
+                                         std::size_t maxValues) {
   const std::string range = "from " + std::to_string(lo) + " to " + std::to_string(hi);
   std::vector<std::int32_t> values;
   for (const std::string& item : Split(text, ',')) {

@@ -18,8 +18,8 @@
 #include <stdexcept>
 
 #include "plots/chart_files.h"
-#include "window/timage.h"
 #include "toolkit/raster/tbitmap.h"
+#include "window/timage.h"
 
 namespace rechtecke {
 

@@ -21,12 +21,10 @@ namespace rechtecke {
 
 namespace {
 
-constexpr TSaveFormat kPictureFormats[] = {{"png", "PNG-Bild (*.png)"},
-                                           {"jpg", "JPEG-Bild (*.jpg *.jpeg)"},
-                                           {"bmp", "BMP-Bild (*.bmp)"}};
-constexpr TSaveFormat kChartFormats[] = {{"svg", "SVG-Grafik (*.svg)"},
-                                         {"png", "PNG-Bild (*.png)"},
-                                         {"pdf", "PDF-Dokument (*.pdf)"}};
+constexpr TSaveFormat kPictureFormats[] = {
+    {"png", "PNG-Bild (*.png)"}, {"jpg", "JPEG-Bild (*.jpg *.jpeg)"}, {"bmp", "BMP-Bild (*.bmp)"}};
+constexpr TSaveFormat kChartFormats[] = {
+    {"svg", "SVG-Grafik (*.svg)"}, {"png", "PNG-Bild (*.png)"}, {"pdf", "PDF-Dokument (*.pdf)"}};
 
 template <std::size_t N>
 QStringList Filters(const TSaveFormat (&formats)[N]) {
@@ -89,8 +87,8 @@ void SaveWidgetPicture(QWidget& widget, const QString& path) {
     // point, and lines and text stay vectors.
     QPdfWriter pdf(&buffer);
     pdf.setResolution(72);
-    pdf.setPageLayout(QPageLayout(QPageSize(widget.size(), QPageSize::Point),
-                                  QPageLayout::Portrait, QMarginsF()));
+    pdf.setPageLayout(QPageLayout(QPageSize(widget.size(), QPageSize::Point), QPageLayout::Portrait,
+                                  QMarginsF()));
     pdf.setTitle(widget.windowTitle());
     pdf.setCreator(QStringLiteral("rechtecke"));
     QPainter painter(&pdf);
@@ -120,8 +118,8 @@ void SaveBitmap(const TBitmap& bitmap, const QString& path) {
                                                            : nullptr;
   if (format == nullptr) Refuse(path, ".png, .jpg, .jpeg, .bmp");
   // The bitmap's pixels are 0xFFRRGGBB words, Format_RGB32's layout.
-  const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
-                     bitmap.Height(), qsizetype{bitmap.Width()} * 4, QImage::Format_RGB32);
+  const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                     qsizetype{bitmap.Width()} * 4, QImage::Format_RGB32);
   Write(path, Encoded(image, format, path));
 }
 

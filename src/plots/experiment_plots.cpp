@@ -6,8 +6,8 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
-#include <QScatterSeries>
 #include <QPainter>
+#include <QScatterSeries>
 #include <QValueAxis>
 #include <QWidget>
 #include <algorithm>
@@ -15,16 +15,18 @@
 #include <map>
 #include <set>
 
-#include "plots/chart_files.h"
+#include "engine/search.h"
 #include "experiment/results.h"
 #include "experiment/statistics.h"
-#include "engine/search.h"
+#include "plots/chart_files.h"
 
 namespace rechtecke {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 double Drawn(double total) {
   return std::max(1.0, total);
@@ -115,8 +117,10 @@ class TGridView : public QWidget {
         const double v = grid_.Ert[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
         QColor fill(0xbb, 0xbb, 0xbb);
         if (!std::isinf(v)) {
-          const double t = hi > lo ? (std::log(v) - std::log(lo)) / (std::log(hi) - std::log(lo)) : 0;
-          fill = QColor::fromRgbF(static_cast<float>(0.95 - 0.75 * t), static_cast<float>(0.97 - 0.55 * t),
+          const double t =
+              hi > lo ? (std::log(v) - std::log(lo)) / (std::log(hi) - std::log(lo)) : 0;
+          fill = QColor::fromRgbF(static_cast<float>(0.95 - 0.75 * t),
+                                  static_cast<float>(0.97 - 0.55 * t),
                                   static_cast<float>(0.98 - 0.35 * t));
         }
         painter.fillRect(cell, fill);
@@ -127,21 +131,25 @@ class TGridView : public QWidget {
                          std::isinf(v) ? QStringLiteral("∞") : QString::number(std::lround(v)));
       }
       painter.setPen(Qt::black);
-      painter.drawText(QRect(0, area.top() + area.height() * r / rows, left - 8, area.height() / rows),
-                       Qt::AlignRight | Qt::AlignVCenter, QString::number(grid_.Rows[static_cast<std::size_t>(r)]));
+      painter.drawText(
+          QRect(0, area.top() + area.height() * r / rows, left - 8, area.height() / rows),
+          Qt::AlignRight | Qt::AlignVCenter,
+          QString::number(grid_.Rows[static_cast<std::size_t>(r)]));
     }
     painter.setPen(Qt::black);
     for (int c = 0; c < columns; ++c) {
       painter.drawText(QRect(area.left() + area.width() * c / columns, area.bottom() + 4,
                              area.width() / columns, 24),
-                       Qt::AlignCenter, QString::number(grid_.Columns[static_cast<std::size_t>(c)]));
+                       Qt::AlignCenter,
+                       QString::number(grid_.Columns[static_cast<std::size_t>(c)]));
     }
     painter.drawText(QRect(area.left(), area.bottom() + 30, area.width(), 24), Qt::AlignCenter,
                      Q(grid_.Across));
     painter.save();
     painter.translate(20, area.center().y());
     painter.rotate(-90);
-    painter.drawText(QRect(-area.height() / 2, -12, area.height(), 24), Qt::AlignCenter, Q(grid_.Down));
+    painter.drawText(QRect(-area.height() / 2, -12, area.height(), 24), Qt::AlignCenter,
+                     Q(grid_.Down));
     painter.restore();
   }
 
@@ -152,17 +160,22 @@ class TGridView : public QWidget {
 }  // namespace
 
 QString GridTitle(const TGrid& grid) {
-  return QStringLiteral("Expected running time (generations; ∞: no run finished) by %1 and %2\n(%3)")
+  return QStringLiteral(
+             "Expected running time (generations; ∞: no run finished) by %1 and %2\n(%3)")
       .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed));
 }
 
 QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
                          std::int32_t budget) {
   auto* chart = new QChart;
-  chart->setTitle(QStringLiteral(
-      "Best total overlap per generation: median over the repetitions, quartiles shaded, "
-      "up to where the median run ended<br>%1; dashed: the target %2 and the budget of %3 "
-      "generations").arg(Q(fixed)).arg(DoneThreshold).arg(budget));
+  chart->setTitle(
+      QStringLiteral(
+          "Best total overlap per generation: median over the repetitions, quartiles shaded, "
+          "up to where the median run ended<br>%1; dashed: the target %2 and the budget of %3 "
+          "generations")
+          .arg(Q(fixed))
+          .arg(DoneThreshold)
+          .arg(budget));
   auto* x = new QLogValueAxis;
   x->setTitleText(QStringLiteral("generation (log scale)"));
   x->setLabelFormat(QStringLiteral("%g"));
@@ -267,8 +280,9 @@ QChart* SweepChart(const TSweep& sweep) {
                       .arg(sweep.Repeat)
                       .arg(sweep.Budget);
   if (!reference.isEmpty()) {
-    title += QStringLiteral("<br>reference (least ERT): %1 = %2; not told apart from it "
-                            "(Mann–Whitney, Holm, p ≥ 0.05): %3")
+    title += QStringLiteral(
+                 "<br>reference (least ERT): %1 = %2; not told apart from it "
+                 "(Mann–Whitney, Holm, p ≥ 0.05): %3")
                  .arg(Q(sweep.Short), reference.constFirst(),
                       alike.isEmpty() ? QStringLiteral("none")
                                       : Q(sweep.Short) + QStringLiteral(" = ") +
@@ -291,7 +305,8 @@ QChart* SweepChart(const TSweep& sweep) {
   if (logScale) {
     auto* axis = new QLogValueAxis;
     axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setRange(std::pow(10.0, std::floor(std::log10(lo))), std::pow(10.0, std::ceil(std::log10(hi * 1.5))));
+    axis->setRange(std::pow(10.0, std::floor(std::log10(lo))),
+                   std::pow(10.0, std::ceil(std::log10(hi * 1.5))));
     y = axis;
   } else {
     auto* axis = new QValueAxis;
@@ -376,8 +391,8 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
                           const std::vector<std::int32_t>& targets) {
   const std::string fixed = FixedParameters(experiment);
-  Save(ConvergenceChart(ConvergenceCurves(experiment, runs), fixed, experiment.MaxGenerations),
-       dir, "convergence");
+  Save(ConvergenceChart(ConvergenceCurves(experiment, runs), fixed, experiment.MaxGenerations), dir,
+       "convergence");
   const std::vector<std::int32_t> ladder = targets.empty() ? DefaultTargets(runs) : targets;
   Save(EcdfChart(RuntimeDistributions(experiment, runs, ladder), fixed, ladder), dir, "ecdf");
   if (const auto sweep = Sweep(experiment, runs)) Save(SweepChart(*sweep), dir, "sweep");

@@ -154,7 +154,8 @@ void TForm1::BuildControls() {
 
 void TForm1::NameForAssistiveTechnology() {
   for (const TParameterField& field : kParameters) {
-    BarOf(*field.Parameter)->setAccessibleName(QString::fromStdString(ParameterName(*field.Parameter)));
+    BarOf(*field.Parameter)
+        ->setAccessibleName(QString::fromStdString(ParameterName(*field.Parameter)));
   }
   ImagePaint->setAccessibleName(QString::fromUtf8(kPictureName));
   ImagePaint->setAccessibleDescription(QString::fromUtf8(kPictureDescription));

@@ -8,8 +8,8 @@
 
 #include "common.h"
 #include "experiment/journal.h"
-#include "version.h"
 #include "support/journal_text.h"
+#include "version.h"
 
 using namespace rechtecke;
 

@@ -23,14 +23,16 @@ using namespace rechtecke;
 namespace {
 
 void Write(const std::string& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string root = [] {
-    std::string dir = std::filesystem::temp_directory_path() / ("rechtecke-fuzz-merge-" + std::to_string(getpid()));
+    std::string dir = std::filesystem::temp_directory_path() /
+                      ("rechtecke-fuzz-merge-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir + "/shard");
     return dir;
   }();
@@ -46,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::invalid_argument&) {
   }
   Write(root + "/shard/experiment.json", json);
-  Write(root + "/shard/journal.csv", split == std::string_view::npos ? "" : input.substr(split + 1));
+  Write(root + "/shard/journal.csv",
+        split == std::string_view::npos ? "" : input.substr(split + 1));
   std::filesystem::remove_all(root + "/out");
   try {
     const TExperiment whole = MergeShards(root + "/out", {root + "/shard"}, version);

@@ -8,10 +8,9 @@ TJournalContents ParseJournal(std::string_view text, const std::string& digest,
                               const TExperiment& experiment) {
   std::istringstream in{std::string(text)};
   TJournalContents contents;
-  static_cast<TJournalScan&>(contents) =
-      ScanJournal(in, digest, experiment, [&contents](TRunResult&& run, std::uint64_t) {
-        contents.Runs.push_back(std::move(run));
-      });
+  static_cast<TJournalScan&>(contents) = ScanJournal(
+      in, digest, experiment,
+      [&contents](TRunResult&& run, std::uint64_t) { contents.Runs.push_back(std::move(run)); });
   return contents;
 }
 

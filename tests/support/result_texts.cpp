@@ -16,9 +16,9 @@ namespace {
 std::string ResultFile(const TExperiment& experiment, const std::vector<TRunResult>& runs,
                        const char* name, const std::vector<std::int32_t>& targets = {}) {
   static std::atomic<int> counter{0};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("rechtecke-results-" + std::to_string(getpid()) + "-" +
-                                     std::to_string(counter++));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("rechtecke-results-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(dir);
   TRunsInMemory source(runs);
   WriteResultFiles(dir.string(), experiment, source, "test", targets);

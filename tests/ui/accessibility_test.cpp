@@ -7,13 +7,13 @@
 #include <QTest>
 #include <memory>
 
-#include "window/tform1.h"
+#include "ui_helpers.h"
 #include "window/fonts.h"
 #include "window/tbutton.h"
+#include "window/tform1.h"
 #include "window/timage.h"
 #include "window/tlabel.h"
 #include "window/tscrollbar.h"
-#include "ui_helpers.h"
 
 using namespace rechtecke;
 

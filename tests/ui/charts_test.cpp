@@ -7,33 +7,33 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
-#include <QLineSeries>
-#include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
+#include "experiment/folder_reader.h"
+#include "experiment/results.h"
+#include "experiment/run_experiment.h"
+#include "history/history_window.h"
+#include "plots/experiment_plots.h"
 #include "support/pixels.h"
 #include "support/png_reader.h"
-#include "plots/experiment_plots.h"
-#include "history/history_window.h"
-#include "experiment/results.h"
-#include "experiment/folder_reader.h"
-#include "experiment/run_experiment.h"
-#include "window/tform1.h"
+#include "toolkit/raster/png_file.h"
+#include "toolkit/raster/tbitmap.h"
 #include "window/fonts.h"
 #include "window/tbutton.h"
+#include "window/tform1.h"
 #include "window/timage.h"
 #include "window/tlabel.h"
 #include "window/tscrollbar.h"
-#include "toolkit/raster/png_file.h"
-#include "toolkit/raster/tbitmap.h"
 
 using namespace rechtecke;
 
@@ -65,7 +65,9 @@ bool Finished(const TForm1& f) {
 class DialogDriver : public QObject {
  public:
   DialogDriver(QString folder, QString filter, QString name, QMessageBox::StandardButton answer)
-      : folder_(std::move(folder)), filter_(std::move(filter)), name_(std::move(name)),
+      : folder_(std::move(folder)),
+        filter_(std::move(filter)),
+        name_(std::move(name)),
         answer_(answer) {
     timer_.setInterval(10);
     connect(&timer_, &QTimer::timeout, this, &DialogDriver::Poll);
@@ -82,7 +84,8 @@ class DialogDriver : public QObject {
       answered_ << box;
       boxes << box->text();
       QAbstractButton* button = box->button(answer_);
-      QTimer::singleShot(0, box, [box, button] { button != nullptr ? button->click() : box->reject(); });
+      QTimer::singleShot(0, box,
+                         [box, button] { button != nullptr ? button->click() : box->reject(); });
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr) {
       if (typed) {  // still open after a "No": the user gives up
         dialog->reject();
@@ -267,7 +270,8 @@ class ChartsTest : public QObject {
     for (const Case& c : cases) {
       DialogDriver driver(folder, QString::fromUtf8(c.filter), c.name, QMessageBox::No);
       c.chart ? history_->AskToSaveChart() : history_->AskToSavePicture();
-      QVERIFY2(driver.boxes.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + driver.boxes.join(QLatin1Char('|'))));
+      QVERIFY2(driver.boxes.isEmpty(), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                                  driver.boxes.join(QLatin1Char('|'))));
       const QString path = at(c.written);
       QVERIFY2(QFileInfo::exists(path), c.written);
       if (!c.format.isEmpty()) {
@@ -290,7 +294,8 @@ class ChartsTest : public QObject {
       DialogDriver driver(folder, QStringLiteral("PNG-Bild (*.png)"), "bild.gif", QMessageBox::Ok);
       chart ? history_->AskToSaveChart() : history_->AskToSavePicture();
       QCOMPARE(driver.boxes.size(), 1);
-      QVERIFY2(driver.boxes.constFirst().contains(chart ? ".svg, .png, .pdf" : ".png, .jpg, .jpeg, .bmp"),
+      QVERIFY2(driver.boxes.constFirst().contains(chart ? ".svg, .png, .pdf"
+                                                        : ".png, .jpg, .jpeg, .bmp"),
                qPrintable(driver.boxes.constFirst()));
     }
     QVERIFY(!QFileInfo::exists(at("bild.gif")));
@@ -306,7 +311,9 @@ class ChartsTest : public QObject {
     QVERIFY(line.FullText().contains(QLatin1String("2147483647")));
     const int needed = line.fontMetrics().horizontalAdvance(line.FullText());
     QVERIFY2(needed <= line.contentsRect().width(),
-             qPrintable(QStringLiteral("%1 pixels of text in %2").arg(needed).arg(line.contentsRect().width())));
+             qPrintable(QStringLiteral("%1 pixels of text in %2")
+                            .arg(needed)
+                            .arg(line.contentsRect().width())));
     QVERIFY(line.toolTip().isEmpty());
     for (const QPushButton* button : history_->findChildren<QPushButton*>()) {
       QVERIFY(line.geometry().bottom() < button->geometry().top());
@@ -406,7 +413,8 @@ class ChartsTest : public QObject {
     g.Mutates = {0, 2, 4};
     g.Repeat = 2;
     RunExperiment(g, gridDir.path().toStdString(), 2, "test", [](const TProgress&) {});
-    const std::vector<TRunResult> gridRuns = ReadExperimentFolder(gridDir.path().toStdString()).Runs;
+    const std::vector<TRunResult> gridRuns =
+        ReadExperimentFolder(gridDir.path().toStdString()).Runs;
     const auto grid = Grid(g, gridRuns);
     QVERIFY(grid.has_value());
     QCOMPARE(grid->Columns, (std::vector<std::int32_t>{0, 2, 4}));

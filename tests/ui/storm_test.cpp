@@ -12,11 +12,11 @@
 #include <memory>
 #include <random>
 
-#include "window/tform1.h"
+#include "ui_helpers.h"
 #include "window/fonts.h"
 #include "window/tbutton.h"
+#include "window/tform1.h"
 #include "window/tlabel.h"
-#include "ui_helpers.h"
 
 using namespace rechtecke;
 

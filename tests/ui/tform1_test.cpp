@@ -1,8 +1,6 @@
 // The main window on the offscreen platform: start view, scroll-bar rules,
 // commands, and the search in idle time compared with rechtecke-trace.
 
-#include "support/pixels.h"
-#include "support/png_reader.h"
 #include "window/tform1.h"
 
 #include <QProcess>
@@ -11,15 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "support/pixels.h"
+#include "support/png_reader.h"
+#include "toolkit/raster/png_file.h"
+#include "toolkit/raster/tbitmap.h"
+#include "ui_helpers.h"
 #include "window/fonts.h"
 #include "window/tapplicationevents.h"
 #include "window/tbutton.h"
 #include "window/timage.h"
 #include "window/tlabel.h"
 #include "window/tscrollbar.h"
-#include "toolkit/raster/png_file.h"
-#include "toolkit/raster/tbitmap.h"
-#include "ui_helpers.h"
 
 using namespace rechtecke;
 
@@ -422,8 +422,10 @@ class TForm1Test : public QObject {
       f.ApplicationEvents1Idle(nullptr, done);
       QApplication::processEvents();
       std::vector<TRect> drawn;
-      for (const TBaseRecht& q :
-           f.Search().Population().Layouts[static_cast<std::size_t>(recorder.last.BestIndex)].Items()) {
+      for (const TBaseRecht& q : f.Search()
+                                     .Population()
+                                     .Layouts[static_cast<std::size_t>(recorder.last.BestIndex)]
+                                     .Items()) {
         drawn.push_back(q.Bounds());
       }
       if (drawn != previous) ++newLayouts;
@@ -432,10 +434,10 @@ class TForm1Test : public QObject {
     f.ImagePaint->removeEventFilter(&counter);
     f.Search().SetObserver(nullptr);
     QVERIFY2(newLayouts < kSteps / 5, qPrintable(QString::number(newLayouts)));
-    QVERIFY2(counter.paints <= newLayouts,
-             qPrintable(QStringLiteral("%1 paints for %2 new layouts")
-                            .arg(counter.paints)
-                            .arg(newLayouts)));
+    QVERIFY2(
+        counter.paints <= newLayouts,
+        qPrintable(
+            QStringLiteral("%1 paints for %2 new layouts").arg(counter.paints).arg(newLayouts)));
     QVERIFY(counter.paints > 0);
   }
 

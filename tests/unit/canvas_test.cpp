@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "support/pixels.h"
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
-#include "support/pixels.h"
 
 using namespace rechtecke;
 

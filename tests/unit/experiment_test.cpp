@@ -94,8 +94,8 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
   EXPECT_EQ(FormatNumber(40.5), "40.5");
   EXPECT_EQ(FormatNumber(40.25), "40.25");
   // The extremes of double fit and read back: 309 digits, 5e-324.
-  for (const double extreme : {std::numeric_limits<double>::max(),
-                               std::numeric_limits<double>::denorm_min(), -1e300}) {
+  for (const double extreme :
+       {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), -1e300}) {
     const std::string text = FormatNumber(extreme);
     double back = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), back);
@@ -144,7 +144,7 @@ TEST(Journal, LinesCarryAChecksumOverTheExperimentAndThemselves) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->History, r.History);
   EXPECT_EQ(back->Microseconds, 4321);
-  EXPECT_FALSE(ParseJournalLine(bare, "0a1b2c3e"));  // another experiment's line
+  EXPECT_FALSE(ParseJournalLine(bare, "0a1b2c3e"));                 // another experiment's line
   EXPECT_FALSE(ParseJournalLine("0" + std::string(bare), digest));  // a leading zero
   std::string changed(bare);
   changed[5] = changed[5] == '0' ? '1' : '0';
@@ -162,7 +162,8 @@ TEST(Journal, ReadingKeepsTheGoodLinesAndSkipsDamagedForeignAndInconsistentOnes)
   e.MaxGenerations = 500;
   const std::string digest = JournalDigest(e.Json("test"));
   const auto run = [](std::int64_t number, std::int32_t generations, std::int32_t total) {
-    return TRunResult{number, generations, total, total <= 100, 7, {{1, 900}, {generations, total}}};
+    return TRunResult{number,       generations, total,
+                      total <= 100, 7,           {{1, 900}, {generations, total}}};
   };
   const std::string good1 = JournalLine(run(1, 40, 90), digest);
   const std::string good5 = JournalLine(run(5, 500, 300), digest);
@@ -179,24 +180,28 @@ TEST(Journal, ReadingKeepsTheGoodLinesAndSkipsDamagedForeignAndInconsistentOnes)
       {"a best total other than its history's", JournalLine(disagreeing, digest)},
       {"unfinished before the budget", JournalLine(run(4, 300, 400), digest)},
       {"beyond the budget", JournalLine(run(6, 600, 400), digest)},
-      {"finished above the threshold", [&] {
+      {"finished above the threshold",
+       [&] {
          TRunResult r = run(7, 40, 150);
          r.Finished = true;
          return JournalLine(r, digest);
        }()},
       {"a repeated run", good1},
       // Fields that a valid checksum does not make true.
-      {"negative seconds", [&] {
+      {"negative seconds",
+       [&] {
          TRunResult r = run(2, 40, 90);
          r.Microseconds = -1;
          return JournalLine(r, digest);
        }()},
-      {"a history that rises", [&] {
+      {"a history that rises",
+       [&] {
          TRunResult r = run(2, 40, 90);
          r.History = {{1, 900}, {20, 50}, {40, 90}};
          return JournalLine(r, digest);
        }()},
-      {"a history that goes back", [&] {
+      {"a history that goes back",
+       [&] {
          TRunResult r = run(2, 40, 90);
          r.History = {{1, 900}, {30, 95}, {20, 92}, {40, 90}};
          return JournalLine(r, digest);
@@ -250,8 +255,14 @@ TEST(Experiment, AnExperimentFileOutsideTheCommandLinesLimitsIsRefusedByField) {
       {[](TExperiment& e) { e.Repeat = -5; }, "\"repeat\": -5 is not from 1 to 100000"},
       {[](TExperiment& e) { e.Repeat = 0; }, "\"repeat\": 0 is not from 1 to 100000"},
       {[](TExperiment& e) { e.Repeat = 2147483647; }, "\"repeat\": 2147483647 is not from 1"},
-      {[](TExperiment& e) { e.Numbers = {0, -7, 5000}; }, "\"numbers\": 0 is not from 1 to 100"},
-      {[](TExperiment& e) { e.Mutates = {1, 1}; }, "\"mutate\": 1 appears twice"},
+      {[](TExperiment& e) {
+         e.Numbers = {0, -7, 5000};
+       },
+       "\"numbers\": 0 is not from 1 to 100"},
+      {[](TExperiment& e) {
+         e.Mutates = {1, 1};
+       },
+       "\"mutate\": 1 appears twice"},
       {[](TExperiment& e) { e.Width = 0; }, "\"width\": 0 is not from 1 to 4096"},
       {[](TExperiment& e) { e.Height = 60; }, "\"height\": 60 is not from 61 to 4096"},
       {[](TExperiment& e) { e.MaxGenerations = 0; }, "\"max_generations\": 0 is not from 1"},

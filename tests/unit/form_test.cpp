@@ -1,5 +1,3 @@
-#include "form/form_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +5,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/run.h"
+#include "form/form_rules.h"
 #include "form/scroll_position.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -18,7 +17,7 @@ class TPlainSurface final : public TFormSurface {
  public:
   std::array<std::int32_t, 4> Positions{kNumbers.Start, kSize.Start, kVariation.Start,
                                         kMutate.Start};
-  std::array<std::string, 6> Captions{"___", "___", "___", "___", "_________________",
+  std::array<std::string, 6> Captions{"___",       "___", "___", "___", "_________________",
                                       kStatusReady};
   TColor Status = clWhite;
   TBitmap Picture{kPictureWidth, kPictureHeight};
@@ -49,8 +48,8 @@ TEST(FormRules, StartCreateIdleAndDeleteAsTheWindowDoesThem) {
   TPlainSurface surface;
   TFormRules rules(surface);
   rules.FormCreate();
-  EXPECT_EQ(surface.Captions, (std::array<std::string, 6>{"20", "30", "10", "1", "0",
-                                                          kStatusReady}));
+  EXPECT_EQ(surface.Captions,
+            (std::array<std::string, 6>{"20", "30", "10", "1", "0", kStatusReady}));
   EXPECT_TRUE(rules.Idle()) << "no generation before a create";
 
   rules.CreateClick();
@@ -89,7 +88,8 @@ TEST(FormRules, ABudgetStopsAnEndlessSearchUntilTheNextCreate) {
   EXPECT_EQ(rules.Generations(), 5);
   EXPECT_FALSE(rules.Running());
   EXPECT_TRUE(rules.OverBudget());
-  EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusRunning) << "the page says why it stopped";
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusRunning)
+      << "the page says why it stopped";
 
   rules.CreateClick();
   EXPECT_FALSE(rules.OverBudget());
@@ -111,9 +111,10 @@ TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {
     std::int32_t Position;
     bool Changed;
   };
-  const Case cases[] = {{A::kStepAdd, 99, true}, {A::kStepAdd, 100, true}, {A::kStepAdd, 100, false},
-                        {A::kPageSub, 95, true}, {A::kToMin, 1, true},     {A::kStepSub, 1, false},
-                        {A::kPageAdd, 6, true},  {A::kToMax, 100, true}};
+  const Case cases[] = {{A::kStepAdd, 99, true},   {A::kStepAdd, 100, true},
+                        {A::kStepAdd, 100, false}, {A::kPageSub, 95, true},
+                        {A::kToMin, 1, true},      {A::kStepSub, 1, false},
+                        {A::kPageAdd, 6, true},    {A::kToMax, 100, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(bar.Apply(c.Action), c.Changed);
     EXPECT_EQ(bar.Position(), c.Position);

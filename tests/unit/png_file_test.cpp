@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "toolkit/raster/tbitmap.h"
-#include "toolkit/raster/tcanvas.h"
 #include "support/pixels.h"
 #include "support/png_reader.h"
+#include "toolkit/raster/tbitmap.h"
+#include "toolkit/raster/tcanvas.h"
 
 using namespace rechtecke;
 

@@ -10,8 +10,8 @@
 
 #include "engine/search.h"
 #include "support/literal_painter.h"
-#include "toolkit/raster/tbitmap.h"
 #include "support/pixels.h"
+#include "toolkit/raster/tbitmap.h"
 
 using namespace rechtecke;
 
@@ -212,8 +212,10 @@ TEST(Rendering, EveryStepLeavesBothBitmapsAsAFullDrawingWhateverWasSkipped) {
     const char* name;
     std::int32_t n, s, v, m, generations;
   };
-  const Case cases[] = {{"start values", 20, 30, 10, 1, 3000}, {"N 100, S 100", 100, 100, 10, 1, 300},
-                        {"N 1", 1, 30, 10, 1, 5},              {"M 50", 20, 30, 10, 50, 300},
+  const Case cases[] = {{"start values", 20, 30, 10, 1, 3000},
+                        {"N 100, S 100", 100, 100, 10, 1, 300},
+                        {"N 1", 1, 30, 10, 1, 5},
+                        {"M 50", 20, 30, 10, 50, 300},
                         {"V 100", 20, 30, 100, 1, 300}};
   for (const Case& c : cases) {
     std::int32_t w = kW, h = kH;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "support/pixels.h"
 #include "support/recording_view.h"
 #include "toolkit/raster/tbitmap.h"
-#include "support/pixels.h"
 
 using namespace rechtecke;
 

@@ -41,7 +41,7 @@ TEST(Statistics, MannWhitneyWithTiesAndCensoredRunsAgreesWithScipy) {
     const std::vector<double> x(c.x.rbegin(), c.x.rend()), y(c.y.rbegin(), c.y.rend());
     EXPECT_EQ(MannWhitneyP(x, y), MannWhitneyP(c.x, c.y));
   }
-  EXPECT_EQ(MannWhitneyP({7, 7, 7}, {7, 7}), 1.0);        // every value the same
+  EXPECT_EQ(MannWhitneyP({7, 7, 7}, {7, 7}), 1.0);            // every value the same
   EXPECT_EQ(MannWhitneyP({inf, inf}, {inf, inf, inf}), 1.0);  // nothing finished anywhere
 }
 
@@ -58,7 +58,7 @@ TEST(Statistics, VarghaDelaneyCountsTiesAsHalf) {
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({1, 2, 2}, {2, 3}), 5.0 / 6.0);
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({1, 2}, {3, 4}), 1.0);
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({3, 4}, {1, 2}), 0.0);
-  EXPECT_DOUBLE_EQ(VarghaDelaneyA({5, inf}, {inf, inf}), 0.75);  // unfinished runs tie
+  EXPECT_DOUBLE_EQ(VarghaDelaneyA({5, inf}, {inf, inf}), 0.75);    // unfinished runs tie
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({2, 1, 2}, {3, 2}), 5.0 / 6.0);  // in any order
 }
 
@@ -120,7 +120,8 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
     r.Generations = generations;
     r.Finished = finished;
     r.BestTotal = finished ? 90 : 300;
-    r.History = {{1, 2500}, {generations / 2 > 1 ? generations / 2 : 2, 400}, {generations, r.BestTotal}};
+    r.History = {
+        {1, 2500}, {generations / 2 > 1 ? generations / 2 : 2, 400}, {generations, r.BestTotal}};
     runs.push_back(r);
   };
   // M 0: two of six unfinished. M 1: all fast. M 2: none finished.

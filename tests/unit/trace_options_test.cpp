@@ -72,8 +72,10 @@ TEST(TTraceOptions, BadInputNamesTheOptionAndItsRange) {
       {{"--numbers", ""}, "got ''"},
       {{"--numbers", "99999999999999999999999"}, "got '99999999999999999999999'"},
       // One form per number: no octal, no second zero.
-      {{"--numbers", "010"}, "--numbers: expected an integer from 1 to 100 without leading zeros, got '010'"},
-      {{"--seed", "0777"}, "--seed: expected an integer from 0 to 4294967295 without leading zeros"},
+      {{"--numbers", "010"},
+       "--numbers: expected an integer from 1 to 100 without leading zeros, got '010'"},
+      {{"--seed", "0777"},
+       "--seed: expected an integer from 0 to 4294967295 without leading zeros"},
       {{"--max-generations", "00000000100"}, "without leading zeros, got '00000000100'"},
       {{"--width", "0700"}, "--width: expected an integer from 1 to 4096 without leading zeros"},
       {{"--runs", "08"}, "--runs: expected an integer from 1 to 1000 without leading zeros"},

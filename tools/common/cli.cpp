@@ -1,13 +1,11 @@
 #include "cli.h"
 
-#include "toolkit/integers.h"
-
-#include <limits>
-
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
+#include "toolkit/integers.h"
 #include "version.h"
 
 namespace rechtecke {
@@ -82,9 +80,9 @@ void AddPictureSize(CLI::App& app, std::int32_t& width, std::int32_t& height) {
   const std::string most = std::to_string(kMaxPictureSide);
   AddInteger(app, "--width", width, 1, kMaxPictureSide,
              "picture width, 1.." + most + ", W - 2S >= 1 (" + std::to_string(kPictureWidth) + ")");
-  AddInteger(app, "--height", height, 1, kMaxPictureSide,
-             "picture height, 1.." + most + ", H - 2S >= 1 (" + std::to_string(kPictureHeight) +
-                 ")");
+  AddInteger(
+      app, "--height", height, 1, kMaxPictureSide,
+      "picture height, 1.." + most + ", H - 2S >= 1 (" + std::to_string(kPictureHeight) + ")");
 }
 
 void CheckPictureFits(std::int32_t width, std::int32_t height, std::int32_t largestSize,

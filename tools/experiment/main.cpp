@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <optional>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,9 +56,8 @@ std::optional<std::string> PlotProgram() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
-  for (const fs::path& candidate :
-       {self.parent_path() / "rechtecke-plot",
-        self.parent_path().parent_path() / "plot" / "rechtecke-plot"}) {
+  for (const fs::path& candidate : {self.parent_path() / "rechtecke-plot",
+                                    self.parent_path().parent_path() / "plot" / "rechtecke-plot"}) {
     if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
   }
   return std::nullopt;

@@ -30,8 +30,8 @@ void AddList(CLI::App& app, const TParameter& p, std::string& target) {
   target = std::to_string(p.Start);
   AddText(app, p.Option, target,
           std::string(p.Help) + ": values and ranges a:b or a:b:step, each " +
-              std::to_string(p.Min) + ".." +
-              std::to_string(p.Max) + " (" + std::to_string(p.Start) + ")",
+              std::to_string(p.Min) + ".." + std::to_string(p.Max) + " (" +
+              std::to_string(p.Start) + ")",
           "a list of values")
       ->type_name("LIST");
 }
@@ -81,7 +81,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   std::string targets;
   AddText(app, "--targets", targets,
           "the totals of targets.csv: values and ranges a:b or a:b:step, each 0..2147483647, "
-          "at most " + std::to_string(kMaxTargets) +
+          "at most " +
+              std::to_string(kMaxTargets) +
               " (100, 200, 500, 1000, ... up to the largest first total)",
           "a list of values")
       ->type_name("LIST");
@@ -101,7 +102,6 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   AddText(*merge, "--targets", mergeTargets, "the totals of targets.csv, as for a run",
           "a list of values")
       ->type_name("LIST");
-
 
   switch (ParseCommandLine(app, args)) {
     case TParseResult::kHelp:

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "plots/experiment_plots.h"
 #include "cli.h"
 #include "experiment/folder_reader.h"
 #include "experiment/value_list.h"
+#include "plots/experiment_plots.h"
 #include "toolkit/output.h"
 #include "version.h"
 

@@ -12,8 +12,8 @@
 #include "cli.h"
 #include "engine/search.h"
 #include "options.h"
-#include "toolkit/output.h"
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/output.h"
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -37,8 +37,8 @@ bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
         RunSearch(search, o.Parameters, o.Width, o.Height, o.MaxGenerations, view,
                   [&](std::int32_t generation, const TGenerationRecord& record) {
                     if (!o.Summary) {
-                      const int n = std::snprintf(row, sizeof row, "%d,%d,%d,%d\n", run,
-                                                  generation, record.BestIndex, record.BestTotal);
+                      const int n = std::snprintf(row, sizeof row, "%d,%d,%d,%d\n", run, generation,
+                                                  record.BestIndex, record.BestTotal);
                       out.Write({row, static_cast<std::size_t>(n)});
                     }
                     return PendingInterrupt() == 0;

@@ -61,7 +61,6 @@ std::optional<struct stat> ExistingTarget(const std::string& path, const std::st
   return info;
 }
 
-
 // A new, exclusive temporary file beside target, created with 0666 so that the
 // umask gives it the usual mode.
 int CreateTemporary(const std::string& path, const std::string& target, std::string& name) {
@@ -197,9 +196,8 @@ void WriteFilesAtomically(const std::vector<std::string>& paths,
 }
 
 void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  WriteFilesAtomically({path}, [&write](const std::vector<std::FILE*>& files) {
-    return write(files.front());
-  });
+  WriteFilesAtomically(
+      {path}, [&write](const std::vector<std::FILE*>& files) { return write(files.front()); });
 }
 
 void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -231,7 +229,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::st
       const auto digits = [](const std::string& t) {
         return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
       };
-      if (dash != std::string::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1))) {
+      if (dash != std::string::npos && digits(rest.substr(0, dash)) &&
+          digits(rest.substr(dash + 1))) {
         unlink((folder + "/" + name).c_str());
       }
     }

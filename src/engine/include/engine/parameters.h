@@ -19,14 +19,14 @@ struct TParameter {
   std::int32_t Max;
 };
 
-inline constexpr TParameter kNumbers{"--numbers", "N", "number of squares N",
-                                     "squares per layout", 1, 20, 100};
-inline constexpr TParameter kSize{"--size", "S", "half side S", "half the side of a square",
-                                  0, 30, 100};
-inline constexpr TParameter kVariation{"--variation", "V", "variation width V",
-                                       "largest shift by mutation", 1, 10, 100};
-inline constexpr TParameter kMutate{"--mutate", "M", "mutation rate M (%)",
-                                    "chance of a new random place in percent", 0, 1, 50};
+inline constexpr TParameter kNumbers{
+    "--numbers", "N", "number of squares N", "squares per layout", 1, 20, 100};
+inline constexpr TParameter kSize{"--size", "S", "half side S", "half the side of a square", 0,
+                                  30,       100};
+inline constexpr TParameter kVariation{
+    "--variation", "V", "variation width V", "largest shift by mutation", 1, 10, 100};
+inline constexpr TParameter kMutate{
+    "--mutate", "M", "mutation rate M (%)", "chance of a new random place in percent", 0, 1, 50};
 
 // One setting of the four parameters, the start values unless given.
 struct TParameters {

@@ -74,7 +74,7 @@ class TLayoutPainter {
   // it, and those squares.
   std::vector<std::int32_t> changedFrom_, changedTo_, coverFrom_, coverTo_;
   std::vector<std::int32_t> toggleStart_, toggles_;
-  std::vector<std::uint64_t> covering_;  // one bit per visible square on the row
+  std::vector<std::uint64_t> covering_;      // one bit per visible square on the row
   std::vector<std::uint64_t> once_, twice_;  // per column: one square on it, two
   std::vector<TRun> tops_, seconds_;
   std::vector<TStretch> stretches_, spliced_;  // the whole row, left to right

@@ -79,7 +79,8 @@ class TSearch {
     population_.SeedLayouts(n, s, width, height, random_);
     if (observer_ != nullptr) observer_->SearchStarted();
   }
-  // Empties every layout and blanks the picture (when one is given): what "Rechtecke löschen" does to the search.
+  // Empties every layout and blanks the picture (when one is given): what "Rechtecke löschen" does
+  // to the search.
   void Clear(TCanvas* picture);
   // What a press of "Rechtecke erstellen" does before the first generation:
   // Clear, then seed every layout with n squares of half side s. The one
@@ -154,8 +155,8 @@ struct TSearchRun {
 // with other work (the page) step it in slices; RunSearch steps it through.
 class TSearchLoop {
  public:
-  TSearchLoop(TSearch& search, const TParameters& setting, std::int32_t width,
-              std::int32_t height, std::int32_t limit, TSearchView& view);
+  TSearchLoop(TSearch& search, const TParameters& setting, std::int32_t width, std::int32_t height,
+              std::int32_t limit, TSearchView& view);
 
   // One generation step; needs !Ended().
   const TGenerationRecord& Step();

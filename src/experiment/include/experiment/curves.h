@@ -52,8 +52,8 @@ struct TSweep {
   std::int32_t Budget = 0;  // generations at most per run
   struct TPoint {
     std::int32_t Value = 0;
-    double Ert = 0;         // may be infinite
-    double MedianAll = 0;   // may be infinite
+    double Ert = 0;        // may be infinite
+    double MedianAll = 0;  // may be infinite
     double SuccessPercent = 0, SuccessLowPercent = 0, SuccessHighPercent = 0;
     bool Reference = false;
     bool Indistinguishable = false;  // from the reference (Holm-corrected p >= 0.05)

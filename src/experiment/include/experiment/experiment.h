@@ -82,8 +82,8 @@ inline constexpr std::int64_t kMaxRuns = 10'000'000;
 // non-empty, without repeats, its values in the parameter's range; the
 // picture 1..kMaxPictureSide on each side and wider and higher than every
 // square; Repeat 1..kMaxRepeat and at most kMaxRuns runs in all;
-// MaxGenerations at least 1; a shard I/N with I < N. Throws std::invalid_argument naming the field of experiment.json,
-// e.g. "\"repeat\": -5 is not from 1 to 100000".
+// MaxGenerations at least 1; a shard I/N with I < N. Throws std::invalid_argument naming the field
+// of experiment.json, e.g. "\"repeat\": -5 is not from 1 to 100000".
 void CheckExperiment(const TExperiment& experiment);
 
 // Reads the text that TExperiment::Json wrote back; the version goes to

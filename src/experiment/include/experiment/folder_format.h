@@ -44,12 +44,27 @@ inline constexpr TCsvFormat<11> kRunsFormat{
      "best_total", "finished", "seconds"}};
 
 // One row per setting.
-inline constexpr TCsvFormat<20> kSummaryFormat{
-    "summary.csv",
-    {"numbers", "size", "variation", "mutate", "runs", "finished", "generations_median",
-     "generations_q1", "generations_q3", "best_total_median", "best_total_min", "best_total_max",
-     "seconds_median", "success_rate", "success_low", "success_high", "ert",
-     "generations_all_median", "generations_all_low", "generations_all_high"}};
+inline constexpr TCsvFormat<20> kSummaryFormat{"summary.csv",
+                                               {"numbers",
+                                                "size",
+                                                "variation",
+                                                "mutate",
+                                                "runs",
+                                                "finished",
+                                                "generations_median",
+                                                "generations_q1",
+                                                "generations_q3",
+                                                "best_total_median",
+                                                "best_total_min",
+                                                "best_total_max",
+                                                "seconds_median",
+                                                "success_rate",
+                                                "success_low",
+                                                "success_high",
+                                                "ert",
+                                                "generations_all_median",
+                                                "generations_all_low",
+                                                "generations_all_high"}};
 
 // One row per setting, against the reference.
 inline constexpr TCsvFormat<10> kComparisonFormat{

@@ -47,20 +47,19 @@ inline constexpr std::size_t kMaxJournalLine = std::size_t{256} * 1024;
 
 struct TJournalScan {
   std::int64_t Kept = 0;
-  std::int64_t Skipped = 0;        // lines skipped
-  std::int64_t FirstSkipped = 0;   // the first of them, counted from 1
+  std::int64_t Skipped = 0;       // lines skipped
+  std::int64_t FirstSkipped = 0;  // the first of them, counted from 1
   // Why: a line that is damaged, too long or another experiment's; a run
   // already read from an earlier line; a header out of its place.
   std::int64_t Damaged = 0, Repeated = 0, Headers = 0;
   // The digest of another experiment's header on the first line.
   std::optional<std::string> ForeignHeader;
-  bool Canonical = false;          // exactly header and kept lines: nothing to rewrite
+  bool Canonical = false;  // exactly header and kept lines: nothing to rewrite
 };
 // Reads a journal line by line, handing every run kept to `keep` with the
 // offset of its line. Memory does not grow with the journal: one line and a
 // bit per run of the shard.
-TJournalScan ScanJournal(std::istream& in, const std::string& digest,
-                         const TExperiment& experiment,
+TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExperiment& experiment,
                          const std::function<void(TRunResult&&, std::uint64_t)>& keep);
 
 // Writes the journal at path anew (atomically) with its header and the lines

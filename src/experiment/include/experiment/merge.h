@@ -12,7 +12,6 @@ namespace rechtecke {
 // shards, which must hold the same experiment made by this `version`, every
 // shard exactly once and each complete. Returns the whole experiment.
 TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
-                        const std::string& version,
-                        const std::vector<std::int32_t>& targets = {});
+                        const std::string& version, const std::vector<std::int32_t>& targets = {});
 
 }  // namespace rechtecke

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "experiment/experiment.h"
 #include "engine/search.h"
+#include "experiment/experiment.h"
 
 namespace rechtecke {
 
@@ -36,8 +36,7 @@ std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target
 
 // Keeps a run's history by its rule above as its generations come in:
 // Improve for every generation, Close once with the run's last.
-void Improve(std::vector<THistoryPoint>& history, std::int32_t generation,
-             std::int32_t bestTotal);
+void Improve(std::vector<THistoryPoint>& history, std::int32_t generation, std::int32_t bestTotal);
 void Close(std::vector<THistoryPoint>& history, std::int32_t generations, std::int32_t bestTotal);
 
 // The runs of an experiment, read in run order as often as its results need:

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "form/history.h"
 #include "engine/search.h"
+#include "form/history.h"
 
 class QChart;
 class QChartView;

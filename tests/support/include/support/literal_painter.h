@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/tbaserecht.h"
 #include "engine/population.h"
+#include "engine/tbaserecht.h"
 #include "toolkit/raster/tbitmap.h"
 #include "toolkit/raster/tcanvas.h"
 
