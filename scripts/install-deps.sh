@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang clang-tidy
+  cmake ninja-build g++ pkg-config clang clang-tidy clang-format
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   fonts-wine

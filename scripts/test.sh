@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test through CTest: the
 # Release build with all tests (unit, the tools' command lines, window,
 # charts, end to end, AT-SPI and the input storm in Xvfb, the Debian
-# package) and clang-tidy over the sources, then a build with AddressSanitizer,
+# package) and, before it, the formatting check and, after, clang-tidy over
+# the sources; then a build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer that runs them again, all but
 # the pixel comparison in Xvfb; any sanitizer report fails the run. Last, the
 # libFuzzer targets of the file and list readers, 30 s each.
@@ -10,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --web
 
+bash scripts/format.sh --check
 bash scripts/build.sh build
 bash scripts/tidy.sh build
 (cd build && ctest --output-on-failure --timeout 900)
