@@ -73,7 +73,17 @@ metainfo="$share/metainfo/io.github.rechtecke.Rechtecke.metainfo.xml"
 desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv")"
 grep -q '^Exec=rechtecke --history$' "$desktop" || fail "no desktop action with --history"
 appstreamcli validate --no-net "$metainfo" >"$work/as" 2>&1 || fail "appstreamcli: $(cat "$work/as")"
+# One version everywhere: CMake's, the metainfo's newest release, the Debian
+# changelog's first entry and NEWS.md's first heading.
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo names no release $version"
+[ "$(grep -o '<release version="[^"]*"' "$metainfo" | head -1)" = "<release version=\"$version\"" ] ||
+  fail "the metainfo's newest release is not $version"
+changelog="$share/doc/rechtecke/changelog.gz"
+[ "$(zcat "$changelog" | head -1 | cut -d' ' -f2)" = "($version)" ] ||
+  fail "the Debian changelog starts with $(zcat "$changelog" | head -1)"
+news="$(dirname "$0")/../../NEWS.md"
+[ "$(grep -m1 '^## ' "$news" | cut -d' ' -f2)" = "$version" ] ||
+  fail "NEWS.md starts with $(grep -m1 '^## ' "$news")"
 lintian "$deb" "$tools_deb" >"$work/lintian" 2>&1
 code=$?
 grep -v 'running with root privileges' "$work/lintian"
