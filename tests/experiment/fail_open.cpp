@@ -34,6 +34,21 @@ mode_t Mode(int flags, va_list args) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
+// Fails the open of `path` when its turn has come, else calls the next
+// definition of `symbol` with the arguments.
+template <typename Result, typename Function, typename... Args>
+Result Open(const char* symbol, const char* path, Result failed, Args... args) {
+  if (Fails(path)) {
+    errno = EIO;
+    return failed;
+  }
+  return Next<Function>(symbol)(args...);
+}
+
+using TOpen = int (*)(const char*, int, ...);
+using TOpenAt = int (*)(int, const char*, int, ...);
+using TFopen = FILE* (*)(const char*, const char*);
+
 }  // namespace
 
 extern "C" {
@@ -43,11 +58,7 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = Mode(flags, args);
   va_end(args);
-  if (Fails(path)) {
-    errno = EIO;
-    return -1;
-  }
-  return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+  return Open<int, TOpen>("open", path, -1, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -55,11 +66,7 @@ int open64(const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = Mode(flags, args);
   va_end(args);
-  if (Fails(path)) {
-    errno = EIO;
-    return -1;
-  }
-  return Next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+  return Open<int, TOpen>("open64", path, -1, path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
@@ -67,27 +74,15 @@ int openat(int dir, const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = Mode(flags, args);
   va_end(args);
-  if (Fails(path)) {
-    errno = EIO;
-    return -1;
-  }
-  return Next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+  return Open<int, TOpenAt>("openat", path, -1, dir, path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* mode) {
-  if (Fails(path)) {
-    errno = EIO;
-    return nullptr;
-  }
-  return Next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+  return Open<FILE*, TFopen>("fopen", path, nullptr, path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
-  if (Fails(path)) {
-    errno = EIO;
-    return nullptr;
-  }
-  return Next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+  return Open<FILE*, TFopen>("fopen64", path, nullptr, path, mode);
 }
 
 }  // extern "C"
