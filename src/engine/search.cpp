@@ -1,6 +1,5 @@
 #include "engine/search.h"
 
-#include <algorithm>
 #include <cassert>
 
 #include "engine/parameters.h"

@@ -56,11 +56,7 @@ std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t l
 
 std::vector<std::int32_t> ParseTargetList(const std::string& text) {
   if (text.empty()) return {};
-  try {
-    return ParseValueList(text, 0, std::numeric_limits<std::int32_t>::max(), kMaxTargets);
-  } catch (const std::invalid_argument& error) {
-    throw std::invalid_argument(std::string("--targets: ") + error.what());
-  }
+  return ParseValueList(text, 0, std::numeric_limits<std::int32_t>::max(), kMaxTargets);
 }
 
 }  // namespace rechtecke

@@ -12,8 +12,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
 
 #include "engine/search.h"
 #include "experiment/results.h"

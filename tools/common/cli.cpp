@@ -1,6 +1,5 @@
 #include "cli.h"
 
-#include <charconv>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -10,10 +9,15 @@
 
 namespace rechtecke {
 
+namespace {
+
+// "from LO to HI"
 std::string RangeText(std::int64_t lo, std::int64_t hi) {
   return "from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
 
+// A plain decimal integer in lo..hi; throws std::invalid_argument naming the
+// range (the option's name is added by CLI11's check).
 std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi) {
   const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
   if (!value) {
@@ -27,12 +31,16 @@ std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64
   return *value;
 }
 
+// A value that is itself an option ("--png --summary") means the value is
+// missing: an error message, or "" when it is fine.
 std::string CheckNotAnOption(const std::string& value) {
   if (value.size() > 2 && value.starts_with("--")) {
     return "missing value (the next word '" + value + "' is an option)";
   }
   return {};
 }
+
+}  // namespace
 
 template <typename Int>
 CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std::int64_t lo,

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,16 @@ void AddMaxGenerations(CLI::App& app, std::int32_t& target);
 CLI::Option* AddText(CLI::App& app, const std::string& name, std::string& target,
                      const std::string& help, const std::string& expected = "a file name");
 
-// Checks a value text: a value that is itself an option ("--png --summary")
-// means the value is missing. Returns an error message, or "" when it is fine.
-std::string CheckNotAnOption(const std::string& value);
-
-// Parses a plain decimal integer in lo..hi; throws std::invalid_argument with
-// the message above (without the option's name).
-std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi);
-
-// "from LO to HI"
-std::string RangeText(std::int64_t lo, std::int64_t hi);
+// Runs parse() for an option's value; a std::invalid_argument it throws is
+// thrown again with the option's name in front: "--targets: ...".
+template <typename Parse>
+auto ForOption(const std::string& option, Parse&& parse) -> decltype(parse()) {
+  try {
+    return parse();
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(option + ": " + e.what());
+  }
+}
 
 // The outcome of a parse.
 enum class TParseResult { kRun, kHelp, kVersion };

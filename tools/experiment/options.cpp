@@ -37,11 +37,7 @@ void AddList(CLI::App& app, const TParameter& p, std::string& target) {
 }
 
 std::vector<std::int32_t> List(const TParameter& p, const std::string& text) {
-  try {
-    return ParseValueList(text, p.Min, p.Max);
-  } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument(std::string(p.Option) + ": " + e.what());
-  }
+  return ForOption(p.Option, [&] { return ParseValueList(text, p.Min, p.Max); });
 }
 
 }  // namespace
@@ -125,21 +121,17 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
     o.Mode = TExperimentOptions::TMode::kMerge;
     o.Out = mergeOut;
     o.Plot = mergePlot;
-    o.Targets = ParseTargetList(mergeTargets);
+    o.Targets = ForOption("--targets", [&] { return ParseTargetList(mergeTargets); });
     return o;
   }
 
   if (app.count("--out") == 0) throw std::invalid_argument("--out: missing (the folder to write)");
-  o.Targets = ParseTargetList(targets);
+  o.Targets = ForOption("--targets", [&] { return ParseTargetList(targets); });
   e.Numbers = List(kNumbers, lists.Values[0]);
   e.Sizes = List(kSize, lists.Values[1]);
   e.Variations = List(kVariation, lists.Values[2]);
   e.Mutates = List(kMutate, lists.Values[3]);
-  try {
-    e.Shard = ParseShard(lists.Shard);
-  } catch (const std::invalid_argument& error) {
-    throw std::invalid_argument(std::string("--shard: ") + error.what());
-  }
+  e.Shard = ForOption("--shard", [&] { return ParseShard(lists.Shard); });
   CheckPictureFits(e.Width, e.Height, *std::max_element(e.Sizes.begin(), e.Sizes.end()),
                    "the largest --size");
   if (e.RunCount() > kMaxRuns) {

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
       out.Flush();
       return 0;
     }
-    options.Targets = ParseTargetList(targets);
+    options.Targets = ForOption("--targets", [&] { return ParseTargetList(targets); });
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-plot: " << e.what() << '\n';
     return 2;

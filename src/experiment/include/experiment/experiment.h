@@ -1,12 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/parameters.h"
 
 namespace rechtecke {
+
+// A folder or a set of shards that does not fit what was asked: thrown by the
+// folder policy, a run and a merge. Nothing has been written when it is
+// thrown.
+struct TExperimentRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // One setting of the four parameters.
 using TSetting = TParameters;

@@ -11,12 +11,6 @@
 
 namespace rechtecke {
 
-// A folder or a set of shards that does not fit what was asked. Nothing has
-// been written when it is thrown.
-struct TExperimentRefused : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 struct TProgress {
   std::int64_t Done = 0;    // runs of this shard finished, earlier ones included
   std::int64_t Total = 0;   // runs of this shard

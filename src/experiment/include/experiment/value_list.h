@@ -21,8 +21,8 @@ std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t l
 inline constexpr std::size_t kMaxTargets = 1000;
 
 // A list of target totals, 0..2147483647, at most kMaxTargets; empty text
-// gives none (the caller's default). Throws std::invalid_argument naming
-// --targets.
+// gives none (the caller's default). Throws std::invalid_argument as
+// ParseValueList (the caller names its option).
 std::vector<std::int32_t> ParseTargetList(const std::string& text);
 
 }  // namespace rechtecke
