@@ -133,49 +133,40 @@ class TPage final : public TFormSurface, private TSearchObserver {
 // and --seed, made a slice at a time.
 class TRepetitions {
  public:
-  TRepetitions(const TSetting& setting, std::int32_t repeat, std::uint32_t seed) {
-    experiment_.Numbers = {setting.Numbers};
-    experiment_.Sizes = {setting.Size};
-    experiment_.Variations = {setting.Variation};
-    experiment_.Mutates = {setting.Mutate};
-    experiment_.Repeat = repeat;
-    experiment_.Seed = seed;
-    runner_ = std::make_unique<TRunner>(experiment_);
-    runs_.reserve(static_cast<std::size_t>(repeat));
-  }
+  TRepetitions(const TSetting& setting, std::int32_t repeat, std::uint32_t seed)
+      : experiment_(Experiment(setting, repeat, seed)), runs_(experiment_) {}
 
   // Generation steps until `milliseconds` have passed; true when all runs
   // are made.
   bool Advance(double milliseconds) {
     const double end = emscripten_get_now() + milliseconds;
     constexpr std::int32_t kSlice = 64;
-    while (!Done() && emscripten_get_now() < end) {
-      if (!started_) {
-        runner_->Start(static_cast<std::int64_t>(runs_.size()) + 1);
-        started_ = true;
-      }
-      if (runner_->Advance(kSlice)) {
-        runs_.push_back(runner_->Take());
-        started_ = false;
-      }
-    }
-    return Done();
+    while (!runs_.Done() && emscripten_get_now() < end) runs_.Advance(kSlice);
+    return runs_.Done();
   }
-  bool Done() const { return static_cast<std::int32_t>(runs_.size()) == experiment_.Repeat; }
-  std::int32_t Made() const { return static_cast<std::int32_t>(runs_.size()); }
+  std::int32_t Made() const { return static_cast<std::int32_t>(runs_.Runs().size()); }
 
   // summary.csv of the runs made, and the runtime distribution to the target.
-  std::string Summary() const { return SummaryCsv(experiment_, runs_); }
+  std::string Summary() const { return SummaryCsv(experiment_, runs_.Runs()); }
   std::vector<TEcdf::TStep> Ecdf() const {
-    const std::vector<TEcdf> curves = RuntimeDistributions(experiment_, runs_, {kReached});
+    const std::vector<TEcdf> curves = RuntimeDistributions(experiment_, runs_.Runs(), {kReached});
     return curves.empty() ? std::vector<TEcdf::TStep>{} : curves.front().Steps;
   }
 
  private:
-  TExperiment experiment_;
-  std::unique_ptr<TRunner> runner_;
-  std::vector<TRunResult> runs_;
-  bool started_ = false;
+  static TExperiment Experiment(const TSetting& setting, std::int32_t repeat, std::uint32_t seed) {
+    TExperiment e;
+    e.Numbers = {setting.Numbers};
+    e.Sizes = {setting.Size};
+    e.Variations = {setting.Variation};
+    e.Mutates = {setting.Mutate};
+    e.Repeat = repeat;
+    e.Seed = seed;
+    return e;
+  }
+
+  const TExperiment experiment_;
+  TSlicedRuns runs_;
 };
 
 std::unique_ptr<TPage> page;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "runner.h"
+
 namespace rechtecke {
 
 void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t>& pending,

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "runner.h"
+
 namespace rechtecke {
 
 namespace {
@@ -78,6 +80,40 @@ TRunResult TRunner::Take() {
   result_.Finished = done.Last.Finished();
   loop_.reset();
   return std::move(result_);
+}
+
+struct TSlicedRuns::TState {
+  explicit TState(const TExperiment& experiment) : Runner(experiment) {}
+  TRunner Runner;
+  bool Started = false;
+};
+
+TSlicedRuns::TSlicedRuns(const TExperiment& experiment)
+    : experiment_(experiment), state_(std::make_unique<TState>(experiment)) {
+  runs_.reserve(static_cast<std::size_t>(experiment.ShardRunCount()));
+}
+
+TSlicedRuns::~TSlicedRuns() = default;
+
+bool TSlicedRuns::Done() const {
+  return static_cast<std::int64_t>(runs_.size()) == experiment_.ShardRunCount();
+}
+
+bool TSlicedRuns::Advance(std::int32_t steps) {
+  if (Done()) return true;
+  if (!state_->Started) {
+    // The shard's runs in order: Index + 1, then every Count-th.
+    const std::int64_t next =
+        runs_.empty() ? static_cast<std::int64_t>(experiment_.Shard.Index) + 1
+                      : runs_.back().Run + static_cast<std::int64_t>(experiment_.Shard.Count);
+    state_->Runner.Start(next);
+    state_->Started = true;
+  }
+  if (state_->Runner.Advance(steps)) {
+    runs_.push_back(state_->Runner.Take());
+    state_->Started = false;
+  }
+  return Done();
 }
 
 void TRunsInMemory::Visit(std::int64_t first, std::int64_t last,

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "experiment/experiment.h"
+#include "experiment/folder_reader.h"
 #include "experiment/run.h"
+#include "experiment/run_experiment.h"
 #include "form/form_rules.h"
 #include "form/scroll_position.h"
 #include "toolkit/raster/tbitmap.h"
@@ -126,25 +129,32 @@ TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {
   EXPECT_EQ(bar.Position(), 96) << "a notch away from the user moves towards Min";
 }
 
-TEST(Runner, ARunMadeInSlicesIsTheRunMadeWhole) {
-  TExperiment experiment;
-  experiment.Numbers = {24};
-  experiment.Repeat = 3;
-  experiment.Seed = 11;
-  experiment.MaxGenerations = 300;
-  TRunner whole(experiment);
-  TRunner sliced(experiment);
-  for (std::int64_t run = 1; run <= experiment.RunCount(); ++run) {
-    const TRunResult expected = whole.Run(run);
-    sliced.Start(run);
-    int slices = 1;
-    while (!sliced.Advance(7)) ++slices;
-    const TRunResult got = sliced.Take();
-    EXPECT_GT(slices, 1);
-    EXPECT_EQ(got.Generations, expected.Generations);
-    EXPECT_EQ(got.BestTotal, expected.BestTotal);
-    EXPECT_EQ(got.Finished, expected.Finished);
-    EXPECT_EQ(got.History, expected.History);
+TEST(SlicedRuns, RunsMadeInSlicesAreTheExperimentsOwnRuns) {
+  TExperiment e;
+  e.Numbers = {24};
+  e.Mutates = {0, 3};
+  e.Repeat = 3;
+  e.Seed = 11;
+  e.MaxGenerations = 300;
+  e.Shard = {1, 2};
+  const std::string dir = ::testing::TempDir() + "rechtecke-sliced";
+  std::filesystem::remove_all(dir);
+  RunExperiment(e, dir, 1, "test", [](const TProgress&) {});
+  const std::vector<TRunResult> expected = ReadExperimentFolder(dir).Runs;
+  std::filesystem::remove_all(dir);
+
+  TSlicedRuns sliced(e);
+  int slices = 1;
+  while (!sliced.Advance(7)) ++slices;
+  EXPECT_GT(slices, static_cast<int>(expected.size()));
+  ASSERT_EQ(sliced.Runs().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const TRunResult& got = sliced.Runs()[i];
+    EXPECT_EQ(got.Run, expected[i].Run);
+    EXPECT_EQ(got.Generations, expected[i].Generations);
+    EXPECT_EQ(got.BestTotal, expected[i].BestTotal);
+    EXPECT_EQ(got.Finished, expected[i].Finished);
+    EXPECT_EQ(got.History, expected[i].History);
   }
 }
 

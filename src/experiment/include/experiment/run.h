@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include "engine/search.h"
 #include "experiment/experiment.h"
 
 namespace rechtecke {
@@ -61,30 +61,29 @@ class TRunsInMemory final : public TRunSource {
   const std::vector<TRunResult>& runs_;
 };
 
-// Runs experiments' searches on one engine, one after another. A run is one
-// press of "Rechtecke erstellen" from a given random state: seed the layouts,
-// then generation steps until the best total is at most DoneThreshold or
-// MaxGenerations steps have been made. Nothing is drawn. A run is made whole
-// (Run) or in slices (Start, then Advance until it returns true, then Take).
-class TRunner {
+// An experiment's runs made one after another in memory, a few generations
+// at a time, for a front end that shares its thread with other work (the
+// page): the same runs, with the same histories, as the experiment's own
+// command makes.
+class TSlicedRuns {
  public:
-  explicit TRunner(const TExperiment& experiment);
-  TRunResult Run(std::int64_t run);
+  explicit TSlicedRuns(const TExperiment& experiment);
+  ~TSlicedRuns();
+  TSlicedRuns(const TSlicedRuns&) = delete;
+  TSlicedRuns& operator=(const TSlicedRuns&) = delete;
 
-  void Start(std::int64_t run);
-  // Makes up to `steps` more generations of the started run; true when the
-  // run has ended.
+  // Up to `steps` generation steps of the runs still to make; true when
+  // every run is made.
   bool Advance(std::int32_t steps);
-  // The ended run's result; the runner is then free for the next Start.
-  TRunResult Take();
+  bool Done() const;
+  // The runs made so far, in run order.
+  const std::vector<TRunResult>& Runs() const { return runs_; }
 
  private:
+  struct TState;
   const TExperiment& experiment_;
-  std::vector<TSetting> settings_;
-  TSearch search_;
-  std::optional<TFixedView> view_;
-  std::optional<TSearchLoop> loop_;
-  TRunResult result_;
+  std::unique_ptr<TState> state_;
+  std::vector<TRunResult> runs_;
 };
 
 }  // namespace rechtecke
