@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "experiment/comparison.h"
+#include "experiment/numbers.h"
 #include "experiment/results.h"
 #include "experiment/statistics.h"
 

@@ -14,77 +14,12 @@
 
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
+#include "experiment/numbers.h"
 #include "experiment/statistics.h"
+#include "setting_runs.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace rechtecke {
-
-namespace {
-
-// Quantile of any sorted numbers that doubles hold exactly.
-template <typename Values>
-double Interpolated(const Values& sorted, double p) {
-  assert(!sorted.empty() && std::is_sorted(sorted.begin(), sorted.end()));
-  const double position = static_cast<double>(sorted.size() - 1) * p;
-  const auto below = static_cast<std::size_t>(std::floor(position));
-  const double fraction = position - static_cast<double>(below);
-  const auto at = [&sorted](std::size_t i) { return static_cast<double>(sorted[i]); };
-  if (below + 1 >= sorted.size()) return at(below);
-  return at(below) + fraction * (at(below + 1) - at(below));
-}
-
-}  // namespace
-
-double Quantile(std::span<const double> sorted, double p) {
-  return Interpolated(sorted, p);
-}
-
-double Quantile(const std::vector<double>& sorted, double p) {
-  return Quantile(std::span<const double>(sorted), p);
-}
-
-std::string FormatNumber(double value) {
-#if defined(__cpp_lib_to_chars)
-  // Room for every double in plain decimal: 309 digits before the point of
-  // the largest, 327 after it of the smallest.
-  char text[400];
-  const auto [end, ec] =
-      std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
-  if (ec != std::errc{}) throw std::logic_error("FormatNumber: no room for a double");
-  return std::string(text, end);
-#else
-  // A standard library without floating-point to_chars (the page's): the
-  // fewest significant digits that read back as the same double, written
-  // out in plain decimal as to_chars does.
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char scientific[40];
-  for (int precision = 0; precision <= 17; ++precision) {
-    std::snprintf(scientific, sizeof scientific, "%.*e", precision, value);
-    if (std::strtod(scientific, nullptr) == value) break;
-  }
-  const std::string_view text(scientific);
-  const bool negative = text.front() == '-';
-  const std::size_t mark = text.find('e');
-  std::string digits;
-  for (const char c : text.substr(negative ? 1 : 0, mark - (negative ? 1 : 0))) {
-    if (c != '.') digits += c;
-  }
-  const int exponent = std::atoi(scientific + mark + 1);
-  std::string plain = negative ? "-" : "";
-  if (exponent < 0) {
-    plain += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else {
-    const auto whole = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= whole) {
-      plain += digits + std::string(whole - digits.size(), '0');
-    } else {
-      plain += digits.substr(0, whole) + '.' + digits.substr(whole);
-    }
-  }
-  return plain;
-#endif
-}
 
 namespace {
 
@@ -100,59 +35,6 @@ std::string Seconds(double microseconds) {
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   while (whole.size() > 1 && whole.front() == '0') whole.erase(0, 1);
   return fraction.empty() ? whole : whole + "." + fraction;
-}
-
-// The outcomes of one setting's runs, each sorted; seconds in microseconds.
-// Generations count an unfinished run as infinite, so the finished runs'
-// generations come first.
-struct TSettingRuns {
-  std::vector<double> GenerationsAll;
-  std::vector<std::int32_t> BestTotals;
-  std::vector<std::int64_t> Seconds;
-  std::int64_t Finished = 0;
-  double GenerationSum = 0;  // of every run, finished or not
-  std::span<const double> FinishedGenerations() const {
-    return std::span<const double>(GenerationsAll).first(static_cast<std::size_t>(Finished));
-  }
-};
-
-// The run numbers of setting s.
-std::int64_t FirstRun(const TExperiment& e, std::size_t s) {
-  return static_cast<std::int64_t>(s) * e.Repeat + 1;
-}
-std::int64_t LastRun(const TExperiment& e, std::size_t s) {
-  return static_cast<std::int64_t>(s + 1) * e.Repeat;
-}
-
-enum class TOutcomes { kAll, kGenerations };
-
-// One setting's outcomes, read from the source; only the generations when
-// that is all that is asked for.
-TSettingRuns SettingRuns(const TExperiment& experiment, TRunSource& runs, std::size_t s,
-                         TOutcomes wanted = TOutcomes::kAll) {
-  TSettingRuns p;
-  // At most this many runs of a setting are in the shard.
-  const auto most = static_cast<std::size_t>(std::min<std::int64_t>(
-      experiment.Repeat,
-      experiment.Repeat / static_cast<std::int64_t>(experiment.Shard.Count) + 1));
-  p.GenerationsAll.reserve(most);
-  if (wanted == TOutcomes::kAll) {
-    p.BestTotals.reserve(most);
-    p.Seconds.reserve(most);
-  }
-  runs.Visit(FirstRun(experiment, s), LastRun(experiment, s), [&p, wanted](const TRunResult& r) {
-    if (r.Finished) ++p.Finished;
-    p.GenerationsAll.push_back(r.Finished ? static_cast<double>(r.Generations) : kInfinite);
-    p.GenerationSum += r.Generations;
-    if (wanted == TOutcomes::kAll) {
-      p.BestTotals.push_back(r.BestTotal);
-      p.Seconds.push_back(r.Microseconds);
-    }
-  });
-  std::sort(p.GenerationsAll.begin(), p.GenerationsAll.end());
-  std::sort(p.BestTotals.begin(), p.BestTotals.end());
-  std::sort(p.Seconds.begin(), p.Seconds.end());
-  return p;
 }
 
 std::string SettingColumns(const TSetting& s) {
@@ -180,17 +62,6 @@ std::string HistoryRows(const TRunResult& r) {
     rows += run + std::to_string(point.Generation) + ',' + std::to_string(point.BestTotal) + '\n';
   }
   return rows;
-}
-
-// A setting's ERT and median over all its runs, which summary.csv shows and
-// the comparison chooses its reference by.
-TSettingComparison Outcome(const TSettingRuns& p) {
-  TSettingComparison row;
-  if (p.GenerationsAll.empty()) return row;
-  row.HasRuns = true;
-  row.Ert = ExpectedRunningTime(p.GenerationSum, p.Finished);
-  row.Median = CensoredMedian(p.GenerationsAll);
-  return row;
 }
 
 // summary.csv, with each setting's outcome into `outcomes`.
@@ -306,61 +177,6 @@ std::int64_t FirstTotal(const TRunResult& r) {
 }
 
 }  // namespace
-
-namespace {
-
-// Completes the comparison of settings whose outcomes are known: the
-// reference, and every other setting's tests against it.
-void CompareWithReference(const TExperiment& experiment, TRunSource& runs,
-                          std::vector<TSettingComparison>& rows) {
-  const std::size_t settings = rows.size();
-  std::optional<std::size_t> reference;
-  for (std::size_t i = 0; i < settings; ++i) {
-    if (!rows[i].HasRuns) continue;
-    if (!reference || rows[i].Ert < rows[*reference].Ert ||
-        (rows[i].Ert == rows[*reference].Ert && rows[i].Median < rows[*reference].Median)) {
-      reference = i;
-    }
-  }
-  if (!reference) return;
-  rows[*reference].Reference = true;
-  rows[*reference].Indistinguishable = true;
-  const std::vector<double> best =
-      SettingRuns(experiment, runs, *reference, TOutcomes::kGenerations).GenerationsAll;
-  std::vector<double> p;
-  std::vector<std::size_t> compared;
-  for (std::size_t i = 0; i < settings; ++i) {
-    if (i == *reference || !rows[i].HasRuns) continue;
-    const std::vector<double> other =
-        SettingRuns(experiment, runs, i, TOutcomes::kGenerations).GenerationsAll;
-    rows[i].P = MannWhitneyP(best, other);
-    rows[i].A12 = VarghaDelaneyA(best, other);
-    p.push_back(*rows[i].P);
-    compared.push_back(i);
-  }
-  const std::vector<double> holm = HolmAdjusted(p);
-  for (std::size_t k = 0; k < compared.size(); ++k) {
-    rows[compared[k]].PHolm = holm[k];
-    rows[compared[k]].Indistinguishable = holm[k] >= 0.05;
-  }
-}
-
-}  // namespace
-
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
-  std::vector<TSettingComparison> rows(experiment.Settings().size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i] = Outcome(SettingRuns(experiment, runs, i, TOutcomes::kGenerations));
-  }
-  CompareWithReference(experiment, runs, rows);
-  return rows;
-}
-
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
-                                                const std::vector<TRunResult>& runs) {
-  TRunsInMemory source(runs);
-  return CompareSettings(experiment, source);
-}
 
 std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {
   std::int64_t largest = 0;

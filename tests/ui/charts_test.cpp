@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "experiment/comparison.h"
 #include "experiment/folder_reader.h"
 #include "experiment/results.h"
 #include "experiment/run_experiment.h"

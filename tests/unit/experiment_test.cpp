@@ -12,6 +12,7 @@
 
 #include "experiment/folder_reader.h"
 #include "experiment/journal.h"
+#include "experiment/numbers.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
 #include "experiment/run_experiment.h"

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "experiment/comparison.h"
 #include "experiment/experiment.h"
 #include "experiment/results.h"
 #include "experiment/run.h"

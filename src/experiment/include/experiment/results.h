@@ -11,15 +11,6 @@
 
 namespace rechtecke {
 
-// Quantile of sorted values by linear interpolation between order statistics:
-// position (n - 1) * p. Requires at least one value.
-double Quantile(std::span<const double> sorted, double p);
-double Quantile(const std::vector<double>& sorted, double p);
-
-// The shortest plain decimal that reads back as the same double: 40, 40.5,
-// 40.25, 0.000017.
-std::string FormatNumber(double value);
-
 // summary.csv and history.csv of runs in memory, which must be in run order
 // (the page shows the one and saves the other). Only the runs given are
 // counted: a shard's own, or all after a merge. WriteResultFiles makes every
@@ -27,23 +18,6 @@ std::string FormatNumber(double value);
 // holding at most two settings' outcomes (never a history) at once.
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 std::string HistoryCsv(const std::vector<TRunResult>& runs);
-
-// Every setting against the reference, the one with the least expected
-// running time (ties: the least median over all runs, then the earliest):
-// a two-sided Mann-Whitney test of the generations over all runs, Holm's
-// correction over the other settings, and Vargha and Delaney's A12 (the
-// chance that a reference run needs fewer generations). A setting without
-// runs (another shard's) has HasRuns false and takes no part.
-struct TSettingComparison {
-  bool HasRuns = false;
-  double Ert = 0, Median = 0;
-  bool Reference = false;
-  std::optional<double> P, PHolm, A12;
-  bool Indistinguishable = false;  // p_holm >= 0.05, or the reference itself
-};
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs);
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
-                                                const std::vector<TRunResult>& runs);
 
 // The targets of the fixed-target view: 100, 200, 500, 1000, ... up to the
 // largest best total of any run's first generation (100 at least).
