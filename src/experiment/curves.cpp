@@ -6,7 +6,6 @@
 
 #include "experiment/comparison.h"
 #include "experiment/numbers.h"
-#include "experiment/results.h"
 #include "experiment/statistics.h"
 
 namespace rechtecke {

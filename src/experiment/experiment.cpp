@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "experiment/value_list.h"
 #include "toolkit/integers.h"
 
 namespace rechtecke {

@@ -14,7 +14,6 @@
 
 #include "experiment/experiment.h"
 #include "experiment/folder_format.h"
-#include "experiment/run_experiment.h"
 #include "toolkit/text.h"
 
 namespace rechtecke {

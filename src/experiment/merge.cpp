@@ -10,7 +10,6 @@
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
-#include "experiment/run_experiment.h"
 #include "folder_policy.h"
 #include "toolkit/files/atomic_file.h"
 

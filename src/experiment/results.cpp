@@ -1,15 +1,10 @@
 #include "experiment/results.h"
 
 #include <algorithm>
-#include <cassert>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 
 #include "experiment/folder_format.h"

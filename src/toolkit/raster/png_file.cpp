@@ -3,8 +3,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "toolkit/files/atomic_file.h"

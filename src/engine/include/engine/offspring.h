@@ -8,8 +8,6 @@
 
 namespace rechtecke {
 
-class TRandom;
-
 // What breeding reads once at its start: the mutation rate m in percent, the
 // variation width v, the half side s of every child square, and the size of
 // the picture.

@@ -15,8 +15,6 @@
 
 namespace rechtecke {
 
-class TBitmap;
-
 // A best total of this many square pixels or fewer ends the search.
 inline constexpr std::int32_t DoneThreshold = 100;
 

@@ -9,8 +9,6 @@
 
 namespace rechtecke {
 
-class TCanvas;
-
 // The window's fixed texts, in UTF-8: every front end shows these.
 inline constexpr const char* kCreateCaption = "Rechtecke erstellen";
 inline constexpr const char* kDeleteCaption = "Rechtecke löschen";
