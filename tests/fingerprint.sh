@@ -11,5 +11,7 @@ without_column() {  # FILE COLUMN: the CSV file without the column of that name
 fingerprint() {
   without_column "$1/runs.csv" seconds
   without_column "$1/summary.csv" seconds_median
-  cat "$1/history.csv" "$1/comparison.csv" "$1/targets.csv" "$1/experiment.json"
+  cat "$1/history.csv" "$1/comparison.csv" "$1/targets.csv" "$1/experiment.json" "$1/omnibus.csv"
+  for f in ranking.csv friedman.csv; do [ -f "$1/$f" ] && cat "$1/$f"; done
+  return 0
 }

@@ -442,7 +442,8 @@
     document.body.dataset.summary = JSON.stringify(summary);
     $('r-success').textContent = `${percent(field('success_rate'))} (${field('finished')} von ${field('runs')}; ` +
       `95-%-Intervall ${percent(field('success_low'))} bis ${percent(field('success_high'))})`;
-    $('r-ert').textContent = number(field('ert'));
+    $('r-ert').textContent = `${number(field('ert'))} (95-%-Bootstrap-Intervall ${number(field('ert_low'))} ` +
+      `bis ${number(field('ert_high'))})`;
     const low = field('generations_all_low');
     $('r-median').textContent = number(field('generations_all_median')) +
       (low ? ` (Intervall mindestens 95 %: ${number(low)} bis ${number(field('generations_all_high'))})` : '');

@@ -39,11 +39,13 @@ TSettingRuns SettingRuns(const TExperiment& experiment, TRunSource& runs, std::s
     if (wanted == TOutcomes::kAll) {
       p.BestTotals.push_back(r.BestTotal);
       p.Seconds.push_back(r.Microseconds);
+      if (!r.Finished) p.UnfinishedGenerations.push_back(r.Generations);
     }
   });
   std::sort(p.GenerationsAll.begin(), p.GenerationsAll.end());
   std::sort(p.BestTotals.begin(), p.BestTotals.end());
   std::sort(p.Seconds.begin(), p.Seconds.end());
+  std::sort(p.UnfinishedGenerations.begin(), p.UnfinishedGenerations.end());
   return p;
 }
 

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> FolderFiles() {
   std::vector<std::string> files(kResultFiles.begin(), kResultFiles.end());
+  files.insert(files.end(), kProblemFiles.begin(), kProblemFiles.end());
   files.emplace_back(kJournalFile);
   files.emplace_back(kChecksumsFormat.Name);
   return files;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
@@ -59,6 +60,86 @@ std::string HistoryRows(const TRunResult& r) {
   return rows;
 }
 
+// The bootstrap interval of a setting's ERT, "low,high": its stream seeded by
+// the experiment's seed and the setting alone, so that any jobs, shards and
+// merges give the same.
+std::string ErtInterval(const TExperiment& experiment, const TSetting& setting,
+                        const TSettingRuns& p) {
+  const auto key = static_cast<std::uint64_t>(
+      ((setting.Numbers * 101 + setting.Size) * 101 + setting.Variation) * 51 + setting.Mutate);
+  const TInterval ert = BootstrapErt(p.FinishedGenerations(), p.UnfinishedGenerations,
+                                     (std::uint64_t{experiment.Seed} << 32) ^ key);
+  return FormatNumber(ert.Low) + ',' + FormatNumber(ert.High);
+}
+
+// The problems of an experiment: its pairs of numbers and size, each a block
+// of consecutive settings (variation and mutate inside).
+std::size_t ProblemCount(const TExperiment& e) {
+  return e.Numbers.size() * e.Sizes.size();
+}
+std::size_t SettingsPerProblem(const TExperiment& e) {
+  return e.Variations.size() * e.Mutates.size();
+}
+
+// omnibus.csv: a Kruskal-Wallis test over each problem's settings.
+std::string OmnibusText(const TExperiment& experiment, TRunSource& runs) {
+  const std::vector<TSetting> settings = experiment.Settings();
+  const std::size_t per = SettingsPerProblem(experiment);
+  std::string csv = kOmnibusFormat.Header();
+  for (std::size_t problem = 0; problem < ProblemCount(experiment); ++problem) {
+    std::vector<std::vector<double>> groups;
+    for (std::size_t i = problem * per; i < (problem + 1) * per; ++i) {
+      groups.push_back(SettingRuns(experiment, runs, i, TOutcomes::kGenerations).GenerationsAll);
+    }
+    const TSetting& first = settings[problem * per];
+    csv += std::to_string(first.Numbers) + ',' + std::to_string(first.Size) + ',' +
+           std::to_string(per) + ',';
+    const std::optional<TRankTest> test = per > 1 ? KruskalWallis(groups) : std::nullopt;
+    csv += test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",");
+    csv += '\n';
+  }
+  return csv;
+}
+
+// ranking.csv and friedman.csv from the settings' ERTs.
+std::pair<std::string, std::string> RankingTexts(const TExperiment& experiment,
+                                                 const std::vector<TSettingComparison>& outcomes) {
+  const std::size_t per = SettingsPerProblem(experiment);
+  const std::vector<TSetting> settings = experiment.Settings();
+  std::vector<double> rankSum(per, 0);
+  std::vector<std::int64_t> counted(per, 0);
+  std::vector<std::vector<double>> blocks;  // problems where every setting has runs
+  for (std::size_t problem = 0; problem < ProblemCount(experiment); ++problem) {
+    std::vector<double> erts;
+    std::vector<std::size_t> which;
+    for (std::size_t j = 0; j < per; ++j) {
+      const TSettingComparison& o = outcomes[problem * per + j];
+      if (!o.HasRuns) continue;
+      erts.push_back(o.Ert);
+      which.push_back(j);
+    }
+    const std::vector<double> ranks = MidRanks(erts);
+    for (std::size_t k = 0; k < which.size(); ++k) {
+      rankSum[which[k]] += ranks[k];
+      ++counted[which[k]];
+    }
+    if (which.size() == per) blocks.push_back(erts);
+  }
+  std::string ranking = kRankingFormat.Header();
+  for (std::size_t j = 0; j < per; ++j) {
+    ranking += std::to_string(settings[j].Variation) + ',' + std::to_string(settings[j].Mutate) +
+               ',' +
+               (counted[j] > 0 ? FormatNumber(rankSum[j] / static_cast<double>(counted[j]))
+                               : std::string()) +
+               ',' + std::to_string(counted[j]) + '\n';
+  }
+  std::string friedman =
+      kFriedmanFormat.Header() + std::to_string(per) + ',' + std::to_string(blocks.size()) + ',';
+  const std::optional<TRankTest> test = Friedman(blocks);
+  friedman += test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",");
+  return {ranking, friedman + '\n'};
+}
+
 // summary.csv, with each setting's outcome into `outcomes`.
 std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
                         std::vector<TSettingComparison>& outcomes) {
@@ -81,7 +162,7 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
            best(p.BestTotals, 0.5) + ',' + best(p.BestTotals, 0.0) + ',' + best(p.BestTotals, 1.0) +
            ',' + (p.Seconds.empty() ? std::string() : Seconds(Interpolated(p.Seconds, 0.5)));
     if (p.GenerationsAll.empty()) {
-      csv += ",,,,,,,\n";
+      csv += ",,,,,,,,,\n";
       continue;
     }
     const TShare success =
@@ -91,7 +172,7 @@ std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
            FormatNumber(success.High) + ',' + FormatNumber(outcomes[i].Ert) + ',' +
            FormatNumber(outcomes[i].Median) + ',' +
            (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") +
-           '\n';
+           ',' + ErtInterval(experiment, settings[i], p) + '\n';
   }
   return csv;
 }
@@ -212,7 +293,16 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   // checksum list is renamed last: a kill between the renames leaves files
   // that do not match it, which readers refuse until the next start writes
   // the set anew.
-  const auto& names = kResultFiles;
+  std::vector<const char*> names(kResultFiles.begin(), kResultFiles.end());
+  std::vector<std::string> problemTexts = {OmnibusText(experiment, runs)};
+  names.push_back(kOmnibusFormat.Name);
+  if (ProblemCount(experiment) >= 2) {
+    auto [ranking, friedman] = RankingTexts(experiment, compared);
+    problemTexts.push_back(std::move(ranking));
+    problemTexts.push_back(std::move(friedman));
+    names.push_back(kRankingFormat.Name);
+    names.push_back(kFriedmanFormat.Name);
+  }
   std::vector<std::string> paths;
   paths.reserve(names.size() + 1);
   for (const char* name : names) paths.push_back(InFolder(dir, name));
@@ -230,6 +320,9 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
     });
     written = written && put(1, summary) && put(2, comparison) && put(3, counts.Csv()) &&
               put(5, experiment.Json(version));
+    for (std::size_t k = 0; k < problemTexts.size(); ++k) {
+      written = written && put(kResultFiles.size() + k, problemTexts[k]);
+    }
     std::string list = kChecksumsFormat.Header();
     for (std::size_t i = 0; i < names.size(); ++i) {
       char hex[9];

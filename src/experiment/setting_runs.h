@@ -22,7 +22,8 @@ struct TSettingRuns {
   std::vector<std::int32_t> BestTotals;
   std::vector<std::int64_t> Seconds;
   std::int64_t Finished = 0;
-  double GenerationSum = 0;  // of every run, finished or not
+  double GenerationSum = 0;                   // of every run, finished or not
+  std::vector<double> UnfinishedGenerations;  // sorted
   std::span<const double> FinishedGenerations() const {
     return std::span<const double>(GenerationsAll).first(static_cast<std::size_t>(Finished));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <cassert>
 #include <cmath>
@@ -132,6 +133,130 @@ double VarghaDelaneyA(const std::vector<double>& aValues, const std::vector<doub
     i = k;
   }
   return wins / (static_cast<double>(a.size()) * static_cast<double>(b.size()));
+}
+
+std::vector<double> MidRanks(const std::vector<double>& values) {
+  std::vector<std::size_t> order(values.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&values](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::vector<double> ranks(values.size());
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t j = i;
+    while (j < order.size() && values[order[j]] == values[order[i]]) ++j;
+    const double midrank = (static_cast<double>(i + 1) + static_cast<double>(j)) / 2;
+    for (std::size_t k = i; k < j; ++k) ranks[order[k]] = midrank;
+    i = j;
+  }
+  return ranks;
+}
+
+namespace {
+
+// The sum of t^3 - t over the groups of equal values of sorted values.
+double TieTerm(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  double term = 0;
+  for (std::size_t i = 0; i < values.size();) {
+    std::size_t j = i;
+    while (j < values.size() && values[j] == values[i]) ++j;
+    const auto t = static_cast<double>(j - i);
+    term += t * t * t - t;
+    i = j;
+  }
+  return term;
+}
+
+double ChiSquareP(double statistic, double degrees) {
+  const boost::math::chi_squared_distribution<double> chi(degrees);
+  return std::clamp(boost::math::cdf(boost::math::complement(chi, std::max(0.0, statistic))), 0.0,
+                    1.0);
+}
+
+}  // namespace
+
+std::optional<TRankTest> KruskalWallis(const std::vector<std::vector<double>>& groups) {
+  std::vector<double> pooled;
+  std::vector<std::size_t> sizes;
+  for (const std::vector<double>& g : groups) {
+    if (g.empty()) continue;
+    pooled.insert(pooled.end(), g.begin(), g.end());
+    sizes.push_back(g.size());
+  }
+  if (sizes.size() < 2) return std::nullopt;
+  const std::vector<double> ranks = MidRanks(pooled);
+  const auto n = static_cast<double>(pooled.size());
+  double sum = 0;
+  std::size_t at = 0;
+  for (const std::size_t size : sizes) {
+    double rankSum = 0;
+    for (std::size_t i = 0; i < size; ++i) rankSum += ranks[at + i];
+    at += size;
+    sum += rankSum * rankSum / static_cast<double>(size);
+  }
+  const double correction = 1 - TieTerm(pooled) / (n * n * n - n);
+  if (correction <= 0) return TRankTest{0, 1};
+  const double h = (12 / (n * (n + 1)) * sum - 3 * (n + 1)) / correction;
+  return TRankTest{h, ChiSquareP(h, static_cast<double>(sizes.size() - 1))};
+}
+
+std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks) {
+  if (blocks.size() < 2 || blocks.front().size() < 3) return std::nullopt;
+  const std::size_t k = blocks.front().size();
+  const auto n = static_cast<double>(blocks.size());
+  const auto kk = static_cast<double>(k);
+  std::vector<double> rankSums(k, 0);
+  double ties = 0;
+  for (const std::vector<double>& block : blocks) {
+    assert(block.size() == k);
+    const std::vector<double> ranks = MidRanks(block);
+    for (std::size_t j = 0; j < k; ++j) rankSums[j] += ranks[j];
+    ties += TieTerm(block);
+  }
+  double squares = 0;
+  for (const double r : rankSums) squares += r * r;
+  const double correction = 1 - ties / (n * kk * (kk * kk - 1));
+  if (correction <= 0) return TRankTest{0, 1};
+  const double chi2 = (12 / (kk * n * (kk + 1)) * squares - 3 * n * (kk + 1)) / correction;
+  return TRankTest{chi2, ChiSquareP(chi2, kk - 1)};
+}
+
+TInterval BootstrapErt(std::span<const double> finished, std::span<const double> unfinished,
+                       std::uint64_t seed, int resamples) {
+  assert(finished.size() + unfinished.size() > 0 && resamples > 0);
+  // splitmix64: a stream of its own, the same on every machine.
+  std::uint64_t state = seed;
+  const auto next = [&state] {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  };
+  const std::uint64_t n = finished.size() + unfinished.size();
+  std::vector<double> erts(static_cast<std::size_t>(resamples));
+  for (double& ert : erts) {
+    double spent = 0;
+    std::int64_t reached = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      // An index below n (at most kMaxRepeat) from the top 32 bits of a
+      // draw, by multiply-shift.
+      const auto pick = static_cast<std::size_t>(((next() >> 32) * n) >> 32);
+      if (pick < finished.size()) {
+        spent += finished[pick];
+        ++reached;
+      } else {
+        spent += unfinished[pick - finished.size()];
+      }
+    }
+    ert = ExpectedRunningTime(spent, reached);
+  }
+  std::sort(erts.begin(), erts.end());
+  const auto at = [&erts](double share) {
+    const auto i =
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(erts.size()))) - 1;
+    return erts[std::min(i, erts.size() - 1)];
+  };
+  return {at(0.025), at(0.975)};
 }
 
 }  // namespace rechtecke

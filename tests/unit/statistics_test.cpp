@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "experiment/comparison.h"
@@ -44,6 +45,54 @@ TEST(Statistics, MannWhitneyWithTiesAndCensoredRunsAgreesWithScipy) {
   }
   EXPECT_EQ(MannWhitneyP({7, 7, 7}, {7, 7}), 1.0);            // every value the same
   EXPECT_EQ(MannWhitneyP({inf, inf}, {inf, inf, inf}), 1.0);  // nothing finished anywhere
+}
+
+// scipy 1.10 (Debian's python3-scipy): stats.kruskal([3, 5, 5, inf],
+// [2, 5, 7, inf, inf], [1, 1, 9]) and stats.friedmanchisquare over the
+// columns of the blocks below; infinities stand for censored runs and tie
+// with each other above every finished one.
+TEST(Statistics, KruskalWallisAndFriedmanWithTiesAndCensoredRunsAgreeWithScipy) {
+  const std::optional<TRankTest> kw =
+      KruskalWallis({{3, 5, 5, inf}, {2, 5, 7, inf, inf}, {1, 1, 9}});
+  ASSERT_TRUE(kw);
+  EXPECT_NEAR(kw->Statistic, 2.1801444043321343, 1e-12);
+  EXPECT_NEAR(kw->P, 0.3361922190239731, 1e-12);
+  const std::optional<TRankTest> f = Friedman({{1, 2, 3}, {2, 2, 5}, {3, 1, 2}, {inf, 4, 4}});
+  ASSERT_TRUE(f);
+  EXPECT_NEAR(f->Statistic, 1.8571428571428572, 1e-12);
+  EXPECT_NEAR(f->P, 0.39511776132688736, 1e-12);
+
+  // Too little to test, and all ties.
+  EXPECT_FALSE(KruskalWallis({{1, 2}, {}}));
+  EXPECT_FALSE(Friedman({{1, 2}, {2, 1}}));  // two treatments: scipy refuses too
+  EXPECT_FALSE(Friedman({{1, 2, 3}}));
+  const std::optional<TRankTest> same = KruskalWallis({{inf, inf}, {inf}});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->Statistic, 0);
+  EXPECT_EQ(same->P, 1);
+  EXPECT_EQ(MidRanks({5, inf, 1, 5, inf}), (std::vector<double>{2.5, 4.5, 1, 2.5, 4.5}));
+}
+
+// The bootstrap interval of the ERT: the same for the same seed, another for
+// another seed, a point when every run finished alike, and infinite when no
+// run finished.
+TEST(Statistics, BootstrapErtInterval) {
+  const std::vector<double> finished = {10, 12, 15, 20, 40, 90}, unfinished = {500, 500};
+  const TInterval a = BootstrapErt(finished, unfinished, 7);
+  const TInterval b = BootstrapErt(finished, unfinished, 7);
+  const TInterval c = BootstrapErt(finished, unfinished, 8);
+  EXPECT_EQ(a.Low, b.Low);
+  EXPECT_EQ(a.High, b.High);
+  EXPECT_TRUE(a.Low != c.Low || a.High != c.High);
+  const double ert = ExpectedRunningTime(10 + 12 + 15 + 20 + 40 + 90 + 500 + 500, 6);
+  EXPECT_LT(a.Low, ert);
+  EXPECT_GT(a.High, ert);
+  const std::vector<double> none = {}, alikeRuns = {30, 30, 30}, lost = {500, 500};
+  const TInterval alike = BootstrapErt(alikeRuns, none, 1);
+  EXPECT_EQ(alike.Low, 30);
+  EXPECT_EQ(alike.High, 30);
+  const TInterval never = BootstrapErt(none, lost, 1);
+  EXPECT_TRUE(std::isinf(never.Low) && std::isinf(never.High));
 }
 
 TEST(Statistics, HolmIsMonotoneAndAtMostOne) {
@@ -136,10 +185,10 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   // M 0: success 4/6, ERT (100+200+300+400+2000)/4 = 750, median of
   // 100 200 300 400 inf inf = 350, l = 1: [100, inf].
   EXPECT_NE(summary.find(",0.6666666666666666,0.29999"), std::string::npos) << summary;
-  EXPECT_NE(summary.find(",750,350,100,inf\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(",750,350,100,inf,"), std::string::npos) << summary;
   // M 2: nothing finished: ERT and median inf.
   EXPECT_NE(summary.find(",0,0,0.3903"), std::string::npos) << summary;
-  EXPECT_NE(summary.find(",inf,inf,inf,inf\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(",inf,inf,inf,inf,inf,inf\n"), std::string::npos) << summary;
 
   const std::vector<TSettingComparison> rows = CompareSettings(e, runs);
   ASSERT_EQ(rows.size(), 3u);

@@ -44,7 +44,7 @@ inline constexpr TCsvFormat<11> kRunsFormat{
      "best_total", "finished", "seconds"}};
 
 // One row per setting.
-inline constexpr TCsvFormat<20> kSummaryFormat{"summary.csv",
+inline constexpr TCsvFormat<22> kSummaryFormat{"summary.csv",
                                                {"numbers",
                                                 "size",
                                                 "variation",
@@ -64,7 +64,9 @@ inline constexpr TCsvFormat<20> kSummaryFormat{"summary.csv",
                                                 "ert",
                                                 "generations_all_median",
                                                 "generations_all_low",
-                                                "generations_all_high"}};
+                                                "generations_all_high",
+                                                "ert_low",
+                                                "ert_high"}};
 
 // One row per setting, against the reference.
 inline constexpr TCsvFormat<10> kComparisonFormat{
@@ -75,6 +77,19 @@ inline constexpr TCsvFormat<10> kComparisonFormat{
 // One row per setting and target.
 inline constexpr TCsvFormat<7> kTargetsFormat{
     "targets.csv", {"numbers", "size", "variation", "mutate", "target", "reached", "ert"}};
+
+// One row per problem (the picture with numbers and size): a Kruskal-Wallis
+// test over all its settings.
+inline constexpr TCsvFormat<5> kOmnibusFormat{"omnibus.csv",
+                                              {"numbers", "size", "settings", "h", "p_value"}};
+
+// With two or more problems: each search setting's mean rank of its ERT
+// across the problems, and a Friedman test over the settings that every
+// problem has.
+inline constexpr TCsvFormat<4> kRankingFormat{"ranking.csv",
+                                              {"variation", "mutate", "mean_rank", "problems"}};
+inline constexpr TCsvFormat<4> kFriedmanFormat{"friedman.csv",
+                                               {"settings", "problems", "chi2", "p_value"}};
 
 // Each run's improvements, in run order.
 inline constexpr TCsvFormat<3> kHistoryFormat{"history.csv", {"run", "generation", "best_total"}};
@@ -89,10 +104,13 @@ inline constexpr const char* kJournalFile = "journal.csv";
 // The one writer's lock.
 inline constexpr const char* kLockFile = ".lock";
 
-// The result set, in the order it is written; checksums.csv follows it.
+// The result set, in the order it is written; then omnibus.csv, with two or
+// more problems ranking.csv and friedman.csv, and last checksums.csv.
 inline constexpr std::array<const char*, 6> kResultFiles{
     kRunsFormat.Name,    kSummaryFormat.Name, kComparisonFormat.Name,
     kTargetsFormat.Name, kHistoryFormat.Name, kExperimentFile};
+inline constexpr std::array<const char*, 3> kProblemFiles{kOmnibusFormat.Name, kRankingFormat.Name,
+                                                          kFriedmanFormat.Name};
 
 // DIR/NAME.
 inline std::string InFolder(const std::string& dir, const char* name) {

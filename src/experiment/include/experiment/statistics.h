@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace rechtecke {
@@ -49,5 +50,39 @@ std::vector<double> HolmAdjusted(const std::vector<double>& p);
 // The Vargha-Delaney effect size: the probability that a value of a is less
 // than a value of b, ties counting one half.
 double VarghaDelaneyA(const std::vector<double>& a, const std::vector<double>& b);
+
+// The ranks of values, 1 for the least, equal values sharing the mean of
+// their ranks; infinities tie with each other above every finite value.
+std::vector<double> MidRanks(const std::vector<double>& values);
+
+// A rank test's statistic and p-value.
+struct TRankTest {
+  double Statistic = 0, P = 1;
+};
+
+// The Kruskal-Wallis H test over groups: ranks of the pooled values (ties and
+// censored runs as MidRanks), H corrected for ties, p from the chi-square
+// distribution with groups - 1 degrees of freedom
+// (scipy.stats.kruskal). Empty groups take no part; nothing when fewer than
+// two groups are left. When every value is the same, H is 0 and p is 1.
+std::optional<TRankTest> KruskalWallis(const std::vector<std::vector<double>>& groups);
+
+// The Friedman test over blocks (rows) of k treatments each: ranks within a
+// block (ties as MidRanks), the statistic corrected for ties, p from the
+// chi-square distribution with k - 1 degrees of freedom
+// (scipy.stats.friedmanchisquare). Nothing for fewer than two blocks or
+// three treatments (scipy refuses those too). When every block is all ties, the statistic is 0 and
+// p is 1.
+std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks);
+
+// The 95 % bootstrap interval of the ERT of runs, given as the generations of
+// the finished runs and of the unfinished ones (each in a fixed order, e.g.
+// sorted): `resamples` resamples of all runs with replacement, each one's
+// ERT (infinite without a finished run), sorted; the 25th and 975th of 1,000
+// (in general the values at 2.5 % and 97.5 % of the way). The draws come
+// from a stream seeded by `seed` alone, so the interval depends on nothing
+// but the runs and the seed.
+TInterval BootstrapErt(std::span<const double> finished, std::span<const double> unfinished,
+                       std::uint64_t seed, int resamples = 1000);
 
 }  // namespace rechtecke
