@@ -51,9 +51,10 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   CLI::App app(
       "Runs many independent searches of the square layout engine: every setting of the\n"
       "cross product of the four lists, REPEAT times each, JOBS at a time, and writes\n"
-      "runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and\n"
-      "experiment.json into DIR. An interrupted experiment resumes when started again\n"
-      "with the same arguments and DIR.",
+      "runs.csv, summary.csv, comparison.csv, targets.csv, history.csv, omnibus.csv\n"
+      "(with two or more problems also ranking.csv and friedman.csv), experiment.json\n"
+      "and checksums.csv into DIR. An interrupted experiment resumes when started\n"
+      "again with the same arguments and DIR.",
       "rechtecke-experiment");
   app.set_version_flag("--version", VersionText("rechtecke-experiment"), "show the version");
   app.require_subcommand(0, 1);
