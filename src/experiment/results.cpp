@@ -65,8 +65,11 @@ std::string HistoryRows(const TRunResult& r) {
 // merges give the same.
 std::string ErtInterval(const TExperiment& experiment, const TSetting& setting,
                         const TSettingRuns& p) {
-  const auto key = static_cast<std::uint64_t>(
-      ((setting.Numbers * 101 + setting.Size) * 101 + setting.Variation) * 51 + setting.Mutate);
+  // A number of its own for every setting (each parameter below 101).
+  const auto part = [](std::int32_t value) { return static_cast<std::uint64_t>(value); };
+  const std::uint64_t key =
+      ((part(setting.Numbers) * 101 + part(setting.Size)) * 101 + part(setting.Variation)) * 51 +
+      part(setting.Mutate);
   const TInterval ert = BootstrapErt(p.FinishedGenerations(), p.UnfinishedGenerations,
                                      (std::uint64_t{experiment.Seed} << 32) ^ key);
   return FormatNumber(ert.Low) + ',' + FormatNumber(ert.High);
