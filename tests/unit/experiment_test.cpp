@@ -43,6 +43,15 @@ TEST(ValueList, ParsesValuesAndRangesInTheOrderGiven) {
   for (const char* text : bad) {
     EXPECT_THROW(ParseValueList(text, 0, 50), std::invalid_argument) << text;
   }
+  // One form per number: "010" is neither 8 nor 10.
+  for (const char* text : {"010", "1,08", "2:010", "00"}) {
+    try {
+      ParseValueList(text, 0, 50);
+      ADD_FAILURE() << text << " was accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("without leading zeros"), std::string::npos) << e.what();
+    }
+  }
 
   // Near the top of the int32 range: no overflow, and a cap on the count.
   constexpr std::int32_t kTop = 2147483647;
