@@ -79,7 +79,10 @@ class TPage final : public TFormSurface, private TSearchObserver {
     TRunResult run;
     run.Run = 1;
     run.History = improvements_;
-    if (generations_ > 0) Close(run.History, generations_, last_);
+    // The curve always holds the latest generation.
+    if (!curve_.Points().empty()) {
+      Close(run.History, curve_.Points().back().Generation, curve_.Points().back().BestTotal);
+    }
     return HistoryCsv({run});
   }
 
@@ -106,13 +109,12 @@ class TPage final : public TFormSurface, private TSearchObserver {
   void SearchStarted() override {
     curve_.Clear();
     improvements_.clear();
-    generations_ = 0;
   }
   void GenerationDone(const TGenerationRecord& record) override {
-    ++generations_;
-    last_ = record.BestTotal;
-    curve_.Add(generations_, record.BestTotal);
-    Improve(improvements_, generations_, record.BestTotal);
+    // The rules count the generation before it is made.
+    const std::int32_t generation = rules_.Generations();
+    curve_.Add(generation, record.BestTotal);
+    Improve(improvements_, generation, record.BestTotal);
   }
 
   std::array<TScrollPosition, kParameters.size()> bars_;
@@ -124,8 +126,6 @@ class TPage final : public TFormSurface, private TSearchObserver {
   TBitmapStamp shown_{};
   THistory curve_;
   std::vector<THistoryPoint> improvements_;
-  std::int32_t generations_ = 0;
-  std::int32_t last_ = 0;
   TFormRules rules_{*this};
 };
 
@@ -267,8 +267,8 @@ EMSCRIPTEN_KEEPALIVE void rk_delete() {
 EMSCRIPTEN_KEEPALIVE std::int32_t rk_frame(double milliseconds) {
   const double end = emscripten_get_now() + milliseconds;
   std::int32_t made = 0;
-  while (page->Rules().Running()) {
-    page->Rules().Idle();
+  // Idle calls until one makes nothing (the search rests) or time is up.
+  while (!page->Rules().Idle()) {
     ++made;
     if (emscripten_get_now() >= end) break;
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
-#include <string_view>
 
 #include "toolkit/integers.h"
 #include "toolkit/text.h"
@@ -14,9 +13,7 @@ namespace {
 
 std::int64_t Number(const std::string& text, const std::string& item) {
   if (const auto value = ParseInteger<std::int64_t>(text)) return *value;
-  const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
-  if (digits.size() > 1 && digits.front() == '0' &&
-      digits.find_first_not_of("0123456789") == std::string_view::npos) {
+  if (HasLeadingZero(text)) {
     throw std::invalid_argument("'" + item + "': numbers are written without leading zeros");
   }
   throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");

@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <stdexcept>
-#include <string_view>
 
 #include "toolkit/integers.h"
 #include "version.h"
@@ -22,11 +21,9 @@ std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64
   const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
   if (!value) {
     // "010" reads as 8 to some parsers and as 10 to others: it is refused.
-    const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
-    const bool leadingZero = digits.size() > 1 && digits.front() == '0';
     throw std::invalid_argument("expected an integer " + RangeText(lo, hi) +
-                                (leadingZero ? " without leading zeros" : "") + ", got '" + text +
-                                "'");
+                                (HasLeadingZero(text) ? " without leading zeros" : "") + ", got '" +
+                                text + "'");
   }
   return *value;
 }

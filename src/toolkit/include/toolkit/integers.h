@@ -14,6 +14,15 @@ namespace rechtecke {
 // space, a '+', a fraction), does not fit Int, or lies outside the range. A
 // '-' is taken for signed types only. Every number has one form: a leading
 // zero ("010", which other parsers read as octal 8) and "-0" are refused.
+// Whether text is an integer written with a leading zero ("010", "-05",
+// "00"): the second form that ParseInteger refuses, which callers name in
+// their messages.
+inline bool HasLeadingZero(std::string_view text) {
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  return digits.size() > 1 && digits.front() == '0' &&
+         digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 template <typename Int>
 std::optional<Int> ParseInteger(std::string_view text, Int lo = std::numeric_limits<Int>::min(),
                                 Int hi = std::numeric_limits<Int>::max()) {
