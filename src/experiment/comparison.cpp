@@ -1,52 +1,27 @@
 #include "experiment/comparison.h"
 
 #include <algorithm>
-#include <optional>
+#include <utility>
 
 #include "experiment/statistics.h"
 #include "setting_runs.h"
 
 namespace rechtecke {
 
-namespace {
-
-// The run numbers of setting s.
-std::int64_t FirstRun(const TExperiment& e, std::size_t s) {
-  return static_cast<std::int64_t>(s) * e.Repeat + 1;
+void TSettingRuns::Add(const TRunResult& r) {
+  if (r.Finished) ++Finished;
+  GenerationsAll.push_back(r.Finished ? static_cast<double>(r.Generations) : kInfinite);
+  GenerationSum += r.Generations;
+  BestTotals.push_back(r.BestTotal);
+  Seconds.push_back(r.Microseconds);
+  if (!r.Finished) UnfinishedGenerations.push_back(r.Generations);
 }
-std::int64_t LastRun(const TExperiment& e, std::size_t s) {
-  return static_cast<std::int64_t>(s + 1) * e.Repeat;
-}
 
-}  // namespace
-
-TSettingRuns SettingRuns(const TExperiment& experiment, TRunSource& runs, std::size_t s,
-                         TOutcomes wanted) {
-  TSettingRuns p;
-  // At most this many runs of a setting are in the shard.
-  const auto most = static_cast<std::size_t>(std::min<std::int64_t>(
-      experiment.Repeat,
-      experiment.Repeat / static_cast<std::int64_t>(experiment.Shard.Count) + 1));
-  p.GenerationsAll.reserve(most);
-  if (wanted == TOutcomes::kAll) {
-    p.BestTotals.reserve(most);
-    p.Seconds.reserve(most);
-  }
-  runs.Visit(FirstRun(experiment, s), LastRun(experiment, s), [&p, wanted](const TRunResult& r) {
-    if (r.Finished) ++p.Finished;
-    p.GenerationsAll.push_back(r.Finished ? static_cast<double>(r.Generations) : kInfinite);
-    p.GenerationSum += r.Generations;
-    if (wanted == TOutcomes::kAll) {
-      p.BestTotals.push_back(r.BestTotal);
-      p.Seconds.push_back(r.Microseconds);
-      if (!r.Finished) p.UnfinishedGenerations.push_back(r.Generations);
-    }
-  });
-  std::sort(p.GenerationsAll.begin(), p.GenerationsAll.end());
-  std::sort(p.BestTotals.begin(), p.BestTotals.end());
-  std::sort(p.Seconds.begin(), p.Seconds.end());
-  std::sort(p.UnfinishedGenerations.begin(), p.UnfinishedGenerations.end());
-  return p;
+void TSettingRuns::Sort() {
+  std::sort(GenerationsAll.begin(), GenerationsAll.end());
+  std::sort(BestTotals.begin(), BestTotals.end());
+  std::sort(Seconds.begin(), Seconds.end());
+  std::sort(UnfinishedGenerations.begin(), UnfinishedGenerations.end());
 }
 
 TSettingComparison Outcome(const TSettingRuns& p) {
@@ -58,53 +33,67 @@ TSettingComparison Outcome(const TSettingRuns& p) {
   return row;
 }
 
-void CompareWithReference(const TExperiment& experiment, TRunSource& runs,
-                          std::vector<TSettingComparison>& rows) {
-  const std::size_t settings = rows.size();
-  std::optional<std::size_t> reference;
-  for (std::size_t i = 0; i < settings; ++i) {
-    if (!rows[i].HasRuns) continue;
-    if (!reference || rows[i].Ert < rows[*reference].Ert ||
-        (rows[i].Ert == rows[*reference].Ert && rows[i].Median < rows[*reference].Median)) {
-      reference = i;
+std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size_t problem,
+                                        const std::vector<std::vector<double>>& generations) {
+  const std::size_t first = problem * experiment.SettingsPerProblem();
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;  // within the problem
+  if (experiment.Compare == TCompare::kReference) {
+    const std::size_t reference = experiment.ReferenceIndex(problem) - first;
+    if (!generations[reference].empty()) {
+      for (std::size_t j = 0; j < generations.size(); ++j) {
+        if (j != reference && !generations[j].empty()) pairs.emplace_back(j, reference);
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < generations.size(); ++i) {
+      for (std::size_t j = i + 1; j < generations.size(); ++j) {
+        if (!generations[i].empty() && !generations[j].empty()) pairs.emplace_back(i, j);
+      }
     }
   }
-  if (!reference) return;
-  rows[*reference].Reference = true;
-  rows[*reference].Indistinguishable = true;
-  const std::vector<double> best =
-      SettingRuns(experiment, runs, *reference, TOutcomes::kGenerations).GenerationsAll;
+  std::vector<TComparison> rows;
   std::vector<double> p;
-  std::vector<std::size_t> compared;
-  for (std::size_t i = 0; i < settings; ++i) {
-    if (i == *reference || !rows[i].HasRuns) continue;
-    const std::vector<double> other =
-        SettingRuns(experiment, runs, i, TOutcomes::kGenerations).GenerationsAll;
-    rows[i].P = MannWhitneyP(best, other);
-    rows[i].A12 = VarghaDelaneyA(best, other);
-    p.push_back(*rows[i].P);
-    compared.push_back(i);
+  for (const auto& [setting, other] : pairs) {
+    TComparison row;
+    row.Setting = first + setting;
+    row.Other = first + other;
+    row.P = MannWhitneyP(generations[setting], generations[other]);
+    row.A12 = VarghaDelaneyA(generations[other], generations[setting]);
+    p.push_back(row.P);
+    rows.push_back(row);
   }
   const std::vector<double> holm = HolmAdjusted(p);
-  for (std::size_t k = 0; k < compared.size(); ++k) {
-    rows[compared[k]].PHolm = holm[k];
-    rows[compared[k]].Indistinguishable = holm[k] >= 0.05;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    rows[k].PHolm = holm[k];
+    rows[k].Indistinguishable = holm[k] >= 0.05;
   }
-}
-
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
-  std::vector<TSettingComparison> rows(experiment.Settings().size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i] = Outcome(SettingRuns(experiment, runs, i, TOutcomes::kGenerations));
-  }
-  CompareWithReference(experiment, runs, rows);
   return rows;
 }
 
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
                                                 const std::vector<TRunResult>& runs) {
-  TRunsInMemory source(runs);
-  return CompareSettings(experiment, source);
+  const std::size_t per = experiment.SettingsPerProblem();
+  std::vector<TSettingComparison> rows(experiment.SettingCount());
+  std::vector<TSettingRuns> outcomes(rows.size());
+  for (const TRunResult& r : runs) {
+    outcomes[static_cast<std::size_t>(experiment.SettingIndex(r.Run))].Add(r);
+  }
+  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+    std::vector<std::vector<double>> generations;
+    for (std::size_t i = problem * per; i < (problem + 1) * per; ++i) {
+      outcomes[i].Sort();
+      rows[i] = Outcome(outcomes[i]);
+      generations.push_back(outcomes[i].GenerationsAll);
+    }
+    const std::size_t reference = experiment.ReferenceIndex(problem);
+    rows[reference].Reference = true;
+    rows[reference].Indistinguishable = true;
+    for (const TComparison& c : CompareProblem(experiment, problem, generations)) {
+      if (c.Other == reference) rows[c.Setting].Indistinguishable = c.Indistinguishable;
+      if (c.Setting == reference) rows[c.Other].Indistinguishable = c.Indistinguishable;
+    }
+  }
+  return rows;
 }
 
 }  // namespace rechtecke

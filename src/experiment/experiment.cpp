@@ -47,10 +47,28 @@ std::vector<TSetting> TExperiment::Settings() const {
   return settings;
 }
 
+TSetting TExperiment::SettingAt(std::size_t index) const {
+  TSetting s;
+  s.Mutate = Mutates[index % Mutates.size()];
+  index /= Mutates.size();
+  s.Variation = Variations[index % Variations.size()];
+  index /= Variations.size();
+  s.Size = Sizes[index % Sizes.size()];
+  s.Numbers = Numbers[index / Sizes.size()];
+  return s;
+}
+
+std::size_t TExperiment::ReferenceIndex(std::size_t problem) const {
+  const auto at = [](const std::vector<std::int32_t>& list, std::int32_t value) {
+    return static_cast<std::size_t>(std::find(list.begin(), list.end(), value) - list.begin());
+  };
+  return problem * SettingsPerProblem() +
+         at(Variations, ReferenceVariation.value_or(Variations.front())) * Mutates.size() +
+         at(Mutates, ReferenceMutate.value_or(Mutates.front()));
+}
+
 std::int64_t TExperiment::RunCount() const {
-  return static_cast<std::int64_t>(Numbers.size() * Sizes.size() * Variations.size() *
-                                   Mutates.size()) *
-         Repeat;
+  return static_cast<std::int64_t>(SettingCount()) * Repeat;
 }
 
 std::vector<std::int64_t> TExperiment::ShardRuns() const {
@@ -97,8 +115,15 @@ std::string TExperiment::Json(const std::string& version) const {
          std::to_string(Seed) +
          ",\n"
          "  \"max_generations\": " +
-         std::to_string(MaxGenerations) + ",\n" + kShardKey + std::to_string(Shard.Index) + "/" +
-         std::to_string(Shard.Count) +
+         std::to_string(MaxGenerations) +
+         ",\n"
+         "  \"compare\": \"" +
+         (Compare == TCompare::kAll ? "all" : "reference") +
+         "\",\n"
+         "  \"reference\": {\"variation\": " +
+         std::to_string(ReferenceVariation.value_or(Variations.front())) +
+         ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(Mutates.front())) + "},\n" +
+         kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) +
          "\"\n"
          "}\n";
 }
@@ -165,13 +190,29 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     e.Repeat = integer("repeat");
     e.Seed = number(value("seed"), std::uint32_t{});
     e.MaxGenerations = integer("max_generations");
+    const std::string compare = value("compare");
+    if (compare != "\"reference\"" && compare != "\"all\"") throw foreign();
+    e.Compare = compare == "\"all\"" ? TCompare::kAll : TCompare::kReference;
+    // {"variation": V, "mutate": M}
+    const std::string reference = value("reference");
+    const std::string variationKey = "{\"variation\": ", mutateKey = ", \"mutate\": ";
+    const auto comma = reference.find(mutateKey);
+    if (!reference.starts_with(variationKey) || comma == std::string::npos ||
+        !reference.ends_with('}')) {
+      throw foreign();
+    }
+    e.ReferenceVariation =
+        number(reference.substr(variationKey.size(), comma - variationKey.size()), std::int32_t{});
+    const auto mutateAt = comma + mutateKey.size();
+    e.ReferenceMutate =
+        number(reference.substr(mutateAt, reference.size() - 1 - mutateAt), std::int32_t{});
   } catch (const std::invalid_argument&) {
     throw foreign();
   }
   e.Shard = ShardOfJson(json);
+  CheckExperiment(e);
   // Only the program's own canonical text is accepted.
   if (e.Json(*version) != json) throw foreign();
-  CheckExperiment(e);
   return e;
 }
 
@@ -199,6 +240,21 @@ void CheckExperiment(const TExperiment& e) {
                                     " appears twice");
       }
     }
+  }
+  const auto among = [](const char* field, std::int32_t value,
+                        const std::vector<std::int32_t>& list) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) {
+      throw std::invalid_argument(std::string("\"reference\": ") + field + ' ' +
+                                  std::to_string(value) + " is not among \"" + field + "\"");
+    }
+  };
+  if (e.ReferenceVariation) among("variation", *e.ReferenceVariation, e.Variations);
+  if (e.ReferenceMutate) among("mutate", *e.ReferenceMutate, e.Mutates);
+  if (e.Compare == TCompare::kAll && e.SettingsPerProblem() > kMaxPairwiseSettings) {
+    throw std::invalid_argument("\"compare\": all pairs of " +
+                                std::to_string(e.SettingsPerProblem()) +
+                                " settings a problem, at most " +
+                                std::to_string(kMaxPairwiseSettings) + " are compared pairwise");
   }
   range("width", e.Width, 1, kMaxPictureSide);
   range("height", e.Height, 1, kMaxPictureSide);

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <utility>
 
+#include "experiment/comparison.h"
 #include "experiment/folder_format.h"
-#include "experiment/journal.h"
 #include "experiment/numbers.h"
 #include "experiment/statistics.h"
 #include "setting_runs.h"
+#include "toolkit/crc32c.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace rechtecke {
@@ -41,9 +42,8 @@ std::string SettingColumns(const TSetting& s) {
 const std::string kRunsHeader = kRunsFormat.Header();
 const std::string kHistoryHeader = kHistoryFormat.Header();
 
-std::string RunsRow(const TExperiment& experiment, const std::vector<TSetting>& settings,
-                    const TRunResult& r) {
-  const TSetting& s = settings[static_cast<std::size_t>(experiment.SettingIndex(r.Run))];
+std::string RunsRow(const TExperiment& experiment, const TRunResult& r) {
+  const TSetting s = experiment.SettingAt(static_cast<std::size_t>(experiment.SettingIndex(r.Run)));
   const std::int32_t repetition = experiment.Repetition(r.Run);
   return std::to_string(r.Run) + ',' + SettingColumns(s) + ',' + std::to_string(repetition) + ',' +
          std::to_string(experiment.StartState(repetition)) + ',' + std::to_string(r.Generations) +
@@ -75,168 +75,203 @@ std::string ErtInterval(const TExperiment& experiment, const TSetting& setting,
   return FormatNumber(ert.Low) + ',' + FormatNumber(ert.High);
 }
 
-// The problems of an experiment: its pairs of numbers and size, each a block
-// of consecutive settings (variation and mutate inside).
-std::size_t ProblemCount(const TExperiment& e) {
-  return e.Numbers.size() * e.Sizes.size();
-}
-std::size_t SettingsPerProblem(const TExperiment& e) {
-  return e.Variations.size() * e.Mutates.size();
-}
-
-// omnibus.csv: a Kruskal-Wallis test over each problem's settings.
-std::string OmnibusText(const TExperiment& experiment, TRunSource& runs) {
-  const std::vector<TSetting> settings = experiment.Settings();
-  const std::size_t per = SettingsPerProblem(experiment);
-  std::string csv = kOmnibusFormat.Header();
-  for (std::size_t problem = 0; problem < ProblemCount(experiment); ++problem) {
-    std::vector<std::vector<double>> groups;
-    for (std::size_t i = problem * per; i < (problem + 1) * per; ++i) {
-      groups.push_back(SettingRuns(experiment, runs, i, TOutcomes::kGenerations).GenerationsAll);
+// A result file as it is written: the stream and its CRC-32C so far. Without
+// a stream the text is kept in Text when asked (the page's summary), else
+// dropped.
+class TSink {
+ public:
+  explicit TSink(std::FILE* file = nullptr, bool keepText = false) : file_(file), keep_(keepText) {}
+  void Put(std::string_view text) {
+    crc_ = Crc32c(text, crc_);
+    if (file_ == nullptr) {
+      if (keep_) Text += text;
+    } else if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+      written_ = false;
     }
-    const TSetting& first = settings[problem * per];
-    csv += std::to_string(first.Numbers) + ',' + std::to_string(first.Size) + ',' +
-           std::to_string(per) + ',';
-    const std::optional<TRankTest> test = per > 1 ? KruskalWallis(groups) : std::nullopt;
-    csv += test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",");
-    csv += '\n';
   }
-  return csv;
+  std::uint32_t Crc() const { return crc_; }
+  bool Written() const { return written_; }
+  std::string Text;
+
+ private:
+  std::FILE* file_;
+  bool keep_;
+  std::uint32_t crc_ = 0;
+  bool written_ = true;
+};
+
+// The files that are written problem by problem.
+struct TProblemSinks {
+  TSink Runs, Summary, Comparison, Targets, History, Omnibus;
+};
+
+std::string SummaryRow(const TExperiment& experiment, const TSetting& setting,
+                       const TSettingRuns& p, const TSettingComparison& outcome) {
+  const auto stat = [](std::span<const double> values, double q) {
+    return values.empty() ? std::string() : FormatNumber(Quantile(values, q));
+  };
+  const auto best = [](const std::vector<std::int32_t>& values, double q) {
+    return values.empty() ? std::string() : FormatNumber(Interpolated(values, q));
+  };
+  const std::span<const double> finished = p.FinishedGenerations();
+  std::string row = SettingColumns(setting) + ',' + std::to_string(p.BestTotals.size()) + ',' +
+                    std::to_string(p.Finished) + ',' + stat(finished, 0.5) + ',' +
+                    stat(finished, 0.25) + ',' + stat(finished, 0.75) + ',' +
+                    best(p.BestTotals, 0.5) + ',' + best(p.BestTotals, 0.0) + ',' +
+                    best(p.BestTotals, 1.0) + ',' +
+                    (p.Seconds.empty() ? std::string() : Seconds(Interpolated(p.Seconds, 0.5)));
+  if (p.GenerationsAll.empty()) return row + ",,,,,,,,,\n";
+  const TShare success =
+      WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
+  const std::optional<TInterval> interval = MedianInterval(p.GenerationsAll);
+  return row + ',' + FormatNumber(success.Rate) + ',' + FormatNumber(success.Low) + ',' +
+         FormatNumber(success.High) + ',' + FormatNumber(outcome.Ert) + ',' +
+         FormatNumber(outcome.Median) + ',' +
+         (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") + ',' +
+         ErtInterval(experiment, setting, p) + '\n';
 }
 
-// ranking.csv and friedman.csv from the settings' ERTs.
-std::pair<std::string, std::string> RankingTexts(const TExperiment& experiment,
-                                                 const std::vector<TSettingComparison>& outcomes) {
-  const std::size_t per = SettingsPerProblem(experiment);
-  const std::vector<TSetting> settings = experiment.Settings();
-  std::vector<double> rankSum(per, 0);
-  std::vector<std::int64_t> counted(per, 0);
-  std::vector<std::vector<double>> blocks;  // problems where every setting has runs
-  for (std::size_t problem = 0; problem < ProblemCount(experiment); ++problem) {
+std::string ComparisonRow(const TExperiment& experiment, const TComparison& c) {
+  const TSetting other = experiment.SettingAt(c.Other);
+  return SettingColumns(experiment.SettingAt(c.Setting)) + ',' + std::to_string(other.Variation) +
+         ',' + std::to_string(other.Mutate) + ',' + FormatNumber(c.P) + ',' +
+         FormatNumber(c.PHolm) + ',' + FormatNumber(c.A12) + ',' +
+         (c.Indistinguishable ? '1' : '0') + '\n';
+}
+
+// One setting's runs against each target: how many reached it, and the
+// generations spent on it (up to reaching it, or the whole run).
+class TTargetCounts {
+ public:
+  explicit TTargetCounts(const std::vector<std::int32_t>& targets)
+      : targets_(targets), reached_(targets.size(), 0), spent_(targets.size(), 0) {}
+
+  void Add(const TRunResult& r) {
+    for (std::size_t t = 0; t < targets_.size(); ++t) {
+      if (const auto at = ReachedAt(r, targets_[t])) {
+        ++reached_[t];
+        spent_[t] += *at;
+      } else {
+        spent_[t] += r.Generations;
+      }
+    }
+  }
+
+  // The setting's rows, and a fresh count for the next one.
+  std::string TakeRows(const TSetting& setting) {
+    std::string rows;
+    const std::string columns = SettingColumns(setting) + ',';
+    for (std::size_t t = 0; t < targets_.size(); ++t) {
+      rows += columns + std::to_string(targets_[t]) + ',' + std::to_string(reached_[t]) + ',' +
+              FormatNumber(ExpectedRunningTime(spent_[t], reached_[t])) + '\n';
+    }
+    std::fill(reached_.begin(), reached_.end(), 0);
+    std::fill(spent_.begin(), spent_.end(), 0);
+    return rows;
+  }
+
+ private:
+  const std::vector<std::int32_t>& targets_;
+  std::vector<std::int64_t> reached_;
+  std::vector<double> spent_;
+};
+
+// ranking.csv and friedman.csv, gathered a problem at a time: each search
+// setting's rank sum of its ERT, and the Friedman sums over the problems
+// where every setting has runs.
+class TRanking {
+ public:
+  explicit TRanking(std::size_t settings) : rankSum_(settings, 0), counted_(settings, 0) {}
+
+  // One problem's outcomes, in the order of its settings.
+  void Add(const std::vector<TSettingComparison>& outcomes) {
     std::vector<double> erts;
     std::vector<std::size_t> which;
-    for (std::size_t j = 0; j < per; ++j) {
-      const TSettingComparison& o = outcomes[problem * per + j];
-      if (!o.HasRuns) continue;
-      erts.push_back(o.Ert);
+    for (std::size_t j = 0; j < outcomes.size(); ++j) {
+      if (!outcomes[j].HasRuns) continue;
+      erts.push_back(outcomes[j].Ert);
       which.push_back(j);
     }
     const std::vector<double> ranks = MidRanks(erts);
     for (std::size_t k = 0; k < which.size(); ++k) {
-      rankSum[which[k]] += ranks[k];
-      ++counted[which[k]];
+      rankSum_[which[k]] += ranks[k];
+      ++counted_[which[k]];
     }
-    if (which.size() == per) blocks.push_back(erts);
-  }
-  std::string ranking = kRankingFormat.Header();
-  for (std::size_t j = 0; j < per; ++j) {
-    ranking += std::to_string(settings[j].Variation) + ',' + std::to_string(settings[j].Mutate) +
-               ',' +
-               (counted[j] > 0 ? FormatNumber(rankSum[j] / static_cast<double>(counted[j]))
-                               : std::string()) +
-               ',' + std::to_string(counted[j]) + '\n';
-  }
-  std::string friedman =
-      kFriedmanFormat.Header() + std::to_string(per) + ',' + std::to_string(blocks.size()) + ',';
-  const std::optional<TRankTest> test = Friedman(blocks);
-  friedman += test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",");
-  return {ranking, friedman + '\n'};
-}
-
-// summary.csv, with each setting's outcome into `outcomes`.
-std::string SummaryText(const TExperiment& experiment, TRunSource& runs,
-                        std::vector<TSettingComparison>& outcomes) {
-  outcomes.assign(experiment.Settings().size(), {});
-  const std::vector<TSetting> settings = experiment.Settings();
-  std::string csv = kSummaryFormat.Header();
-  const auto stat = [](std::span<const double> values, double p) {
-    return values.empty() ? std::string() : FormatNumber(Quantile(values, p));
-  };
-  const auto best = [](const std::vector<std::int32_t>& values, double p) {
-    return values.empty() ? std::string() : FormatNumber(Interpolated(values, p));
-  };
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    const TSettingRuns p = SettingRuns(experiment, runs, i);
-    outcomes[i] = Outcome(p);
-    const std::span<const double> finishedGenerations = p.FinishedGenerations();
-    csv += SettingColumns(settings[i]) + ',' + std::to_string(p.BestTotals.size()) + ',' +
-           std::to_string(p.Finished) + ',' + stat(finishedGenerations, 0.5) + ',' +
-           stat(finishedGenerations, 0.25) + ',' + stat(finishedGenerations, 0.75) + ',' +
-           best(p.BestTotals, 0.5) + ',' + best(p.BestTotals, 0.0) + ',' + best(p.BestTotals, 1.0) +
-           ',' + (p.Seconds.empty() ? std::string() : Seconds(Interpolated(p.Seconds, 0.5)));
-    if (p.GenerationsAll.empty()) {
-      csv += ",,,,,,,,,\n";
-      continue;
-    }
-    const TShare success =
-        WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
-    const std::optional<TInterval> interval = MedianInterval(p.GenerationsAll);
-    csv += ',' + FormatNumber(success.Rate) + ',' + FormatNumber(success.Low) + ',' +
-           FormatNumber(success.High) + ',' + FormatNumber(outcomes[i].Ert) + ',' +
-           FormatNumber(outcomes[i].Median) + ',' +
-           (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") +
-           ',' + ErtInterval(experiment, settings[i], p) + '\n';
-  }
-  return csv;
-}
-
-std::string ComparisonText(const TExperiment& experiment,
-                           const std::vector<TSettingComparison>& rows) {
-  const std::vector<TSetting> settings = experiment.Settings();
-  std::string csv = kComparisonFormat.Header();
-  const auto optional = [](const std::optional<double>& v) {
-    return v ? FormatNumber(*v) : std::string();
-  };
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    const TSettingComparison& r = rows[i];
-    csv += SettingColumns(settings[i]) + ',' + (r.HasRuns ? FormatNumber(r.Ert) : "") + ',' +
-           (r.Reference ? '1' : '0') + ',' + optional(r.P) + ',' + optional(r.PHolm) + ',' +
-           optional(r.A12) + ',' + (r.Indistinguishable ? '1' : '0') + '\n';
-  }
-  return csv;
-}
-
-// Per setting and target: the runs that reached it, and the generations
-// spent on it (up to reaching it, or the whole run).
-class TTargetCounts {
- public:
-  TTargetCounts(const TExperiment& experiment, std::vector<std::int32_t> targets)
-      : experiment_(experiment),
-        targets_(std::move(targets)),
-        reached_(experiment.Settings().size(), std::vector<std::int64_t>(targets_.size(), 0)),
-        spent_(experiment.Settings().size(), std::vector<double>(targets_.size(), 0)) {}
-
-  void Add(const TRunResult& r) {
-    const auto s = static_cast<std::size_t>(experiment_.SettingIndex(r.Run));
-    for (std::size_t t = 0; t < targets_.size(); ++t) {
-      if (const auto at = ReachedAt(r, targets_[t])) {
-        ++reached_[s][t];
-        spent_[s][t] += *at;
-      } else {
-        spent_[s][t] += r.Generations;
-      }
-    }
+    if (which.size() == outcomes.size()) friedman_.Add(erts);
   }
 
-  std::string Csv() const {
-    const std::vector<TSetting> settings = experiment_.Settings();
-    std::string csv = kTargetsFormat.Header();
-    for (std::size_t s = 0; s < settings.size(); ++s) {
-      for (std::size_t t = 0; t < targets_.size(); ++t) {
-        csv += SettingColumns(settings[s]) + ',' + std::to_string(targets_[t]) + ',' +
-               std::to_string(reached_[s][t]) + ',' +
-               FormatNumber(ExpectedRunningTime(spent_[s][t], reached_[s][t])) + '\n';
-      }
+  std::string RankingCsv(const TExperiment& experiment) const {
+    std::string csv = kRankingFormat.Header();
+    for (std::size_t j = 0; j < rankSum_.size(); ++j) {
+      const TSetting s = experiment.SettingAt(j);
+      csv += std::to_string(s.Variation) + ',' + std::to_string(s.Mutate) + ',' +
+             (counted_[j] > 0 ? FormatNumber(rankSum_[j] / static_cast<double>(counted_[j]))
+                              : std::string()) +
+             ',' + std::to_string(counted_[j]) + '\n';
     }
     return csv;
   }
 
+  std::string FriedmanCsv() const {
+    const std::optional<TRankTest> test = friedman_.Test();
+    return kFriedmanFormat.Header() + std::to_string(rankSum_.size()) + ',' +
+           std::to_string(friedman_.Blocks()) + ',' +
+           (test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",")) +
+           '\n';
+  }
+
  private:
-  const TExperiment& experiment_;
-  std::vector<std::int32_t> targets_;
-  std::vector<std::vector<std::int64_t>> reached_;
-  std::vector<std::vector<double>> spent_;
+  std::vector<double> rankSum_;
+  std::vector<std::int64_t> counted_;
+  TFriedmanSums friedman_;
 };
+
+// Reads one problem's runs once, in run order, and writes its rows: its runs
+// and histories as they come, each setting's summary and targets once its
+// runs are in, then its comparisons and its omnibus test. Holds one
+// setting's outcomes and the problem's generations, nothing more.
+void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t problem,
+                  const std::vector<std::int32_t>& targets, TProblemSinks& out, TRanking* ranking) {
+  const std::size_t per = experiment.SettingsPerProblem();
+  const std::size_t first = problem * per;
+  std::vector<std::vector<double>> generations(per);
+  std::vector<TSettingComparison> outcomes(per);
+  TSettingRuns current;
+  TTargetCounts counts(targets);
+  std::size_t at = 0;  // the setting whose runs come in, within the problem
+  const auto finish = [&] {
+    const TSetting setting = experiment.SettingAt(first + at);
+    current.Sort();
+    outcomes[at] = Outcome(current);
+    out.Summary.Put(SummaryRow(experiment, setting, current, outcomes[at]));
+    if (!current.GenerationsAll.empty()) out.Targets.Put(counts.TakeRows(setting));
+    generations[at] = std::move(current.GenerationsAll);
+    current = TSettingRuns();
+    ++at;
+  };
+  const auto repeat = static_cast<std::int64_t>(experiment.Repeat);
+  runs.Visit(static_cast<std::int64_t>(first) * repeat + 1,
+             static_cast<std::int64_t>(first + per) * repeat, [&](const TRunResult& r) {
+               const auto s = static_cast<std::size_t>(experiment.SettingIndex(r.Run)) - first;
+               while (at < s) finish();
+               current.Add(r);
+               counts.Add(r);
+               out.Runs.Put(RunsRow(experiment, r));
+               out.History.Put(HistoryRows(r));
+             });
+  while (at < per) finish();
+  for (const TComparison& c : CompareProblem(experiment, problem, generations)) {
+    out.Comparison.Put(ComparisonRow(experiment, c));
+  }
+  const TSetting setting = experiment.SettingAt(first);
+  const std::optional<TRankTest> test = per > 1 ? KruskalWallis(generations) : std::nullopt;
+  out.Omnibus.Put(
+      std::to_string(setting.Numbers) + ',' + std::to_string(setting.Size) + ',' +
+      std::to_string(per) + ',' +
+      (test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",")) +
+      '\n');
+  if (ranking != nullptr) ranking->Add(outcomes);
+}
 
 std::vector<std::int32_t> Ladder(std::int64_t largest) {
   std::vector<std::int32_t> targets;
@@ -272,8 +307,13 @@ std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSour
 
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
   TRunsInMemory source(runs);
-  std::vector<TSettingComparison> outcomes;
-  return SummaryText(experiment, source, outcomes);
+  TProblemSinks out;
+  out.Summary = TSink(nullptr, true);
+  out.Summary.Put(kSummaryFormat.Header());
+  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+    WriteProblem(experiment, source, problem, {}, out, nullptr);
+  }
+  return out.Summary.Text;
 }
 
 std::string HistoryCsv(const std::vector<TRunResult>& runs) {
@@ -284,25 +324,16 @@ std::string HistoryCsv(const std::vector<TRunResult>& runs) {
 
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                       const std::string& version, const std::vector<std::int32_t>& targets) {
-  // The summary's pass gives each setting's outcome; the comparison needs
-  // only its own pass over the settings it tests against the reference.
-  std::vector<TSettingComparison> compared;
-  const std::string summary = SummaryText(experiment, runs, compared);
-  CompareWithReference(experiment, runs, compared);
-  const std::string comparison = ComparisonText(experiment, compared);
-  TTargetCounts counts(experiment, targets.empty() ? DefaultTargets(experiment, runs) : targets);
-  const std::vector<TSetting> settings = experiment.Settings();
+  const std::vector<std::int32_t> ladder =
+      targets.empty() ? DefaultTargets(experiment, runs) : targets;
+  const bool ranked = experiment.ProblemCount() >= 2;
   // All or nothing: a failure leaves the previous result set whole. The
   // checksum list is renamed last: a kill between the renames leaves files
   // that do not match it, which readers refuse until the next start writes
   // the set anew.
   std::vector<const char*> names(kResultFiles.begin(), kResultFiles.end());
-  std::vector<std::string> problemTexts = {OmnibusText(experiment, runs)};
   names.push_back(kOmnibusFormat.Name);
-  if (ProblemCount(experiment) >= 2) {
-    auto [ranking, friedman] = RankingTexts(experiment, compared);
-    problemTexts.push_back(std::move(ranking));
-    problemTexts.push_back(std::move(friedman));
+  if (ranked) {
     names.push_back(kRankingFormat.Name);
     names.push_back(kFriedmanFormat.Name);
   }
@@ -310,26 +341,38 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   paths.reserve(names.size() + 1);
   for (const char* name : names) paths.push_back(InFolder(dir, name));
   paths.push_back(InFolder(dir, kChecksumsFormat.Name));
-  std::vector<std::uint32_t> crcs(names.size(), 0);
   WriteFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
-    const auto put = [&](std::size_t i, std::string_view text) {
-      crcs[i] = Crc32c(text, crcs[i]);
-      return std::fwrite(text.data(), 1, text.size(), files[i]) == text.size();
-    };
-    bool written = put(0, kRunsHeader) && put(4, kHistoryHeader);
-    runs.Visit(1, experiment.RunCount(), [&](const TRunResult& r) {
-      written = written && put(0, RunsRow(experiment, settings, r)) && put(4, HistoryRows(r));
-      counts.Add(r);
-    });
-    written = written && put(1, summary) && put(2, comparison) && put(3, counts.Csv()) &&
-              put(5, experiment.Json(version));
-    for (std::size_t k = 0; k < problemTexts.size(); ++k) {
-      written = written && put(kResultFiles.size() + k, problemTexts[k]);
+    // In the order of kResultFiles, then omnibus.csv, ranking.csv and
+    // friedman.csv.
+    TProblemSinks out{TSink(files[0]), TSink(files[1]), TSink(files[2]),
+                      TSink(files[3]), TSink(files[4]), TSink(files[6])};
+    TSink json(files[5]);
+    out.Runs.Put(kRunsHeader);
+    out.Summary.Put(kSummaryFormat.Header());
+    out.Comparison.Put(kComparisonFormat.Header());
+    out.Targets.Put(kTargetsFormat.Header());
+    out.History.Put(kHistoryHeader);
+    out.Omnibus.Put(kOmnibusFormat.Header());
+    TRanking ranking(experiment.SettingsPerProblem());
+    for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+      WriteProblem(experiment, runs, problem, ladder, out, &ranking);
     }
+    json.Put(experiment.Json(version));
+    std::vector<const TSink*> sinks = {&out.Runs,    &out.Summary, &out.Comparison, &out.Targets,
+                                       &out.History, &json,        &out.Omnibus};
+    TSink rankingFile(ranked ? files[7] : nullptr), friedmanFile(ranked ? files[8] : nullptr);
+    if (ranked) {
+      rankingFile.Put(ranking.RankingCsv(experiment));
+      friedmanFile.Put(ranking.FriedmanCsv());
+      sinks.push_back(&rankingFile);
+      sinks.push_back(&friedmanFile);
+    }
+    bool written = true;
     std::string list = kChecksumsFormat.Header();
     for (std::size_t i = 0; i < names.size(); ++i) {
+      written = written && sinks[i]->Written();
       char hex[9];
-      std::snprintf(hex, sizeof hex, "%08x", crcs[i]);
+      std::snprintf(hex, sizeof hex, "%08x", sinks[i]->Crc());
       list += std::string(names[i]) + ',' + hex + '\n';
     }
     return written && std::fwrite(list.data(), 1, list.size(), files.back()) == list.size();

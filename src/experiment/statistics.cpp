@@ -200,25 +200,31 @@ std::optional<TRankTest> KruskalWallis(const std::vector<std::vector<double>>& g
   return TRankTest{h, ChiSquareP(h, static_cast<double>(sizes.size() - 1))};
 }
 
-std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks) {
-  if (blocks.size() < 2 || blocks.front().size() < 3) return std::nullopt;
-  const std::size_t k = blocks.front().size();
-  const auto n = static_cast<double>(blocks.size());
-  const auto kk = static_cast<double>(k);
-  std::vector<double> rankSums(k, 0);
-  double ties = 0;
-  for (const std::vector<double>& block : blocks) {
-    assert(block.size() == k);
-    const std::vector<double> ranks = MidRanks(block);
-    for (std::size_t j = 0; j < k; ++j) rankSums[j] += ranks[j];
-    ties += TieTerm(block);
-  }
+void TFriedmanSums::Add(const std::vector<double>& block) {
+  if (blocks_ == 0) rankSums_.assign(block.size(), 0);
+  assert(block.size() == rankSums_.size());
+  const std::vector<double> ranks = MidRanks(block);
+  for (std::size_t j = 0; j < ranks.size(); ++j) rankSums_[j] += ranks[j];
+  ties_ += TieTerm(block);
+  ++blocks_;
+}
+
+std::optional<TRankTest> TFriedmanSums::Test() const {
+  if (blocks_ < 2 || rankSums_.size() < 3) return std::nullopt;
+  const auto n = static_cast<double>(blocks_);
+  const auto kk = static_cast<double>(rankSums_.size());
   double squares = 0;
-  for (const double r : rankSums) squares += r * r;
-  const double correction = 1 - ties / (n * kk * (kk * kk - 1));
+  for (const double r : rankSums_) squares += r * r;
+  const double correction = 1 - ties_ / (n * kk * (kk * kk - 1));
   if (correction <= 0) return TRankTest{0, 1};
   const double chi2 = (12 / (kk * n * (kk + 1)) * squares - 3 * n * (kk + 1)) / correction;
   return TRankTest{chi2, ChiSquareP(chi2, kk - 1)};
+}
+
+std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks) {
+  TFriedmanSums sums;
+  for (const std::vector<double>& block : blocks) sums.Add(block);
+  return sums.Test();
 }
 
 TInterval BootstrapErt(std::span<const double> finished, std::span<const double> unfinished,

@@ -139,6 +139,13 @@ done <<CASES
 --shard --out $work/bad --shard a/b
 --out --out --numbers 5
 --bogus --out $work/bad --bogus
+--reference --out $work/bad --mutate 0,3 --reference mutate=7
+--reference --out $work/bad --reference speed=3
+--reference --out $work/bad --reference mutate=01
+--reference --out $work/bad --reference mutate=3,mutate=3
+--reference --out $work/bad --mutate 0,3 --compare all --reference mutate=3
+--compare --out $work/bad --compare some
+--compare --out $work/bad --compare all --variation 1:6 --mutate 0:5
 CASES
 
 # 6. Refusals that leave everything as it was.
@@ -213,7 +220,55 @@ refuse "an edited experiment.json" "journal.csv' is from another experiment (dig
   "$experiment" merge --out "$work/never" "$work/whole8"
 [ -e "$work/never" ] && fail "a refused merge left '$work/merged'"
 
-# 7. Progress: a line updated in place on a terminal, nothing otherwise.
+# 7. Comparisons stay within a problem (numbers and size): each setting with
+#    the problem's reference, fixed before the runs (the first of the lists,
+#    or --reference), or every pair with --compare all; Holm's correction
+#    over each problem's comparisons alone.
+holm_ok() {  # FILE: p_holm recomputed from p_value within each problem
+  tail -n +2 "$1" | sort -t, -k1,2n -k7,7g | awk -F, '
+    function check(   i, adjusted, running) {
+      running = 0
+      for (i = 1; i <= n; i++) {
+        adjusted = p[i] * (n - i + 1); if (adjusted > 1) adjusted = 1
+        if (adjusted > running) running = adjusted
+        if (running - holm[i] > 1e-12 || holm[i] - running > 1e-12) { print row[i] ": p_holm wanted " running; bad = 1 }
+      }
+      n = 0
+    }
+    $1","$2 != problem { check(); problem = $1","$2 }
+    { n++; p[n] = $7; holm[n] = $8; row[n] = $0 }
+    END { check(); exit bad }'
+}
+problems=(--numbers 20,26 --size 25 --mutate 0,4,9 --repeat 8 --seed 5 --jobs 2)
+"$experiment" --out "$work/problems" "${problems[@]}" || fail "the two-problem experiment failed"
+"$experiment" --out "$work/ref4" "${problems[@]}" --reference mutate=4 || fail "--reference mutate=4 failed"
+"$experiment" --out "$work/pairs" "${problems[@]}" --compare all || fail "--compare all failed"
+for dir in problems ref4 pairs; do
+  [ "$(head -1 "$work/$dir/comparison.csv")" = "numbers,size,variation,mutate,other_variation,other_mutate,p_value,p_holm,a12,indistinguishable" ] ||
+    fail "$dir: comparison.csv header: $(head -1 "$work/$dir/comparison.csv")"
+done
+# Each problem's two other settings against its reference, never N 5 with N 12.
+[ "$(tail -n +2 "$work/problems/comparison.csv" | cut -d, -f1,2,4,6 | tr '\n' ' ')" = "20,25,4,0 20,25,9,0 26,25,4,0 26,25,9,0 " ] ||
+  fail "comparisons against the first setting: $(cat "$work/problems/comparison.csv")"
+[ "$(tail -n +2 "$work/ref4/comparison.csv" | cut -d, -f1,2,4,6 | tr '\n' ' ')" = "20,25,0,4 20,25,9,4 26,25,0,4 26,25,9,4 " ] ||
+  fail "comparisons against --reference mutate=4: $(cat "$work/ref4/comparison.csv")"
+grep -q '"reference": {"variation": 10, "mutate": 4}' "$work/ref4/experiment.json" ||
+  fail "experiment.json does not hold the reference: $(cat "$work/ref4/experiment.json")"
+[ "$(tail -n +2 "$work/pairs/comparison.csv" | cut -d, -f1,2,4,6 | tr '\n' ' ')" = "20,25,0,4 20,25,0,9 20,25,4,9 26,25,0,4 26,25,0,9 26,25,4,9 " ] ||
+  fail "--compare all: $(cat "$work/pairs/comparison.csv")"
+for dir in problems ref4 pairs; do
+  holm_ok "$work/$dir/comparison.csv" >"$work/holm" || fail "$dir: Holm not per problem: $(head -3 "$work/holm")"
+done
+# The runs do not depend on the reference: the same runs, other comparisons.
+cmp -s <(cut -d, -f1-10 "$work/problems/runs.csv") <(cut -d, -f1-10 "$work/ref4/runs.csv") ||
+  fail "--reference changed the runs"
+# A fixed reference is part of the experiment: another one is another experiment.
+refuse "another reference" "a different experiment" "$work/ref4" \
+  "$experiment" --out "$work/ref4" "${problems[@]}" --reference mutate=9
+[ "$(wc -l <"$work/problems/omnibus.csv")" -eq 3 ] || fail "omnibus.csv: $(cat "$work/problems/omnibus.csv")"
+[ "$(wc -l <"$work/problems/ranking.csv")" -eq 4 ] || fail "ranking.csv: $(cat "$work/problems/ranking.csv")"
+
+# 8. Progress: a line updated in place on a terminal, nothing otherwise.
 script -qec "'$experiment' --out '$work/tty' --numbers 20 --repeat 20 --jobs 2" /dev/null >"$work/tty.log" </dev/null
 grep -q 'runs 20/20 · 2 jobs' "$work/tty.log" || fail "no progress line on a terminal: $(tr '\r' '\n' <"$work/tty.log" | tail -2)"
 grep -q $'\r' "$work/tty.log" || fail "the progress line does not update in place"

@@ -76,6 +76,13 @@ TEST(Experiment, NumbersRunsSettingsAndStartStates) {
   EXPECT_EQ(settings[3].Numbers, 6);
   EXPECT_EQ(settings[3].Mutate, 0);
   EXPECT_EQ(e.RunCount(), 24);
+  for (std::size_t i = 0; i < settings.size(); ++i) EXPECT_EQ(e.SettingAt(i), settings[i]) << i;
+  // Two problems (N 5, N 6) of three settings; the reference M 1 of each.
+  e.ReferenceMutate = 1;
+  EXPECT_EQ(e.ProblemCount(), 2u);
+  EXPECT_EQ(e.SettingsPerProblem(), 3u);
+  EXPECT_EQ(e.ReferenceIndex(0), 1u);
+  EXPECT_EQ(e.ReferenceIndex(1), 4u);
   EXPECT_EQ(e.SettingIndex(9), 2);  // run 9 = setting 2, repetition 0
   EXPECT_EQ(e.Repetition(9), 0);
   EXPECT_EQ(e.Repetition(12), 3);
@@ -278,6 +285,14 @@ TEST(Experiment, AnExperimentFileOutsideTheCommandLinesLimitsIsRefusedByField) {
       {[](TExperiment& e) { e.Width = 0; }, "\"width\": 0 is not from 1 to 4096"},
       {[](TExperiment& e) { e.Height = 60; }, "\"height\": 60 is not from 61 to 4096"},
       {[](TExperiment& e) { e.MaxGenerations = 0; }, "\"max_generations\": 0 is not from 1"},
+      {[](TExperiment& e) { e.ReferenceMutate = 7; },
+       "\"reference\": mutate 7 is not among \"mutate\""},
+      {[](TExperiment& e) {
+         e.Variations = {1, 2, 3, 4};
+         e.Mutates = {0, 1, 2, 3, 4, 5, 6, 7};
+         e.Compare = TCompare::kAll;
+       },
+       "\"compare\": all pairs of 32 settings a problem, at most 30"},
   };
   for (const Case& c : cases) {
     std::string version;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "experiment/comparison.h"
@@ -16,6 +17,7 @@
 #include "experiment/results.h"
 #include "experiment/run.h"
 #include "support/result_texts.h"
+#include "toolkit/text.h"
 
 using namespace rechtecke;
 
@@ -190,20 +192,33 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   EXPECT_NE(summary.find(",0,0,0.3903"), std::string::npos) << summary;
   EXPECT_NE(summary.find(",inf,inf,inf,inf,inf,inf\n"), std::string::npos) << summary;
 
-  const std::vector<TSettingComparison> rows = CompareSettings(e, runs);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_TRUE(rows[1].Reference);
-  EXPECT_FALSE(rows[1].P);
-  EXPECT_DOUBLE_EQ(*rows[0].A12, 1.0);  // every M 1 run beats every M 0 run
-  EXPECT_DOUBLE_EQ(*rows[2].A12, 1.0);
-  EXPECT_GE(*rows[0].PHolm, *rows[0].P);
-  EXPECT_LE(*rows[0].PHolm, 1.0);
-  EXPECT_FALSE(rows[2].Indistinguishable);
+  // The reference is the first setting, M 0; every other setting of the
+  // problem is compared with it. p-values from scipy 1.10
+  // (mannwhitneyu(x, m0, alternative='two-sided', method='asymptotic'), the
+  // unfinished runs as 1e9): M 1 0.004998124765082457, M 2
+  // 0.028440662266474792; Holm doubles the smaller. A12 is the chance that an
+  // M 0 run needs fewer generations: never against M 1, and (4 * 6 + 2 * 6 / 2)
+  // / 36 against M 2, whose runs all failed.
   const std::string comparison = ComparisonCsv(e, runs);
-  EXPECT_EQ(comparison.substr(0, comparison.find('\n')),
-            "numbers,size,variation,mutate,ert,reference,p_value,p_holm,a12,indistinguishable");
-  EXPECT_NE(comparison.find("\n20,30,10,1,74.16666666666667,1,,,,1\n"), std::string::npos)
-      << comparison;
+  const std::vector<std::string> lines = Split(comparison, '\n');
+  ASSERT_EQ(lines.size(), 4u) << comparison;  // the header, two rows, the last newline
+  EXPECT_EQ(lines[0],
+            "numbers,size,variation,mutate,other_variation,other_mutate,p_value,p_holm,a12,"
+            "indistinguishable");
+  const struct {
+    const char* Setting;
+    double P, PHolm, A12;
+  } expected[] = {{"20,30,10,1,10,0", 0.004998124765082457, 2 * 0.004998124765082457, 0},
+                  {"20,30,10,2,10,0", 0.028440662266474792, 0.028440662266474792, 30.0 / 36}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<std::string> f = Split(lines[i + 1], ',');
+    ASSERT_EQ(f.size(), 10u) << lines[i + 1];
+    EXPECT_TRUE(lines[i + 1].starts_with(expected[i].Setting)) << lines[i + 1];
+    EXPECT_NEAR(std::stod(f[6]), expected[i].P, 1e-14);
+    EXPECT_NEAR(std::stod(f[7]), expected[i].PHolm, 1e-14);
+    EXPECT_NEAR(std::stod(f[8]), expected[i].A12, 1e-14);
+    EXPECT_EQ(f[9], "0");
+  }
 
   EXPECT_EQ(DefaultTargets(runs), (std::vector<std::int32_t>{100, 200, 500, 1000, 2000}));
   const std::string targets = TargetsCsv(e, runs, {100, 500});

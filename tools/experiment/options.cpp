@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -7,6 +8,8 @@
 
 #include "cli.h"
 #include "experiment/value_list.h"
+#include "toolkit/integers.h"
+#include "toolkit/text.h"
 
 namespace rechtecke {
 
@@ -38,6 +41,47 @@ void AddList(CLI::App& app, const TParameter& p, std::string& target) {
 
 std::vector<std::int32_t> List(const TParameter& p, const std::string& text) {
   return ForOption(p.Option, [&] { return ParseValueList(text, p.Min, p.Max); });
+}
+
+// "variation=V,mutate=M", either part left out: the reference's values,
+// checked against the lists by CheckReference.
+void ParseReference(const std::string& text, TExperiment& e) {
+  bool variation = false, mutate = false;
+  for (const std::string& part : Split(text, ',')) {
+    const auto equals = part.find('=');
+    const std::string key = part.substr(0, equals);
+    bool& seen = key == "variation" ? variation : mutate;
+    if (equals == std::string::npos || (key != "variation" && key != "mutate") || seen) {
+      throw std::invalid_argument("expected variation=V,mutate=M (either may be left out), got '" +
+                                  text + "'");
+    }
+    seen = true;
+    const TParameter& p = key == "variation" ? kVariation : kMutate;
+    const auto value = ParseInteger<std::int32_t>(part.substr(equals + 1));
+    if (!value || *value < p.Min || *value > p.Max) {
+      throw std::invalid_argument(key + ": expected an integer from " + std::to_string(p.Min) +
+                                  " to " + std::to_string(p.Max) + ", got '" +
+                                  part.substr(equals + 1) + "'");
+    }
+    (key == "variation" ? e.ReferenceVariation : e.ReferenceMutate) = *value;
+  }
+}
+
+// The reference must be one of the settings: its values among the lists.
+void CheckReference(const TExperiment& e) {
+  const auto among = [](const char* key, std::int32_t value, const std::vector<std::int32_t>& list,
+                        const char* option) {
+    if (std::find(list.begin(), list.end(), value) != list.end()) return;
+    std::string message = std::string("--reference: ") + key + '=' + std::to_string(value) +
+                          " is not among the settings (" + option + ' ';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) message += ',';
+      message += std::to_string(list[i]);
+    }
+    throw std::invalid_argument(message + ')');
+  };
+  if (e.ReferenceVariation) among("variation", *e.ReferenceVariation, e.Variations, "--variation");
+  if (e.ReferenceMutate) among("mutate", *e.ReferenceMutate, e.Mutates, "--mutate");
 }
 
 }  // namespace
@@ -83,6 +127,20 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
               " (100, 200, 500, 1000, ... up to the largest first total)",
           "a list of values")
       ->type_name("LIST");
+  std::string reference;
+  AddText(app, "--reference", reference,
+          "the setting every other setting of a problem is compared with, fixed before the "
+          "runs: variation=V,mutate=M; a value left out is the first of its list "
+          "(the first of each)",
+          "variation=V,mutate=M")
+      ->type_name("V,M");
+  std::string compare = "reference";
+  AddText(app, "--compare", compare,
+          "reference: every setting of a problem against the reference; all: every pair of "
+          "a problem's settings, at most " +
+              std::to_string(kMaxPairwiseSettings) + " settings (reference)",
+          "reference or all")
+      ->type_name("WHAT");
   app.add_flag("--plot", o.Plot,
                "also draw ecdf.svg/.png, convergence.svg/.png and, when one parameter varies, "
                "sweep.svg/.png, when two vary, grid.svg/.png");
@@ -133,6 +191,23 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   e.Variations = List(kVariation, lists.Values[2]);
   e.Mutates = List(kMutate, lists.Values[3]);
   e.Shard = ForOption("--shard", [&] { return ParseShard(lists.Shard); });
+  if (compare != "reference" && compare != "all") {
+    throw std::invalid_argument("--compare: expected reference or all, got '" + compare + "'");
+  }
+  e.Compare = compare == "all" ? TCompare::kAll : TCompare::kReference;
+  if (app.count("--reference") > 0) {
+    if (e.Compare == TCompare::kAll) {
+      throw std::invalid_argument("--reference: --compare all compares every pair, not with one");
+    }
+    ForOption("--reference", [&] { ParseReference(reference, e); });
+    CheckReference(e);
+  }
+  if (e.Compare == TCompare::kAll && e.SettingsPerProblem() > kMaxPairwiseSettings) {
+    throw std::invalid_argument("--compare all: a problem has " +
+                                std::to_string(e.SettingsPerProblem()) +
+                                " settings (--variation times --mutate), at most " +
+                                std::to_string(kMaxPairwiseSettings) + " are compared pairwise");
+  }
   CheckPictureFits(e.Width, e.Height, *std::max_element(e.Sizes.begin(), e.Sizes.end()),
                    "the largest --size");
   if (e.RunCount() > kMaxRuns) {

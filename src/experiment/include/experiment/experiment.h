@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,10 +32,24 @@ struct TShard {
 // Parses "I/N" with 0 <= I < N; throws std::invalid_argument.
 TShard ParseShard(const std::string& text);
 
+// How the settings of a problem are compared: each with the reference, or
+// every pair.
+enum class TCompare { kReference, kAll };
+
+// The most settings of a problem that --compare all compares pairwise.
+inline constexpr std::size_t kMaxPairwiseSettings = 30;
+
 // Everything that defines an experiment. The settings are the cross product
 // of the four lists, numbers outermost and mutate innermost; every setting
 // runs Repeat repetitions. Runs are numbered from 1:
 // run = setting_index * Repeat + repetition + 1.
+//
+// A problem is what the search is given: the picture with numbers and size.
+// Its settings are the search's own parameters, variation and mutate, and
+// form a block of consecutive settings; problem p holds the settings
+// p * SettingsPerProblem() onwards. Results are compared only within a
+// problem, each setting with the problem's reference (fixed before any run:
+// the setting with ReferenceVariation and ReferenceMutate), or every pair.
 struct TExperiment {
   std::vector<std::int32_t> Numbers{kNumbers.Start};
   std::vector<std::int32_t> Sizes{kSize.Start};
@@ -45,8 +61,20 @@ struct TExperiment {
   std::uint32_t Seed = 0;
   std::int32_t MaxGenerations = kDefaultMaxGenerations;
   TShard Shard;
+  // The reference's values; none: the first of the list.
+  std::optional<std::int32_t> ReferenceVariation, ReferenceMutate;
+  TCompare Compare = TCompare::kReference;
 
   std::vector<TSetting> Settings() const;
+  std::size_t SettingCount() const {
+    return Numbers.size() * Sizes.size() * Variations.size() * Mutates.size();
+  }
+  // Settings()[index], without making the list.
+  TSetting SettingAt(std::size_t index) const;
+  std::size_t SettingsPerProblem() const { return Variations.size() * Mutates.size(); }
+  std::size_t ProblemCount() const { return Numbers.size() * Sizes.size(); }
+  // The index of the problem's reference setting.
+  std::size_t ReferenceIndex(std::size_t problem) const;
   std::int64_t RunCount() const;
   // The setting index and repetition of a run number.
   std::int64_t SettingIndex(std::int64_t run) const { return (run - 1) / Repeat; }
@@ -88,6 +116,8 @@ inline constexpr std::int64_t kMaxRuns = 10'000'000;
 
 // Holds an experiment to the limits of the command line: every list
 // non-empty, without repeats, its values in the parameter's range; the
+// reference's values among the lists; at most kMaxPairwiseSettings settings a
+// problem when every pair is compared; the
 // picture 1..kMaxPictureSide on each side and wider and higher than every
 // square; Repeat 1..kMaxRepeat and at most kMaxRuns runs in all;
 // MaxGenerations at least 1; a shard I/N with I < N. Throws std::invalid_argument naming the field

@@ -68,13 +68,15 @@ inline constexpr TCsvFormat<22> kSummaryFormat{"summary.csv",
                                                 "ert_low",
                                                 "ert_high"}};
 
-// One row per setting, against the reference.
+// One row per comparison within a problem: a setting (its four values) with
+// another of the same problem (its variation and mutate), the reference
+// unless every pair is compared.
 inline constexpr TCsvFormat<10> kComparisonFormat{
     "comparison.csv",
-    {"numbers", "size", "variation", "mutate", "ert", "reference", "p_value", "p_holm", "a12",
-     "indistinguishable"}};
+    {"numbers", "size", "variation", "mutate", "other_variation", "other_mutate", "p_value",
+     "p_holm", "a12", "indistinguishable"}};
 
-// One row per setting and target.
+// One row per target and setting with runs.
 inline constexpr TCsvFormat<7> kTargetsFormat{
     "targets.csv", {"numbers", "size", "variation", "mutate", "target", "reached", "ert"}};
 

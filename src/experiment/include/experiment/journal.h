@@ -10,6 +10,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/run.h"
+#include "toolkit/crc32c.h"
 
 namespace rechtecke {
 
@@ -22,9 +23,6 @@ namespace rechtecke {
 // lower-case hex digits, so that a damaged line, and a line of another
 // experiment's journal, fail it. Numbers have one form only: plain decimal,
 // no sign, no leading zero.
-
-// CRC-32C (Castagnoli) of bytes, continuing from crc.
-std::uint32_t Crc32c(std::string_view bytes, std::uint32_t crc = 0);
 
 // The digest of an experiment's experiment.json text.
 std::string JournalDigest(const std::string& experimentJson);

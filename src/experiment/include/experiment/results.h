@@ -12,8 +12,10 @@ namespace rechtecke {
 // summary.csv and history.csv of runs in memory, which must be in run order
 // (the page shows the one and saves the other). Only the runs given are
 // counted: a shard's own, or all after a merge. WriteResultFiles makes every
-// file from a TRunSource instead, reading it in run order a few times and
-// holding at most two settings' outcomes (never a history) at once.
+// file from a TRunSource instead, a problem at a time: it reads the runs in
+// run order twice (once for the default targets) and holds one setting's
+// outcomes and one problem's generations, never a history and nothing that
+// grows with the number of problems but the rank sums of ranking.csv.
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 std::string HistoryCsv(const std::vector<TRunResult>& runs);
 
@@ -24,8 +26,8 @@ std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSour
 
 // Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
 // experiment.json into dir, all or nothing (WriteFilesAtomically), and last
-// checksums.csv; runs.csv and history.csv are written as the runs are read.
-// No targets: the default ladder.
+// checksums.csv, every file as its rows are made. targets.csv has rows only
+// for the settings with runs (a shard's own). No targets: the default ladder.
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                       const std::string& version, const std::vector<std::int32_t>& targets = {});
 

@@ -75,6 +75,21 @@ std::optional<TRankTest> KruskalWallis(const std::vector<std::vector<double>>& g
 // p is 1.
 std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks);
 
+// The same test with its blocks added one at a time: only the rank sums are
+// held, never the blocks.
+class TFriedmanSums {
+ public:
+  // A block of k values; every block must have as many as the first.
+  void Add(const std::vector<double>& block);
+  std::size_t Blocks() const { return blocks_; }
+  std::optional<TRankTest> Test() const;
+
+ private:
+  std::vector<double> rankSums_;
+  double ties_ = 0;
+  std::size_t blocks_ = 0;
+};
+
 // The 95 % bootstrap interval of the ERT of runs, given as the generations of
 // the finished runs and of the unfinished ones (each in a fixed order, e.g.
 // sorted): `resamples` resamples of all runs with replacement, each one's
