@@ -6,8 +6,11 @@
 Each shape runs 20,000 and 200,000 short runs (at most 20 generations each)
 into a fresh folder, ROUNDS times (default 3), and prints the median peak
 resident memory of the whole process and the ratio of the larger to the
-smaller. Two shapes: two settings with many repetitions each (a setting's
-outcomes are the most the results hold at once), and twenty settings.
+smaller. Three shapes: two settings with many repetitions each (a setting's
+outcomes are the most the results hold at once), twenty settings, and
+one-run settings of 100 a problem over 200 and 2,000 problems (the results
+hold one problem at a time). Last, the largest experiment the options allow
+as a one-run shard with 1,000 targets.
 """
 import shutil
 import statistics
@@ -18,9 +21,13 @@ import tempfile
 tool = sys.argv[1] if len(sys.argv) > 1 else "build/tools/experiment/rechtecke-experiment"
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 shapes = [
-    ("2 settings", "--numbers 1:2", 10000, 100000),
-    ("20 settings", "--numbers 1:20", 1000, 10000),
+    ("2 settings", ["--numbers 1:2"] * 2, 10000, 100000),
+    ("20 settings", ["--numbers 1:20"] * 2, 1000, 10000),
+    ("problems", ["--numbers 1:20 --size 0:9 --variation 1:10 --mutate 0:9",
+                  "--numbers 1:100 --size 0:19 --variation 1:10 --mutate 0:9"], 1, 1),
 ]
+largest = ("--numbers 1:100 --size 0:99 --variation 1:100 --mutate 0:9 --repeat 1 "
+           "--shard 0/10000000 --targets 0:999")
 
 
 def peak_kib(args):
@@ -39,9 +46,11 @@ def peak_kib(args):
 
 
 print(f"{'shape':12} {'20,000 runs':>12} {'200,000 runs':>13} {'ratio':>6}")
-for name, numbers, small, large in shapes:
-    few = statistics.median(peak_kib([*numbers.split(), "--repeat", str(small)])
+for name, (smaller, larger), small, large in shapes:
+    few = statistics.median(peak_kib([*smaller.split(), "--repeat", str(small)])
                             for _ in range(rounds))
-    many = statistics.median(peak_kib([*numbers.split(), "--repeat", str(large)])
+    many = statistics.median(peak_kib([*larger.split(), "--repeat", str(large)])
                              for _ in range(rounds))
     print(f"{name:12} {few:9,.0f} KiB {many:10,.0f} KiB {many / few:5.2f}×")
+peak = statistics.median(peak_kib(largest.split()) for _ in range(rounds))
+print(f"largest experiment, a one-run shard with 1,000 targets: {peak:,.0f} KiB")

@@ -21,7 +21,7 @@ std::int64_t Microseconds(std::chrono::steady_clock::time_point since) {
 
 // TSearch starts with its ten empty layouts.
 TRunner::TRunner(const TExperiment& experiment)
-    : experiment_(experiment), settings_(experiment.Settings()) {}
+    : experiment_(experiment) {}
 
 std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target) {
   const auto hit = std::find_if(run.History.begin(), run.History.end(),
@@ -50,7 +50,8 @@ TRunResult TRunner::Run(std::int64_t run) {
 }
 
 void TRunner::Start(std::int64_t run) {
-  const TSetting& setting = settings_[static_cast<std::size_t>(experiment_.SettingIndex(run))];
+  const TSetting setting =
+      experiment_.SettingAt(static_cast<std::size_t>(experiment_.SettingIndex(run)));
   search_.Random() = TRandom(experiment_.StartState(experiment_.Repetition(run)));
   result_ = TRunResult{};
   result_.Run = run;

@@ -32,7 +32,6 @@ class TRunner {
 
  private:
   const TExperiment& experiment_;
-  std::vector<TSetting> settings_;
   TSearch search_;
   std::optional<TFixedView> view_;
   std::optional<TSearchLoop> loop_;
