@@ -6,7 +6,9 @@
 
 #include "experiment/comparison.h"
 #include "experiment/numbers.h"
+#include "experiment/results.h"
 #include "experiment/statistics.h"
+#include "setting_runs.h"
 
 namespace rechtecke {
 
@@ -135,6 +137,24 @@ std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
   return curves;
 }
 
+std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
+                                      const std::vector<std::int32_t>& ladder) {
+  std::vector<double> firsts;
+  for (const TRunResult& r : runs) {
+    if (!r.History.empty()) firsts.push_back(r.History.front().BestTotal);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  std::vector<std::int32_t> targets;
+  if (!firsts.empty()) {
+    const double median = Quantile(firsts, 0.5);
+    for (const std::int32_t t : ladder) {
+      if (t >= 100 && t <= median) targets.push_back(t);
+    }
+  }
+  if (targets.empty()) targets.push_back(100);
+  return targets;
+}
+
 std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
   const std::vector<int> varying = Varying(experiment);
   if (varying.size() != 1) return std::nullopt;
@@ -146,22 +166,32 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRu
   sweep.Fixed = Describe(settings.front(), Others(varying));
   sweep.Repeat = experiment.Repeat;
   sweep.Budget = experiment.MaxGenerations;
-  const auto by = BySetting(experiment, runs);
+  sweep.AcrossProblems = experiment.ProblemCount() > 1;
+  std::vector<TSettingRuns> outcomes(settings.size());
+  for (const TRunResult& r : runs) {
+    outcomes[static_cast<std::size_t>(experiment.SettingIndex(r.Run))].Add(r);
+  }
   const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
   for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (by[i].empty()) continue;
+    TSettingRuns& p = outcomes[i];
+    if (p.GenerationsAll.empty()) continue;
+    p.Sort();
     TSweep::TPoint point;
     point.Value = Get(settings[i], which);
-    std::int64_t finished = 0;
-    for (const TRunResult* r : by[i]) finished += r->Finished ? 1 : 0;
-    const TShare share = WilsonInterval(finished, static_cast<std::int64_t>(by[i].size()));
+    const TShare share =
+        WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
     point.SuccessPercent = 100 * share.Rate;
     point.SuccessLowPercent = 100 * share.Low;
     point.SuccessHighPercent = 100 * share.High;
     point.Ert = compared[i].Ert;
+    const TInterval ert = SettingErtInterval(experiment, settings[i], p.FinishedGenerations(),
+                                             p.UnfinishedGenerations);
+    point.ErtLow = ert.Low;
+    point.ErtHigh = ert.High;
     point.MedianAll = compared[i].Median;
-    point.Reference = compared[i].Reference;
-    point.Indistinguishable = compared[i].Indistinguishable;
+    point.MedianInterval = MedianInterval(p.GenerationsAll);
+    point.Reference = !sweep.AcrossProblems && compared[i].Reference;
+    point.Indistinguishable = !sweep.AcrossProblems && compared[i].Indistinguishable;
     sweep.Points.push_back(point);
   }
   return sweep;
@@ -178,20 +208,37 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
   grid.Across = Named(across).Long;
   grid.Down = Named(down).Long;
   grid.Fixed = FixedParameters(experiment);
+  grid.Ratios = experiment.SettingsPerProblem() > 1;
   for (const TSetting& s : settings) {
     const std::int32_t c = Get(s, across), r = Get(s, down);
     if (std::find(grid.Columns.begin(), grid.Columns.end(), c) == grid.Columns.end())
       grid.Columns.push_back(c);
     if (std::find(grid.Rows.begin(), grid.Rows.end(), r) == grid.Rows.end()) grid.Rows.push_back(r);
   }
-  grid.Ert.assign(grid.Rows.size(), std::vector<double>(grid.Columns.size(), kInfinite));
+  grid.Cells.assign(grid.Rows.size(), std::vector<TGrid::TCell>(grid.Columns.size()));
+  std::vector<std::int64_t> finished(settings.size(), 0), counted(settings.size(), 0);
+  for (const TRunResult& r : runs) {
+    const auto i = static_cast<std::size_t>(experiment.SettingIndex(r.Run));
+    ++counted[i];
+    finished[i] += r.Finished ? 1 : 0;
+  }
   for (std::size_t i = 0; i < settings.size(); ++i) {
     if (!compared[i].HasRuns) continue;
     const auto c = std::find(grid.Columns.begin(), grid.Columns.end(), Get(settings[i], across)) -
                    grid.Columns.begin();
     const auto r =
         std::find(grid.Rows.begin(), grid.Rows.end(), Get(settings[i], down)) - grid.Rows.begin();
-    grid.Ert[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = compared[i].Ert;
+    TGrid::TCell& cell = grid.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    cell.HasRuns = true;
+    cell.Ert = compared[i].Ert;
+    cell.Finished = finished[i];
+    cell.Runs = counted[i];
+    cell.Reference = compared[i].Reference;
+    const TSettingComparison& reference =
+        compared[experiment.ReferenceIndex(i / experiment.SettingsPerProblem())];
+    cell.Ratio = !reference.HasRuns || (std::isinf(cell.Ert) && std::isinf(reference.Ert))
+                     ? std::nan("")
+                     : cell.Ert / reference.Ert;
   }
   return grid;
 }

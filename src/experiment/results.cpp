@@ -60,18 +60,11 @@ std::string HistoryRows(const TRunResult& r) {
   return rows;
 }
 
-// The bootstrap interval of a setting's ERT, "low,high": its stream seeded by
-// the experiment's seed and the setting alone, so that any jobs, shards and
-// merges give the same.
+// The bootstrap interval of a setting's ERT, "low,high".
 std::string ErtInterval(const TExperiment& experiment, const TSetting& setting,
                         const TSettingRuns& p) {
-  // A number of its own for every setting (each parameter below 101).
-  const auto part = [](std::int32_t value) { return static_cast<std::uint64_t>(value); };
-  const std::uint64_t key =
-      ((part(setting.Numbers) * 101 + part(setting.Size)) * 101 + part(setting.Variation)) * 51 +
-      part(setting.Mutate);
-  const TInterval ert = BootstrapErt(p.FinishedGenerations(), p.UnfinishedGenerations,
-                                     (std::uint64_t{experiment.Seed} << 32) ^ key);
+  const TInterval ert =
+      SettingErtInterval(experiment, setting, p.FinishedGenerations(), p.UnfinishedGenerations);
   return FormatNumber(ert.Low) + ',' + FormatNumber(ert.High);
 }
 
@@ -291,6 +284,16 @@ std::int64_t FirstTotal(const TRunResult& r) {
 }
 
 }  // namespace
+
+TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
+                             std::span<const double> finished, std::span<const double> unfinished) {
+  // A number of its own for every setting (each parameter below 101).
+  const auto part = [](std::int32_t value) { return static_cast<std::uint64_t>(value); };
+  const std::uint64_t key =
+      ((part(setting.Numbers) * 101 + part(setting.Size)) * 101 + part(setting.Variation)) * 51 +
+      part(setting.Mutate);
+  return BootstrapErt(finished, unfinished, (std::uint64_t{experiment.Seed} << 32) ^ key);
+}
 
 std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {
   std::int64_t largest = 0;

@@ -20,8 +20,7 @@ std::int64_t Microseconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 // TSearch starts with its ten empty layouts.
-TRunner::TRunner(const TExperiment& experiment)
-    : experiment_(experiment) {}
+TRunner::TRunner(const TExperiment& experiment) : experiment_(experiment) {}
 
 std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target) {
   const auto hit = std::find_if(run.History.begin(), run.History.end(),

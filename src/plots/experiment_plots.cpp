@@ -8,6 +8,7 @@
 #include <QLogValueAxis>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWidget>
 #include <algorithm>
@@ -30,20 +31,29 @@ double Drawn(double total) {
   return std::max(1.0, total);
 }
 
-// A colour per curve: a well-known qualitative palette whose neighbours
-// differ clearly, or, past its ten colours, hues a golden angle apart with
-// alternating brightness, so that neighbours still differ.
-QColor Colour(std::size_t i, std::size_t count = 1) {
-  if (count > 10) {
-    const int hue = static_cast<int>(std::fmod(static_cast<double>(i) * 137.508, 360.0));
-    return QColor::fromHsv(hue, 210, i % 2 == 0 ? 210 : 150);
-  }
-  static const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
-                                   QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
-                                   QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                                   QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
-                                   QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
-  return palette[i % std::size(palette)];
+// Okabe and Ito's qualitative palette, which readers with any common colour
+// vision deficiency tell apart; yellow last, as it is the faintest on white.
+const QColor kPalette[] = {QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9),
+                           QColor(0x00, 0x9e, 0x73), QColor(0x00, 0x72, 0xb2),
+                           QColor(0xd5, 0x5e, 0x00), QColor(0xcc, 0x79, 0xa7),
+                           QColor(0x00, 0x00, 0x00), QColor(0xf0, 0xe4, 0x42)};
+constexpr std::size_t kColours = std::size(kPalette);
+
+// Quartile bands are drawn up to this many curves; more would blur.
+constexpr std::size_t kMaxBands = 5;
+
+QColor Colour(std::size_t i) {
+  return kPalette[i % kColours];
+}
+
+// The pen of curve i: its colour, and once there are more curves than
+// colours, a line style for each round through the palette.
+QPen CurvePen(std::size_t i, qreal width = 2) {
+  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                        Qt::DashDotDotLine};
+  QPen pen(Colour(i), width);
+  pen.setStyle(styles[(i / kColours) % std::size(styles)]);
+  return pen;
 }
 
 // A straight line from (x1, y1) to (x2, y2), kept out of the legend.
@@ -78,9 +88,26 @@ void Save(QChart* chart, const std::string& dir, const char* name) {
   SaveWidget(view, dir, name);
 }
 
-// The heatmap of a grid: one cell per pair of values, coloured by the
-// logarithm of its ERT from light (least) to dark (most), the ERT written in
-// it; a setting that never finished shows "∞" on grey.
+// The colour of a grid cell's value t in 0..1: with ratios, a diverging
+// scale (blue: faster than the reference, white: as fast, orange: slower);
+// else a sequential one from light (least) to dark (most).
+QColor ScaleColour(double t, bool diverging) {
+  const auto mix = [](const QColor& a, const QColor& b, double f) {
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * f),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * f),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * f));
+  };
+  t = std::clamp(t, 0.0, 1.0);
+  if (!diverging) return mix(QColor(0xf2, 0xf7, 0xfa), QColor(0x08, 0x45, 0x94), t);
+  const QColor blue(0x21, 0x66, 0xac), white(0xf7, 0xf7, 0xf7), orange(0xb3, 0x58, 0x06);
+  return t < 0.5 ? mix(blue, white, t * 2) : mix(white, orange, (t - 0.5) * 2);
+}
+
+// The heatmap of a grid: one cell per pair of values with its ERT and
+// "finished/runs". With a reference, a cell's colour is the ratio of its ERT
+// to its problem's reference on a log scale, symmetric about 1, and the
+// reference's cell is outlined; else the ERT on a log scale. A colour scale
+// stands at the right; a setting that never finished shows "∞" on grey.
 class TGridView : public QWidget {
  public:
   explicit TGridView(const TGrid& grid) : grid_(grid) { resize(960, 640); }
@@ -90,18 +117,25 @@ class TGridView : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::white);
-    const int left = 110, top = 70, right = 30, bottom = 80;
+    const int left = 110, top = 70, right = 150, bottom = 80;
     const QRect area(left, top, width() - left - right, height() - top - bottom);
     const auto columns = static_cast<int>(grid_.Columns.size());
     const auto rows = static_cast<int>(grid_.Rows.size());
-    double lo = kInfinite, hi = 0;
-    for (const auto& row : grid_.Ert) {
-      for (const double v : row) {
-        if (std::isinf(v)) continue;
+    // The scale: log ratio spread evenly about 0, or log ERT from least to most.
+    double lo = kInfinite, hi = -kInfinite;
+    for (const auto& row : grid_.Cells) {
+      for (const TGrid::TCell& cell : row) {
+        const double v = Scaled(cell);
+        if (!std::isfinite(v)) continue;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
       }
     }
+    if (grid_.Ratios) {
+      hi = std::max({std::abs(lo), std::abs(hi), std::log(2.0)});
+      lo = -hi;
+    }
+    const auto position = [&](double v) { return hi > lo ? (v - lo) / (hi - lo) : 0.0; };
     QFont font = painter.font();
     font.setPixelSize(14);
     painter.setFont(font);
@@ -112,21 +146,25 @@ class TGridView : public QWidget {
         const QRect cell(area.left() + area.width() * c / columns,
                          area.top() + area.height() * r / rows, area.width() / columns + 1,
                          area.height() / rows + 1);
-        const double v = grid_.Ert[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-        QColor fill(0xbb, 0xbb, 0xbb);
-        if (!std::isinf(v)) {
-          const double t =
-              hi > lo ? (std::log(v) - std::log(lo)) / (std::log(hi) - std::log(lo)) : 0;
-          fill = QColor::fromRgbF(static_cast<float>(0.95 - 0.75 * t),
-                                  static_cast<float>(0.97 - 0.55 * t),
-                                  static_cast<float>(0.98 - 0.35 * t));
-        }
+        const TGrid::TCell& v =
+            grid_.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        const double scaled = Scaled(v);
+        const QColor fill = std::isfinite(scaled) ? ScaleColour(position(scaled), grid_.Ratios)
+                                                  : QColor(0xbb, 0xbb, 0xbb);
         painter.fillRect(cell, fill);
         painter.setPen(QColor(0xff, 0xff, 0xff));
         painter.drawRect(cell);
         painter.setPen(fill.lightnessF() < 0.5 ? Qt::white : Qt::black);
-        painter.drawText(cell, Qt::AlignCenter,
-                         std::isinf(v) ? QStringLiteral("∞") : QString::number(std::lround(v)));
+        if (v.HasRuns) {
+          painter.drawText(
+              cell, Qt::AlignCenter,
+              (std::isinf(v.Ert) ? QStringLiteral("∞") : QString::number(std::lround(v.Ert))) +
+                  QStringLiteral("\n%1/%2").arg(v.Finished).arg(v.Runs));
+        }
+        if (grid_.Ratios && v.Reference) {
+          painter.setPen(QPen(Qt::black, 4));
+          painter.drawRect(cell.adjusted(2, 2, -3, -3));
+        }
       }
       painter.setPen(Qt::black);
       painter.drawText(
@@ -149,31 +187,111 @@ class TGridView : public QWidget {
     painter.drawText(QRect(-area.height() / 2, -12, area.height(), 24), Qt::AlignCenter,
                      Q(grid_.Down));
     painter.restore();
+    if (std::isfinite(lo))
+      DrawScale(painter, QRect(area.right() + 30, area.top(), 24, area.height()), lo, hi);
   }
 
  private:
+  // A cell's value on the colour scale: log of its ratio, or of its ERT.
+  double Scaled(const TGrid::TCell& cell) const {
+    if (!cell.HasRuns) return std::nan("");
+    return grid_.Ratios ? std::log(cell.Ratio) : std::log(cell.Ert);
+  }
+
+  // The colour scale from lo (bottom) to hi (top), labelled in ratios or ERTs.
+  void DrawScale(QPainter& painter, const QRect& bar, double lo, double hi) const {
+    const int steps = 64;
+    for (int k = 0; k < steps; ++k) {
+      const double t = (k + 0.5) / steps;
+      painter.fillRect(QRect(bar.left(), bar.bottom() - bar.height() * (k + 1) / steps, bar.width(),
+                             bar.height() / steps + 1),
+                       ScaleColour(t, grid_.Ratios));
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(bar);
+    for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      const double value = std::exp(lo + (hi - lo) * t);
+      const QString label = grid_.Ratios ? QStringLiteral("×%1").arg(value, 0, 'g', 2)
+                                         : QString::number(std::lround(value));
+      const int y = bar.bottom() - static_cast<int>(bar.height() * t);
+      painter.drawLine(bar.right(), y, bar.right() + 4, y);
+      painter.drawText(QRect(bar.right() + 8, y - 10, 80, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                       label);
+    }
+  }
+
   const TGrid& grid_;
 };
+
+// The sweep's points in the order of their values.
+std::vector<TSweep::TPoint> ByValue(const TSweep& sweep) {
+  std::vector<TSweep::TPoint> points = sweep.Points;
+  std::sort(points.begin(), points.end(),
+            [](const TSweep::TPoint& a, const TSweep::TPoint& b) { return a.Value < b.Value; });
+  return points;
+}
+
+// A vertical interval bar at x from low to high, out of the legend.
+void Bar(QChart* chart, QAbstractAxis* x, QAbstractAxis* y, double at, double low, double high,
+         const QPen& pen) {
+  HideFromLegend(chart, Rule(chart, x, y, at, low, at, high, pen));
+}
+
+// Lines through neighbouring values whose y is measured (finite); a value
+// that is not breaks the line. The first segment carries the legend's name.
+void Segments(QChart* chart, QAbstractAxis* x, QAbstractAxis* y,
+              const std::vector<std::pair<double, double>>& points, const QPen& pen,
+              const QString& name) {
+  bool named = false;
+  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+    if (!std::isfinite(points[k].second) || !std::isfinite(points[k + 1].second)) continue;
+    QLineSeries* line = Rule(chart, x, y, points[k].first, points[k].second, points[k + 1].first,
+                             points[k + 1].second, pen);
+    if (named) {
+      HideFromLegend(chart, line);
+    } else {
+      line->setName(name);
+      named = true;
+    }
+  }
+}
+
+QValueAxis* SweepAxis(const TSweep& sweep, bool titled) {
+  auto* x = new QValueAxis;
+  if (titled) x->setTitleText(Q(sweep.Parameter));
+  x->setLabelFormat(QStringLiteral("%d"));
+  std::int32_t first = sweep.Points.front().Value, last = first;
+  for (const TSweep::TPoint& p : sweep.Points) {
+    first = std::min(first, p.Value);
+    last = std::max(last, p.Value);
+  }
+  const double margin = std::max(0.5, (last - first) * 0.05);
+  x->setRange(first - margin, last + margin);
+  x->setTickType(QValueAxis::TicksDynamic);
+  x->setTickAnchor(first);
+  x->setTickInterval(std::max(1, (last - first + 9) / 10));
+  return x;
+}
 
 }  // namespace
 
 QString GridTitle(const TGrid& grid) {
-  return QStringLiteral(
-             "Expected running time (generations; ∞: no run finished) by %1 and %2\n(%3)")
-      .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed));
+  return grid.Ratios
+             ? QStringLiteral(
+                   "Expected running time (generations; ∞: no run finished) and finished/runs "
+                   "by %1 and %2;\ncolour: ERT over the reference of its problem (outlined), "
+                   "log scale (%3)")
+                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed))
+             : QStringLiteral(
+                   "Expected running time (generations; ∞: no run finished) and finished/runs "
+                   "by %1 and %2\n(%3)")
+                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed));
 }
 
 QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
                          std::int32_t budget) {
   auto* chart = new QChart;
-  chart->setTitle(
-      QStringLiteral(
-          "Best total overlap per generation: median over the repetitions, quartiles shaded, "
-          "up to where the median run ended<br>%1; dashed: the target %2 and the budget of %3 "
-          "generations")
-          .arg(Q(fixed))
-          .arg(DoneThreshold)
-          .arg(budget));
+  const bool bands = curves.size() <= kMaxBands;
   auto* x = new QLogValueAxis;
   x->setTitleText(QStringLiteral("generation (log scale)"));
   x->setLabelFormat(QStringLiteral("%g"));
@@ -186,66 +304,91 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std
   std::int32_t last = 10;
   for (std::size_t i = 0; i < curves.size(); ++i) {
     auto* median = new QLineSeries;
-    // The band's edges belong to the chart: an area series does not own them.
-    auto* lower = new QLineSeries(chart);
-    auto* upper = new QLineSeries(chart);
     median->setName(Q(curves[i].Name));
+    median->setPen(CurvePen(i));
     for (const TConvergenceCurve::TPoint& p : curves[i].Points) {
       median->append(p.Generation, Drawn(p.Median));
-      lower->append(p.Generation, Drawn(p.Q1));
-      upper->append(p.Generation, Drawn(p.Q3));
-      highest = std::max(highest, Drawn(p.Q3));
+      highest = std::max(highest, Drawn(bands ? p.Q3 : p.Median));
       last = std::max(last, p.Generation);
     }
-    auto* band = new QAreaSeries(upper, lower);
-    QColor fill = Colour(i, curves.size());
-    fill.setAlpha(40);
-    band->setBrush(fill);
-    band->setPen(Qt::NoPen);
-    median->setPen(QPen(Colour(i, curves.size()), 2));
-    chart->addSeries(band);
-    chart->addSeries(median);
-    HideFromLegend(chart, band);
-    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{band, median}) {
-      s->attachAxis(x);
-      s->attachAxis(y);
+    if (bands) {
+      // The band's edges belong to the chart: an area series does not own them.
+      auto* lower = new QLineSeries(chart);
+      auto* upper = new QLineSeries(chart);
+      for (const TConvergenceCurve::TPoint& p : curves[i].Points) {
+        lower->append(p.Generation, Drawn(p.Q1));
+        upper->append(p.Generation, Drawn(p.Q3));
+      }
+      auto* band = new QAreaSeries(upper, lower);
+      QColor fill = Colour(i);
+      fill.setAlpha(40);
+      band->setBrush(fill);
+      band->setPen(Qt::NoPen);
+      chart->addSeries(band);
+      HideFromLegend(chart, band);
+      band->attachAxis(x);
+      band->attachAxis(y);
     }
+    chart->addSeries(median);
+    median->attachAxis(x);
+    median->attachAxis(y);
   }
-  const double right = std::max(last, budget) * 1.25;
+  // The axis ends with the runs shown; the budget is drawn when it is within.
+  const double right = last * 1.25;
   const double top = std::pow(10.0, std::ceil(std::log10(highest)));
   const QPen dashed(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine);
   HideFromLegend(chart, Rule(chart, x, y, 1, DoneThreshold, right, DoneThreshold, dashed));
-  HideFromLegend(chart, Rule(chart, x, y, budget, 1, budget, top, dashed));
+  const bool budgetShown = budget <= right;
+  if (budgetShown) HideFromLegend(chart, Rule(chart, x, y, budget, 1, budget, top, dashed));
   x->setRange(1, right);
   y->setRange(1, top);
+  chart->setTitle(
+      QStringLiteral("Best total overlap per generation: median over the repetitions%1, up to "
+                     "where the median run ended<br>%2; dashed: the target %3%4")
+          .arg(bands ? QStringLiteral(", quartiles shaded") : QString(), Q(fixed))
+          .arg(DoneThreshold)
+          .arg(budgetShown ? QStringLiteral(" and the budget of %1 generations").arg(budget)
+                           : QStringLiteral(" (budget: %1 generations)").arg(budget)));
   chart->legend()->setAlignment(Qt::AlignRight);
   return chart;
 }
 
 QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
-                  const std::vector<std::int32_t>& targets) {
+                  const std::vector<std::int32_t>& targets, std::int32_t budget) {
   auto* chart = new QChart;
+  const bool single = targets.size() == 1;
   QStringList ladder;
   for (const std::int32_t t : targets) ladder << QString::number(t);
-  chart->setTitle(QStringLiteral("Runtime distribution: share of (run, target) pairs reached by "
-                                 "generation g<br>%1; targets %2")
-                      .arg(Q(fixed), ladder.join(QStringLiteral(", "))));
+  chart->setTitle(
+      single ? QStringLiteral("Runtime distribution to the target %1: share of runs whose best "
+                              "total came to %1 or below by generation g<br>%2; dashed: the "
+                              "budget of %3 generations")
+                   .arg(targets.front())
+                   .arg(Q(fixed))
+                   .arg(budget)
+             : QStringLiteral("Runtime distribution: share of (run, target) pairs reached by "
+                              "generation g<br>%1; targets %2 (from %3 up to the median first "
+                              "total); dashed: the budget of %4 generations")
+                   .arg(Q(fixed), ladder.join(QStringLiteral(", ")))
+                   .arg(DoneThreshold)
+                   .arg(budget));
   auto* x = new QLogValueAxis;
   x->setTitleText(QStringLiteral("generation g (log scale)"));
   x->setLabelFormat(QStringLiteral("%g"));
   auto* y = new QValueAxis;
-  y->setTitleText(QStringLiteral("share of (run, target) pairs reached"));
+  y->setTitleText(single ? QStringLiteral("share of runs that reached the target")
+                         : QStringLiteral("share of (run, target) pairs reached"));
   y->setRange(0, 1);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
-  std::int32_t last = 10;
+  std::int32_t last = std::max(10, budget);
   for (const TEcdf& curve : curves) {
     if (!curve.Steps.empty()) last = std::max(last, curve.Steps.back().Generation);
   }
   for (std::size_t i = 0; i < curves.size(); ++i) {
     auto* line = new QLineSeries;
     line->setName(Q(curves[i].Name));
-    line->setPen(QPen(Colour(i, curves.size()), 2));
+    line->setPen(CurvePen(i));
     double share = 0;
     line->append(1, 0);
     for (const TEcdf::TStep& step : curves[i].Steps) {
@@ -258,15 +401,17 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
     line->attachAxis(x);
     line->attachAxis(y);
   }
+  HideFromLegend(chart, Rule(chart, x, y, budget, 0, budget, 1,
+                             QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine)));
   x->setRange(1, last * 1.25);
   chart->legend()->setAlignment(Qt::AlignRight);
   return chart;
 }
 
-QChart* SweepChart(const TSweep& sweep) {
-  auto* chart = new QChart;
+TSweepCharts SweepCharts(const TSweep& sweep) {
+  const std::vector<TSweep::TPoint> points = ByValue(sweep);
   QStringList reference, alike;
-  for (const TSweep::TPoint& p : sweep.Points) {
+  for (const TSweep::TPoint& p : points) {
     if (p.Reference) {
       reference << QString::number(p.Value);
     } else if (p.Indistinguishable) {
@@ -277,25 +422,27 @@ QChart* SweepChart(const TSweep& sweep) {
                       .arg(Q(sweep.Parameter), Q(sweep.Fixed))
                       .arg(sweep.Repeat)
                       .arg(sweep.Budget);
-  if (!reference.isEmpty()) {
+  if (sweep.AcrossProblems) {
+    title += QStringLiteral("<br>each value of %1 is a problem of its own: not compared")
+                 .arg(Q(sweep.Short));
+  } else if (!reference.isEmpty()) {
     title += QStringLiteral(
-                 "<br>reference (least ERT): %1 = %2; not told apart from it "
+                 "<br>reference (fixed before the runs): %1 = %2; cannot be told apart from it "
                  "(Mann–Whitney, Holm, p ≥ 0.05): %3")
                  .arg(Q(sweep.Short), reference.constFirst(),
                       alike.isEmpty() ? QStringLiteral("none")
                                       : Q(sweep.Short) + QStringLiteral(" = ") +
                                             alike.join(QStringLiteral(", ")));
   }
-  chart->setTitle(title);
 
-  // Generations: finite values span the left axis, log scale when they span
-  // more than tenfold; an infinite one is drawn at the budget.
-  double lo = kInfinite, hi = 0;
-  for (const TSweep::TPoint& p : sweep.Points) {
-    for (const double v : {p.Ert, p.MedianAll}) {
-      const double drawn = std::isinf(v) ? sweep.Budget : v;
-      lo = std::min(lo, std::max(1.0, drawn));
-      hi = std::max(hi, drawn);
+  // Above: generations, log scale when they span more than tenfold; an
+  // infinite value is drawn at the budget, hollow.
+  auto* generations = new QChart;
+  generations->setTitle(title);
+  double lo = sweep.Budget, hi = sweep.Budget;
+  for (const TSweep::TPoint& p : points) {
+    for (const double v : {p.Ert, p.ErtLow, p.MedianAll}) {
+      if (std::isfinite(v)) lo = std::min(lo, std::max(1.0, v));
     }
   }
   const bool logScale = hi > 10 * lo;
@@ -315,85 +462,116 @@ QChart* SweepChart(const TSweep& sweep) {
   }
   y->setTitleText(logScale ? QStringLiteral("generations (log scale)")
                            : QStringLiteral("generations"));
-  auto* x = new QValueAxis;
-  x->setTitleText(Q(sweep.Parameter));
-  x->setLabelFormat(QStringLiteral("%d"));
+  QValueAxis* x = SweepAxis(sweep, false);
+  generations->addAxis(x, Qt::AlignBottom);
+  generations->addAxis(y, Qt::AlignLeft);
+  const auto atBudget = [&sweep](double v) { return std::isinf(v) ? sweep.Budget : v; };
+  const double offset = 0.12 * x->tickInterval();  // the median beside the ERT
+  std::vector<std::pair<double, double>> erts, medians;
+  auto* ert = new QScatterSeries;
+  ert->setName(QStringLiteral("ERT, bootstrap 95 % interval"));
+  ert->setColor(Colour(3));
+  ert->setBorderColor(Colour(3));
+  ert->setMarkerSize(9);
+  auto* median = new QScatterSeries;
+  median->setName(QStringLiteral("median over all runs, interval ≥ 95 %"));
+  median->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+  median->setColor(Colour(4));
+  median->setBorderColor(Colour(4));
+  median->setMarkerSize(9);
+  auto* censored = new QScatterSeries;
+  censored->setName(QStringLiteral("infinite (too few runs finished), at the budget"));
+  censored->setColor(Qt::white);
+  censored->setBorderColor(Qt::black);
+  censored->setMarkerSize(9);
+  for (const TSweep::TPoint& p : points) {
+    (std::isinf(p.Ert) ? censored : ert)->append(p.Value, atBudget(p.Ert));
+    (std::isinf(p.MedianAll) ? censored : median)->append(p.Value + offset, atBudget(p.MedianAll));
+    erts.emplace_back(p.Value, p.Ert);
+    medians.emplace_back(p.Value + offset, p.MedianAll);
+  }
+  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{ert, median, censored}) {
+    generations->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+  }
+  for (const TSweep::TPoint& p : points) {
+    Bar(generations, x, y, p.Value, atBudget(p.ErtLow), atBudget(p.ErtHigh), QPen(Colour(3), 1));
+    if (p.MedianInterval) {
+      Bar(generations, x, y, p.Value + offset, atBudget(p.MedianInterval->Low),
+          atBudget(p.MedianInterval->High), QPen(Colour(4), 1));
+    }
+  }
+  Segments(generations, x, y, erts, QPen(Colour(3), 2), QStringLiteral("ERT"));
+  Segments(generations, x, y, medians, QPen(Colour(4), 1.5, Qt::DashLine),
+           QStringLiteral("median"));
+  auto* budget = Rule(generations, x, y, x->min(), sweep.Budget, x->max(), sweep.Budget,
+                      QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine));
+  budget->setName(QStringLiteral("budget (%1 generations)").arg(sweep.Budget));
+  generations->legend()->setAlignment(Qt::AlignRight);
+
+  // Below: the share of finished runs with its Wilson interval.
+  auto* finished = new QChart;
+  QValueAxis* x2 = SweepAxis(sweep, true);
   auto* share = new QValueAxis;
-  share->setTitleText(QStringLiteral("finished runs (%, Wilson 95 % interval)"));
-  share->setRange(0, 110);
+  share->setTitleText(QStringLiteral("finished runs (%)"));
+  share->setRange(0, 105);
   share->setTickType(QValueAxis::TicksDynamic);
   share->setTickAnchor(0);
   share->setTickInterval(25);
   share->setLabelFormat(QStringLiteral("%d"));
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
-  chart->addAxis(share, Qt::AlignRight);
-
-  auto* ert = new QLineSeries;
-  ert->setName(QStringLiteral("ERT"));
-  ert->setPointsVisible(true);
-  ert->setPen(QPen(Colour(0), 2));
-  auto* median = new QScatterSeries;
-  median->setName(QStringLiteral("median over all runs"));
-  median->setColor(Colour(1));
-  median->setBorderColor(Colour(1));
-  median->setMarkerSize(9);
-  auto* censored = new QScatterSeries;
-  censored->setName(QStringLiteral("median censored (∞), at the budget"));
-  censored->setColor(Qt::white);
-  censored->setBorderColor(Colour(1));
-  censored->setMarkerSize(9);
-  auto* finished = new QLineSeries;
-  finished->setName(QStringLiteral("finished runs (%)"));
-  finished->setPen(QPen(Colour(2), 2, Qt::DashLine));
-  finished->setPointsVisible(true);
-  std::int32_t first = sweep.Points.front().Value, lastValue = first;
-  std::vector<QLineSeries*> bars;
-  for (const TSweep::TPoint& p : sweep.Points) {
-    first = std::min(first, p.Value);
-    lastValue = std::max(lastValue, p.Value);
-    ert->append(p.Value, std::isinf(p.Ert) ? sweep.Budget : p.Ert);
-    (std::isinf(p.MedianAll) ? censored : median)
-        ->append(p.Value, std::isinf(p.MedianAll) ? sweep.Budget : p.MedianAll);
-    finished->append(p.Value, p.SuccessPercent);
-    auto* bar = new QLineSeries;
-    bar->append(p.Value, p.SuccessLowPercent);
-    bar->append(p.Value, p.SuccessHighPercent);
-    bar->setPen(QPen(Colour(2), 1));
-    bars.push_back(bar);
+  finished->addAxis(x2, Qt::AlignBottom);
+  finished->addAxis(share, Qt::AlignLeft);
+  auto* rate = new QScatterSeries;
+  rate->setName(QStringLiteral("finished runs, Wilson 95 % interval"));
+  rate->setColor(Colour(2));
+  rate->setBorderColor(Colour(2));
+  rate->setMarkerSize(9);
+  std::vector<std::pair<double, double>> rates;
+  for (const TSweep::TPoint& p : points) {
+    rate->append(p.Value, p.SuccessPercent);
+    rates.emplace_back(p.Value, p.SuccessPercent);
   }
-  for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{ert, median, censored}) {
-    chart->addSeries(s);
-    s->attachAxis(x);
-    s->attachAxis(y);
+  finished->addSeries(rate);
+  rate->attachAxis(x2);
+  rate->attachAxis(share);
+  for (const TSweep::TPoint& p : points) {
+    Bar(finished, x2, share, p.Value, p.SuccessLowPercent, p.SuccessHighPercent,
+        QPen(Colour(2), 1));
   }
-  for (QLineSeries* bar : bars) {
-    chart->addSeries(bar);
-    HideFromLegend(chart, bar);
-    bar->attachAxis(x);
-    bar->attachAxis(share);
-  }
-  chart->addSeries(finished);
-  finished->attachAxis(x);
-  finished->attachAxis(share);
-  const double margin = std::max(0.5, (lastValue - first) * 0.05);
-  x->setRange(first - margin, lastValue + margin);
-  x->setTickType(QValueAxis::TicksDynamic);
-  x->setTickAnchor(first);
-  x->setTickInterval(std::max(1, (lastValue - first + 9) / 10));
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  return chart;
+  Segments(finished, x2, share, rates, QPen(Colour(2), 2), QString());
+  HideFromLegend(finished, finished->series().back());
+  finished->legend()->setAlignment(Qt::AlignRight);
+  return {generations, finished};
 }
 
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
                           const std::vector<std::int32_t>& targets) {
   const std::string fixed = FixedParameters(experiment);
-  Save(ConvergenceChart(ConvergenceCurves(experiment, runs), fixed, experiment.MaxGenerations), dir,
-       "convergence");
-  const std::vector<std::int32_t> ladder = targets.empty() ? DefaultTargets(runs) : targets;
-  Save(EcdfChart(RuntimeDistributions(experiment, runs, ladder), fixed, ladder), dir, "ecdf");
-  if (const auto sweep = Sweep(experiment, runs)) Save(SweepChart(*sweep), dir, "sweep");
+  const std::int32_t budget = experiment.MaxGenerations;
+  Save(ConvergenceChart(ConvergenceCurves(experiment, runs), fixed, budget), dir, "convergence");
+  const std::vector<std::int32_t> pooled =
+      EcdfTargets(runs, targets.empty() ? DefaultTargets(runs) : targets);
+  Save(EcdfChart(RuntimeDistributions(experiment, runs, pooled), fixed, pooled, budget), dir,
+       "ecdf");
+  const std::vector<std::int32_t> hundred{DoneThreshold};
+  Save(EcdfChart(RuntimeDistributions(experiment, runs, hundred), fixed, hundred, budget), dir,
+       "ecdf-100");
+  if (const auto sweep = Sweep(experiment, runs)) {
+    const TSweepCharts charts = SweepCharts(*sweep);
+    QWidget panels;
+    auto* layout = new QVBoxLayout(&panels);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QChart* chart : {charts.Generations, charts.Finished}) {
+      auto* view = new QChartView(chart);
+      view->setRenderHint(QPainter::Antialiasing);
+      layout->addWidget(view, chart == charts.Generations ? 2 : 1);
+    }
+    panels.resize(960, 800);
+    SaveWidget(panels, dir, "sweep");
+  }
   if (const auto grid = Grid(experiment, runs)) {
     TGridView view(*grid);
     SaveWidget(view, dir, "grid");

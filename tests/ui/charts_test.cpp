@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -343,7 +344,7 @@ class ChartsTest : public QObject {
     RunExperiment(e, dir.path().toStdString(), 2, "test", [](const TProgress&) {});
     const std::vector<TRunResult> runs = ReadExperimentFolder(dir.path().toStdString()).Runs;
     WriteExperimentPlots(dir.path().toStdString(), e, runs);
-    for (const char* name : {"convergence", "ecdf", "sweep"}) {
+    for (const char* name : {"convergence", "ecdf", "ecdf-100", "sweep"}) {
       QVERIFY2(QSvgRenderer(dir.filePath(QStringLiteral("%1.svg").arg(name))).isValid(), name);
       QVERIFY2(!QImage(dir.filePath(QStringLiteral("%1.png").arg(name))).isNull(), name);
     }
@@ -360,8 +361,17 @@ class ChartsTest : public QObject {
     QCOMPARE(curves[1].Points.front().Generation, 1);
     for (const auto& p : curves[1].Points) QVERIFY(p.Q1 <= p.Median && p.Median <= p.Q3);
     std::unique_ptr<QChart> convergence(ConvergenceChart(curves, FixedParameters(e), 100000));
-    // A median line and a band per setting, and the target and budget lines.
-    QCOMPARE(convergence->series().size(), 6 + 2);
+    // A median line and a band per setting, and the target line; the axis
+    // ends with the runs, far below the budget, which is left out.
+    QCOMPARE(convergence->series().size(), 6 + 1);
+    const auto* axis = qobject_cast<QLogValueAxis*>(convergence->axes(Qt::Horizontal).front());
+    std::int32_t longest = 10;  // the axis shows ten generations at least
+    for (const auto& c : curves) longest = std::max(longest, c.Points.back().Generation);
+    QCOMPARE(axis->max(), longest * 1.25);
+    // Past five settings, no bands: they would blur into one.
+    std::vector<TConvergenceCurve> many(6, curves[0]);
+    std::unique_ptr<QChart> crowded(ConvergenceChart(many, FixedParameters(e), 10));
+    QCOMPARE(crowded->series().size(), 6 + 2);  // and the budget, now within the axis
     QVERIFY(convergence->title().contains(QStringLiteral("N 8, S 20, V 10")));
     std::size_t medians = 0;
     for (QAbstractSeries* s : convergence->series()) {
@@ -386,6 +396,14 @@ class ChartsTest : public QObject {
       }
     }
 
+    // The pooled distribution counts targets from 100 up to the median first
+    // total: above it, most runs reach a target at the start.
+    std::vector<TRunResult> starts(3);
+    for (std::size_t k = 0; k < starts.size(); ++k) starts[k].History = {{1, 400 + 300 * int(k)}};
+    QCOMPARE(EcdfTargets(starts, {100, 200, 500, 1000, 2000}),
+             (std::vector<std::int32_t>{100, 200, 500}));  // the median is 700
+    QCOMPARE(EcdfTargets(starts, {1000, 2000}), (std::vector<std::int32_t>{100}));
+
     // Sweep: ERT, medians and success per value; the title names the
     // reference and never a "fastest" setting.
     const auto sweep = Sweep(e, runs);
@@ -399,12 +417,25 @@ class ChartsTest : public QObject {
       QVERIFY(p.SuccessLowPercent < 100.0 && p.SuccessHighPercent == 100.0);
     }
     QCOMPARE(references, 1);
-    std::unique_ptr<QChart> chart(SweepChart(*sweep));
-    // ERT, medians (finite and censored), the share of finished runs, and
-    // one interval bar per setting.
-    QCOMPARE(chart->series().size(), 4 + 3);
-    QVERIFY(chart->title().contains(QStringLiteral("reference")));
-    QVERIFY(!chart->title().contains(QStringLiteral("fastest")));
+    for (const TSweep::TPoint& p : sweep->Points) {
+      QVERIFY(p.ErtLow <= p.Ert && p.Ert <= p.ErtHigh);
+      QVERIFY(!p.MedianInterval);  // three runs are too few for it
+    }
+    QVERIFY(sweep->Points[0].Reference);  // the first of the list, fixed before the runs
+    const TSweepCharts charts = SweepCharts(*sweep);
+    std::unique_ptr<QChart> above(charts.Generations), below(charts.Finished);
+    QVERIFY(above->title().contains(QStringLiteral("reference (fixed before the runs): M = 0")));
+    QVERIFY(!above->title().contains(QStringLiteral("fastest")));
+    // Below: the rates, a Wilson bar each, and the two segments between them.
+    QCOMPARE(below->series().size(), 1 + 3 + 2);
+    // Each value of N is a problem of its own: nothing is compared.
+    TExperiment byNumbers = e;
+    byNumbers.Numbers = {8, 9};
+    byNumbers.Mutates = {0};
+    std::vector<TRunResult> twoProblems(runs.begin(), runs.begin() + 6);
+    const auto across = Sweep(byNumbers, twoProblems);
+    QVERIFY(across && across->AcrossProblems);
+    for (const TSweep::TPoint& p : across->Points) QVERIFY(!p.Reference);
 
     e.Sizes = {20, 25};  // two parameters vary: no sweep, a grid
     QVERIFY(!Sweep(e, runs).has_value());
@@ -421,7 +452,14 @@ class ChartsTest : public QObject {
     QCOMPARE(grid->Columns, (std::vector<std::int32_t>{0, 2, 4}));
     QCOMPARE(grid->Rows, (std::vector<std::int32_t>{6, 8}));
     const auto compared = CompareSettings(g, gridRuns);
-    QCOMPARE(grid->Ert[1][2], compared[5].Ert);  // N 8, M 4: the last setting
+    const TGrid::TCell& last = grid->Cells[1][2];  // N 8, M 4: the last setting
+    QCOMPARE(last.Ert, compared[5].Ert);
+    QCOMPARE(last.Runs, 2);
+    QVERIFY(grid->Ratios);
+    // Each row is a problem: its cells against its own reference, M 0.
+    QVERIFY(grid->Cells[1][0].Reference && !last.Reference);
+    QCOMPARE(last.Ratio, compared[5].Ert / compared[3].Ert);
+    QCOMPARE(grid->Cells[1][0].Ratio, 1.0);
     WriteExperimentPlots(gridDir.path().toStdString(), g, gridRuns);
     QVERIFY(QSvgRenderer(gridDir.filePath("grid.svg")).isValid());
     QVERIFY(!QImage(gridDir.filePath("grid.png")).isNull());

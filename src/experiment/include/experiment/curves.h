@@ -7,6 +7,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/run.h"
+#include "experiment/statistics.h"
 
 namespace rechtecke {
 
@@ -40,20 +41,31 @@ std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
                                         const std::vector<TRunResult>& runs,
                                         const std::vector<std::int32_t>& targets);
 
-// When exactly one parameter has more than one value: per value, the ERT,
-// the median generations over all runs (an unfinished run counting as
-// infinite), the success rate with its Wilson interval, and how the value
-// compares with the reference (the least ERT).
+// The targets that the pooled runtime distribution counts: those of the
+// ladder from 100 up to the median best total of the runs' first
+// generations (a target above it is reached by most runs at the start and
+// would lift every curve alike); 100 alone when none is left.
+std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
+                                      const std::vector<std::int32_t>& ladder);
+
+// When exactly one parameter has more than one value: per value, the ERT
+// with its bootstrap interval, the median generations over all runs (an
+// unfinished run counting as infinite) with its interval, the success rate
+// with its Wilson interval, and, when the parameter is the search's own
+// (variation or mutate), how the value compares with the reference. Values
+// of numbers or size are problems of their own and are not compared.
 struct TSweep {
   std::string Parameter;  // e.g. "mutation rate M (%)"
   std::string Short;      // e.g. "M"
   std::string Fixed;      // the other parameters, e.g. "N 22, S 30, V 10"
   std::int32_t Repeat = 0;
   std::int32_t Budget = 0;  // generations at most per run
+  bool AcrossProblems = false;
   struct TPoint {
     std::int32_t Value = 0;
-    double Ert = 0;        // may be infinite
-    double MedianAll = 0;  // may be infinite
+    double Ert = 0, ErtLow = 0, ErtHigh = 0;  // may be infinite
+    double MedianAll = 0;                     // may be infinite
+    std::optional<TInterval> MedianInterval;  // none below six runs
     double SuccessPercent = 0, SuccessLowPercent = 0, SuccessHighPercent = 0;
     bool Reference = false;
     bool Indistinguishable = false;  // from the reference (Holm-corrected p >= 0.05)
@@ -62,12 +74,23 @@ struct TSweep {
 };
 std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 
-// When exactly two parameters vary: the ERT of every pair of their values.
+// When exactly two parameters vary: per pair of their values the ERT, the
+// finished runs, and the ratio of the ERT to the reference of the cell's
+// problem. When both parameters define problems (numbers and size), every
+// cell is a problem of its own and has no ratio.
 struct TGrid {
   std::string Across, Down;  // the two parameters' long names: columns, rows
   std::string Fixed;
   std::vector<std::int32_t> Columns, Rows;
-  std::vector<std::vector<double>> Ert;  // [row][column], may be infinite
+  bool Ratios = false;  // whether cells are compared with a reference
+  struct TCell {
+    bool HasRuns = false;
+    double Ert = kInfinite;
+    std::int64_t Finished = 0, Runs = 0;
+    double Ratio = 0;  // ERT over the reference's ERT; NaN when both are infinite
+    bool Reference = false;
+  };
+  std::vector<std::vector<TCell>> Cells;  // [row][column]
 };
 std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 

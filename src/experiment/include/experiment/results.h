@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "experiment/experiment.h"
 #include "experiment/run.h"
+#include "experiment/statistics.h"
 
 namespace rechtecke {
 
@@ -18,6 +20,12 @@ namespace rechtecke {
 // grows with the number of problems but the rank sums of ranking.csv.
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 std::string HistoryCsv(const std::vector<TRunResult>& runs);
+
+// The 95 % bootstrap interval of a setting's ERT as summary.csv shows it
+// (BootstrapErt): its stream seeded by the experiment's seed and the setting
+// alone, so that any jobs, shards and merges give the same.
+TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
+                             std::span<const double> finished, std::span<const double> unfinished);
 
 // The targets of the fixed-target view: 100, 200, 500, 1000, ... up to the
 // largest best total of any run's first generation (100 at least).

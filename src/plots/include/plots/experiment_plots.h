@@ -13,16 +13,31 @@ class QChart;
 
 namespace rechtecke {
 
-// The charts; the caller owns them.
+// The charts; the caller owns them. Each setting's curve has a colour of a
+// colour-blind-safe palette, and a line style of its own once there are
+// more settings than colours.
+// The median curves, with quartile bands up to five settings; the x axis ends
+// with the runs shown.
 QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
                          std::int32_t budget);
+// The runtime distribution over the targets (one target: that target's
+// alone), with the budget as a dashed vertical line.
 QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
-                  const std::vector<std::int32_t>& targets);
-QChart* SweepChart(const TSweep& sweep);
+                  const std::vector<std::int32_t>& targets, std::int32_t budget);
+// The sweep's two panels on one x axis: above, the ERT with its bootstrap
+// interval and the median over all runs with its interval, the budget as a
+// line; below, the share of finished runs with Wilson bars. Lines join only
+// neighbouring values whose figure is finite.
+struct TSweepCharts {
+  QChart* Generations;
+  QChart* Finished;
+};
+TSweepCharts SweepCharts(const TSweep& sweep);
 // The heatmap's title.
 QString GridTitle(const TGrid& grid);
 
-// Writes convergence.svg/.png and ecdf.svg/.png, sweep.svg/.png when one
+// Writes convergence, ecdf (targets from 100 up to the median first total)
+// and ecdf-100 (the target 100 alone) as .svg and .png, sweep.svg/.png when one
 // parameter varies and grid.svg/.png when two do, into dir. No targets: the
 // default ladder. Needs a QApplication (the offscreen platform will do).
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
