@@ -3,6 +3,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -223,6 +224,26 @@ class TGridView : public QWidget {
   const TGrid& grid_;
 };
 
+// Lays the charts out, then widens the margins of each so that all their
+// plot areas span the same columns of pixels: panels on one x axis.
+void AlignPlotAreas(QWidget& panels, const std::vector<QChart*>& charts) {
+  static_cast<void>(panels.grab());  // lays the widgets and the charts out
+  double left = 0, right = 1e9;
+  for (QChart* chart : charts) {
+    left = std::max(left, chart->mapToScene(chart->plotArea().topLeft()).x());
+    right = std::min(right, chart->mapToScene(chart->plotArea().topRight()).x());
+  }
+  for (QChart* chart : charts) {
+    const QRectF area(chart->mapToScene(chart->plotArea().topLeft()),
+                      chart->mapToScene(chart->plotArea().bottomRight()));
+    QMargins margins = chart->margins();
+    margins.setLeft(margins.left() + static_cast<int>(std::lround(left - area.left())));
+    margins.setRight(margins.right() + static_cast<int>(std::lround(area.right() - right)));
+    chart->setMargins(margins);
+    chart->layout()->activate();
+  }
+}
+
 // The sweep's points in the order of their values.
 std::vector<TSweep::TPoint> ByValue(const TSweep& sweep) {
   std::vector<TSweep::TPoint> points = sweep.Points;
@@ -238,21 +259,13 @@ void Bar(QChart* chart, QAbstractAxis* x, QAbstractAxis* y, double at, double lo
 }
 
 // Lines through neighbouring values whose y is measured (finite); a value
-// that is not breaks the line. The first segment carries the legend's name.
+// that is not breaks the line. The markers' series name them in the legend.
 void Segments(QChart* chart, QAbstractAxis* x, QAbstractAxis* y,
-              const std::vector<std::pair<double, double>>& points, const QPen& pen,
-              const QString& name) {
-  bool named = false;
+              const std::vector<std::pair<double, double>>& points, const QPen& pen) {
   for (std::size_t k = 0; k + 1 < points.size(); ++k) {
     if (!std::isfinite(points[k].second) || !std::isfinite(points[k + 1].second)) continue;
-    QLineSeries* line = Rule(chart, x, y, points[k].first, points[k].second, points[k + 1].first,
-                             points[k + 1].second, pen);
-    if (named) {
-      HideFromLegend(chart, line);
-    } else {
-      line->setName(name);
-      named = true;
-    }
+    HideFromLegend(chart, Rule(chart, x, y, points[k].first, points[k].second, points[k + 1].first,
+                               points[k + 1].second, pen));
   }
 }
 
@@ -367,8 +380,8 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
                    .arg(Q(fixed))
                    .arg(budget)
              : QStringLiteral("Runtime distribution: share of (run, target) pairs reached by "
-                              "generation g<br>%1; targets %2 (from %3 up to the median first "
-                              "total); dashed: the budget of %4 generations")
+                              "generation g; dashed: the budget of %4 generations<br>%1<br>"
+                              "targets %2 (from %3 up to the median first total)")
                    .arg(Q(fixed), ladder.join(QStringLiteral(", ")))
                    .arg(DoneThreshold)
                    .arg(budget));
@@ -441,8 +454,11 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
   generations->setTitle(title);
   double lo = sweep.Budget, hi = sweep.Budget;
   for (const TSweep::TPoint& p : points) {
-    for (const double v : {p.Ert, p.ErtLow, p.MedianAll}) {
-      if (std::isfinite(v)) lo = std::min(lo, std::max(1.0, v));
+    const TInterval median = p.MedianInterval.value_or(TInterval{p.MedianAll, p.MedianAll});
+    for (const double v : {p.Ert, p.ErtLow, p.ErtHigh, p.MedianAll, median.Low, median.High}) {
+      if (!std::isfinite(v)) continue;
+      lo = std::min(lo, std::max(1.0, v));
+      hi = std::max(hi, v);
     }
   }
   const bool logScale = hi > 10 * lo;
@@ -495,6 +511,7 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
     series->attachAxis(x);
     series->attachAxis(y);
   }
+  if (censored->count() == 0) HideFromLegend(generations, censored);
   for (const TSweep::TPoint& p : points) {
     Bar(generations, x, y, p.Value, atBudget(p.ErtLow), atBudget(p.ErtHigh), QPen(Colour(3), 1));
     if (p.MedianInterval) {
@@ -502,9 +519,8 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
           atBudget(p.MedianInterval->High), QPen(Colour(4), 1));
     }
   }
-  Segments(generations, x, y, erts, QPen(Colour(3), 2), QStringLiteral("ERT"));
-  Segments(generations, x, y, medians, QPen(Colour(4), 1.5, Qt::DashLine),
-           QStringLiteral("median"));
+  Segments(generations, x, y, erts, QPen(Colour(3), 2));
+  Segments(generations, x, y, medians, QPen(Colour(4), 1.5, Qt::DashLine));
   auto* budget = Rule(generations, x, y, x->min(), sweep.Budget, x->max(), sweep.Budget,
                       QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine));
   budget->setName(QStringLiteral("budget (%1 generations)").arg(sweep.Budget));
@@ -539,8 +555,7 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
     Bar(finished, x2, share, p.Value, p.SuccessLowPercent, p.SuccessHighPercent,
         QPen(Colour(2), 1));
   }
-  Segments(finished, x2, share, rates, QPen(Colour(2), 2), QString());
-  HideFromLegend(finished, finished->series().back());
+  Segments(finished, x2, share, rates, QPen(Colour(2), 2));
   finished->legend()->setAlignment(Qt::AlignRight);
   return {generations, finished};
 }
@@ -569,7 +584,8 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
       view->setRenderHint(QPainter::Antialiasing);
       layout->addWidget(view, chart == charts.Generations ? 2 : 1);
     }
-    panels.resize(960, 800);
+    panels.resize(960, 820);
+    AlignPlotAreas(panels, {charts.Generations, charts.Finished});
     SaveWidget(panels, dir, "sweep");
   }
   if (const auto grid = Grid(experiment, runs)) {
