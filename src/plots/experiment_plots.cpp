@@ -355,6 +355,7 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std
   if (budgetShown) HideFromLegend(chart, Rule(chart, x, y, budget, 1, budget, top, dashed));
   x->setRange(1, right);
   y->setRange(1, top);
+  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);  // shows the line style
   chart->setTitle(
       QStringLiteral("Best total overlap per generation: median over the repetitions%1, up to "
                      "where the median run ended<br>%2; dashed: the target %3%4")
@@ -418,6 +419,7 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
                              QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine)));
   x->setRange(1, last * 1.25);
   chart->legend()->setAlignment(Qt::AlignRight);
+  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);  // shows the line style
   return chart;
 }
 
