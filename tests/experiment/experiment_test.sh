@@ -43,7 +43,7 @@ diff -q "$work/trace-run" "$work/history-run" >/dev/null || fail "history of run
 #     draws a merged folder later from its files alone; a copy of the tool
 #     without rechtecke-plot beside it says so in one line and exits 0 with
 #     the experiment's files written.
-plots="ecdf.svg ecdf.png convergence.svg convergence.png sweep.svg sweep.png"
+plots="ecdf.svg ecdf.png ecdf-100.svg ecdf-100.png convergence.svg convergence.png sweep.svg sweep.png"
 "$experiment" --out "$work/plotted" --numbers 8 --mutate 0:2 --repeat 3 --plot 2>"$work/err" ||
   fail "--plot: $(cat "$work/err")"
 [ -s "$work/err" ] && fail "--plot wrote to stderr: $(cat "$work/err")"

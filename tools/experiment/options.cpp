@@ -142,7 +142,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
           "reference or all")
       ->type_name("WHAT");
   app.add_flag("--plot", o.Plot,
-               "also draw ecdf.svg/.png, convergence.svg/.png and, when one parameter varies, "
+               "also draw ecdf.svg/.png, ecdf-100.svg/.png, convergence.svg/.png and, when one "
+               "parameter varies, "
                "sweep.svg/.png, when two vary, grid.svg/.png");
 
   CLI::App* merge = app.add_subcommand(

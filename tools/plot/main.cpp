@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
   try {
     CLI::App app(
         "Draws the plots of an experiment folder of rechtecke-experiment from its files\n"
-        "(experiment.json, runs.csv, history.csv): ecdf, convergence, and sweep or grid,\n"
-        "each as SVG and PNG. Needs no display.",
+        "(experiment.json, runs.csv, history.csv): ecdf, ecdf-100, convergence, and sweep\n"
+        "or grid, each as SVG and PNG. Needs no display.",
         "rechtecke-plot");
     app.set_version_flag("--version", VersionText("rechtecke-plot"), "show the version");
     app.add_option("DIR", options.Dir, "the experiment's folder")->required();
