@@ -150,8 +150,9 @@ class TGridView : public QWidget {
         const TGrid::TCell& v =
             grid_.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
         const double scaled = Scaled(v);
-        const QColor fill = std::isfinite(scaled) ? ScaleColour(position(scaled), grid_.Ratios)
-                                                  : QColor(0xbb, 0xbb, 0xbb);
+        // An infinite ratio (one side never finished) takes the scale's end.
+        const QColor fill = std::isnan(scaled) ? QColor(0xbb, 0xbb, 0xbb)
+                                               : ScaleColour(position(scaled), grid_.Ratios);
         painter.fillRect(cell, fill);
         painter.setPen(QColor(0xff, 0xff, 0xff));
         painter.drawRect(cell);
@@ -193,10 +194,13 @@ class TGridView : public QWidget {
   }
 
  private:
-  // A cell's value on the colour scale: log of its ratio, or of its ERT.
+  // A cell's value on the colour scale: log of its ratio (infinite when one
+  // side never finished), or of its ERT; NaN for grey: no runs, no ratio
+  // (neither finished), or an infinite ERT.
   double Scaled(const TGrid::TCell& cell) const {
     if (!cell.HasRuns) return std::nan("");
-    return grid_.Ratios ? std::log(cell.Ratio) : std::log(cell.Ert);
+    if (grid_.Ratios) return std::log(cell.Ratio);
+    return std::isinf(cell.Ert) ? std::nan("") : std::log(cell.Ert);
   }
 
   // The colour scale from lo (bottom) to hi (top), labelled in ratios or ERTs.

@@ -259,6 +259,13 @@ grep -q '"reference": {"variation": 10, "mutate": 4}' "$work/ref4/experiment.jso
 for dir in problems ref4 pairs; do
   holm_ok "$work/$dir/comparison.csv" >"$work/holm" || fail "$dir: Holm not per problem: $(head -3 "$work/holm")"
 done
+# Shards of --compare all merge into the same files as the whole.
+for i in 0 1; do
+  "$experiment" --out "$work/pairs-$i" "${problems[@]}" --compare all --shard $i/2 || fail "--compare all shard $i/2 failed"
+done
+"$experiment" merge --out "$work/pairs-merged" "$work/pairs-1" "$work/pairs-0" 2>"$work/err" ||
+  fail "merging the --compare all shards: $(cat "$work/err")"
+same "$work/pairs" "$work/pairs-merged" "--compare all: shards merged vs whole"
 # The runs do not depend on the reference: the same runs, other comparisons.
 cmp -s <(cut -d, -f1-10 "$work/problems/runs.csv") <(cut -d, -f1-10 "$work/ref4/runs.csv") ||
   fail "--reference changed the runs"
