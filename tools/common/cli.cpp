@@ -15,19 +15,6 @@ std::string RangeText(std::int64_t lo, std::int64_t hi) {
   return "from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
 
-// A plain decimal integer in lo..hi; throws std::invalid_argument naming the
-// range (the option's name is added by CLI11's check).
-std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi) {
-  const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
-  if (!value) {
-    // "010" reads as 8 to some parsers and as 10 to others: it is refused.
-    throw std::invalid_argument("expected an integer " + RangeText(lo, hi) +
-                                (HasLeadingZero(text) ? " without leading zeros" : "") + ", got '" +
-                                text + "'");
-  }
-  return *value;
-}
-
 // A value that is itself an option ("--png --summary") means the value is
 // missing: an error message, or "" when it is fine.
 std::string CheckNotAnOption(const std::string& value) {
@@ -38,6 +25,17 @@ std::string CheckNotAnOption(const std::string& value) {
 }
 
 }  // namespace
+
+std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi) {
+  const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
+  if (!value) {
+    // "010" reads as 8 to some parsers and as 10 to others: it is refused.
+    throw std::invalid_argument("expected an integer " + RangeText(lo, hi) +
+                                (HasLeadingZero(text) ? " without leading zeros" : "") + ", got '" +
+                                text + "'");
+  }
+  return *value;
+}
 
 template <typename Int>
 CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std::int64_t lo,

@@ -20,6 +20,11 @@ template <typename Int>
 CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std::int64_t lo,
                         std::int64_t hi, const std::string& help);
 
+// A plain decimal integer in lo..hi; throws std::invalid_argument "expected
+// an integer from LO to HI, got 'X'", saying "without leading zeros" for
+// one that has them (the caller adds the option's name).
+std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi);
+
 // The four search parameters, with their ranges, start values and help
 // from the parameter table.
 void AddParameters(CLI::App& app, TParameters& target);

@@ -8,7 +8,6 @@
 
 #include "cli.h"
 #include "experiment/value_list.h"
-#include "toolkit/integers.h"
 #include "toolkit/text.h"
 
 namespace rechtecke {
@@ -57,13 +56,10 @@ void ParseReference(const std::string& text, TExperiment& e) {
     }
     seen = true;
     const TParameter& p = key == "variation" ? kVariation : kMutate;
-    const auto value = ParseInteger<std::int32_t>(part.substr(equals + 1));
-    if (!value || *value < p.Min || *value > p.Max) {
-      throw std::invalid_argument(key + ": expected an integer from " + std::to_string(p.Min) +
-                                  " to " + std::to_string(p.Max) + ", got '" +
-                                  part.substr(equals + 1) + "'");
-    }
-    (key == "variation" ? e.ReferenceVariation : e.ReferenceMutate) = *value;
+    const auto value =
+        ForOption(key, [&] { return ParseIntegerIn(part.substr(equals + 1), p.Min, p.Max); });
+    (key == "variation" ? e.ReferenceVariation : e.ReferenceMutate) =
+        static_cast<std::int32_t>(value);
   }
 }
 
