@@ -44,7 +44,7 @@ std::string Describe(const TSetting& s, const std::vector<int>& which) {
 // The runs of each setting, in run order.
 std::vector<std::vector<const TRunResult*>> BySetting(const TExperiment& e,
                                                       const std::vector<TRunResult>& runs) {
-  std::vector<std::vector<const TRunResult*>> by(e.Settings().size());
+  std::vector<std::vector<const TRunResult*>> by(e.SettingCount());
   for (const TRunResult& r : runs)
     by[static_cast<std::size_t>(e.SettingIndex(r.Run))].push_back(&r);
   return by;
@@ -62,7 +62,7 @@ std::vector<int> Others(const std::vector<int>& varying) {
 
 std::string FixedParameters(const TExperiment& experiment) {
   const std::vector<int> fixed = Others(Varying(experiment));
-  std::string text = Describe(experiment.Settings().front(), fixed);
+  std::string text = Describe(experiment.SettingAt(0), fixed);
   if (!text.empty()) text += "; ";
   return text + std::to_string(experiment.Repeat) + " runs per setting";
 }

@@ -37,13 +37,8 @@ TShard ParseShard(const std::string& text) {
 
 std::vector<TSetting> TExperiment::Settings() const {
   std::vector<TSetting> settings;
-  for (const std::int32_t n : Numbers) {
-    for (const std::int32_t s : Sizes) {
-      for (const std::int32_t v : Variations) {
-        for (const std::int32_t m : Mutates) settings.push_back({n, s, v, m});
-      }
-    }
-  }
+  settings.reserve(SettingCount());
+  for (std::size_t i = 0; i < SettingCount(); ++i) settings.push_back(SettingAt(i));
   return settings;
 }
 
