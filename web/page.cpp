@@ -15,6 +15,7 @@
 #include "engine/parameters.h"
 #include "experiment/curves.h"
 #include "experiment/experiment.h"
+#include "experiment/iohprofiler.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
 #include "form/form_rules.h"
@@ -152,6 +153,12 @@ class TRepetitions {
     const std::vector<TEcdf> curves = RuntimeDistributions(experiment_, runs_.Runs(), {kReached});
     return curves.empty() ? std::vector<TEcdf::TStep>{} : curves.front().Steps;
   }
+  // The finished runs in IOHprofiler's format, as the experiment tool
+  // exports them; nothing before every run is made.
+  std::string IohProfiler() const {
+    return runs_.Done() ? IohProfilerZip(experiment_, runs_.Runs(), RECHTECKE_VERSION)
+                        : std::string();
+  }
 
  private:
   static TExperiment Experiment(const TSetting& setting, std::int32_t repeat, std::uint32_t seed) {
@@ -174,6 +181,7 @@ std::unique_ptr<TRepetitions> repetitions;
 std::string text;                   // the last string handed to the script
 std::vector<std::int32_t> numbers;  // the last array handed to the script
 std::vector<double> shares;
+std::string archive;  // the last zip handed to the script
 
 const TParameter& ParameterAt(std::int32_t i) {
   return *kParameters[static_cast<std::size_t>(i)].Parameter;
@@ -364,6 +372,14 @@ EMSCRIPTEN_KEEPALIVE const double* rk_repeat_ecdf() {
 }
 EMSCRIPTEN_KEEPALIVE std::int32_t rk_repeat_ecdf_count() {
   return static_cast<std::int32_t>(shares.size());
+}
+// The finished repetitions as IOHprofiler's zip: its bytes, then its size.
+EMSCRIPTEN_KEEPALIVE const char* rk_repeat_iohprofiler() {
+  archive = repetitions ? repetitions->IohProfiler() : std::string();
+  return archive.data();
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t rk_repeat_iohprofiler_size() {
+  return static_cast<std::int32_t>(archive.size());
 }
 
 }  // extern "C"

@@ -415,9 +415,17 @@
     repeating = true;
     repeatButton.textContent = 'Abbrechen';
     $('repeat-table').hidden = true;
+    $('repeat-export').hidden = true;
     $('ecdf').hidden = true;
     $('repeat-line').textContent = `0 von ${k} Läufen`;
     schedule();
+  });
+
+  // The finished runs as the experiment tool exports them for IOHanalyzer.
+  $('repeat-export').addEventListener('click', () => {
+    const start = m._rk_repeat_iohprofiler();
+    const bytes = m.HEAPU8.slice(start, start + m._rk_repeat_iohprofiler_size());
+    if (bytes.length > 0) download(new Blob([bytes], { type: 'application/zip' }), 'rechtecke-iohprofiler.zip');
   });
 
   function advanceRepetitions(milliseconds) {
@@ -448,6 +456,7 @@
     $('r-median').textContent = number(field('generations_all_median')) +
       (low ? ` (Intervall mindestens 95 %: ${number(low)} bis ${number(field('generations_all_high'))})` : '');
     $('repeat-table').hidden = false;
+    $('repeat-export').hidden = false;
     $('repeat-line').textContent = `${field('runs')} Läufe, Summe ≤ 100 in ${field('finished')}.`;
 
     const base = m._rk_repeat_ecdf() / 8;

@@ -13,7 +13,7 @@
 #include "experiment/numbers.h"
 #include "experiment/statistics.h"
 #include "setting_runs.h"
-#include "toolkit/crc32c.h"
+#include "toolkit/crc.h"
 #include "toolkit/files/atomic_file.h"
 
 namespace rechtecke {

@@ -366,6 +366,14 @@ test('the repetitions equal rechtecke-experiment\'s summary for the setting', as
   delete summary.seconds_median;
   assert.deepEqual(summary, expected);
 
+  // Its IOHprofiler zip is the experiment tool's, byte for byte.
+  execFileSync(args.experiment, ['export', '--format', 'iohprofiler', '--zip', '--out', `${out}-ioh`, out],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  await page.click('#repeat-export');
+  const zipFile = path.join(downloads, 'rechtecke-iohprofiler.zip');
+  await waitForFile(zipFile);
+  assert.ok(fs.readFileSync(zipFile).equals(fs.readFileSync(`${out}-ioh.zip`)), 'the page\'s zip differs');
+
   // K out of range is refused in a line, and nothing starts.
   await page.$eval('#repeat', (e) => { e.value = '5'; });
   await page.click('#repeat-run');

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "experiment/export.h"
 #include "experiment/merge.h"
 #include "experiment/run_experiment.h"
 #include "options.h"
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
         MergeShards(options.Out, options.ShardDirs, kRechteckeVersion, options.Targets);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }
+      case TExperimentOptions::TMode::kExport:
+        ExportIohProfiler(options.ExportFolder, options.Out, options.Zip, kRechteckeVersion);
+        return 0;
       case TExperimentOptions::TMode::kRun: {
         const bool terminal = isatty(STDERR_FILENO) == 1;
         RunExperiment(

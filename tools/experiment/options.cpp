@@ -155,6 +155,21 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
           "a list of values")
       ->type_name("LIST");
 
+  CLI::App* exporter = app.add_subcommand(
+      "export",
+      "writes a finished experiment (a whole one or a merge) in another program's format into "
+      "--out: iohprofiler, the JSON and .dat files that IOHanalyzer loads (10 evaluations = 1 "
+      "generation)");
+  std::string exportOut, format;
+  AddText(*exporter, "--out", exportOut,
+          "the folder for the exported files: new, empty, or an earlier export (required)",
+          "a folder")
+      ->type_name("DIR");
+  AddText(*exporter, "--format", format, "the format: iohprofiler (required)", "iohprofiler")
+      ->type_name("FORMAT");
+  exporter->add_flag("--zip", o.Zip, "also write DIR.zip, the JSON files at its top, to upload");
+  exporter->add_option("FOLDER", o.ExportFolder, "the experiment's folder")->required();
+
   switch (ParseCommandLine(app, args)) {
     case TParseResult::kHelp:
       o.Mode = TExperimentOptions::TMode::kHelp;
@@ -167,12 +182,29 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
       break;
   }
 
-  if (merge->parsed()) {
+  if (merge->parsed() || exporter->parsed()) {
+    const std::string command = merge->parsed() ? "merge" : "export";
     for (const CLI::Option* option : app.get_options()) {
       if (option->count() > 0) {
-        throw std::invalid_argument(option->get_name() + ": not an option of merge");
+        throw std::invalid_argument(option->get_name() + ": not an option of " + command);
       }
     }
+  }
+  if (exporter->parsed()) {
+    if (exporter->count("--out") == 0) {
+      throw std::invalid_argument("--out: missing (export needs it)");
+    }
+    if (exporter->count("--format") == 0) {
+      throw std::invalid_argument("--format: missing (export needs it: iohprofiler)");
+    }
+    if (format != "iohprofiler") {
+      throw std::invalid_argument("--format: expected iohprofiler, got '" + format + "'");
+    }
+    o.Mode = TExperimentOptions::TMode::kExport;
+    o.Out = exportOut;
+    return o;
+  }
+  if (merge->parsed()) {
     if (merge->count("--out") == 0) throw std::invalid_argument("--out: missing (merge needs it)");
     o.Mode = TExperimentOptions::TMode::kMerge;
     o.Out = mergeOut;

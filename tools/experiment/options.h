@@ -7,15 +7,18 @@
 
 namespace rechtecke {
 
-// The command line of rechtecke-experiment: a run, or a merge of shards.
+// The command line of rechtecke-experiment: a run, a merge of shards, or an
+// export of a finished experiment in another program's format.
 struct TExperimentOptions {
-  enum class TMode { kRun, kMerge, kHelp, kVersion } Mode = TMode::kRun;
+  enum class TMode { kRun, kMerge, kExport, kHelp, kVersion } Mode = TMode::kRun;
   TExperiment Experiment;
   std::string Out;
   int Jobs = 1;
   bool Plot = false;
   std::vector<std::int32_t> Targets;   // of targets.csv; empty: the default ladder
   std::vector<std::string> ShardDirs;  // merge
+  std::string ExportFolder;            // export: the experiment's folder
+  bool Zip = false;                    // export: also Out.zip
   std::string HelpText;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,9 +24,37 @@ struct TFolderUnreadable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads an experiment back from the files it wrote into dir: experiment.json,
-// runs.csv and history.csv (a shard's folder, a whole experiment's, or a
-// merged one). The runs come in run order with their histories.
+// The runs of an experiment's folder (a shard's, a whole experiment's or a
+// merged one) read back one at a time, in run order, each with its history:
+// the memory of one run, however many the folder holds. The result files
+// must be the set that checksums.csv lists, and every file a regular file.
+class TFolderRunReader {
+ public:
+  // Reads experiment.json and opens runs.csv and history.csv.
+  explicit TFolderRunReader(const std::string& dir);
+
+  const TExperiment& Experiment() const { return experiment_; }
+  const std::string& Version() const { return version_; }
+  // The next run, or nothing after the last one.
+  std::optional<TRunResult> Next();
+
+ private:
+  struct TCsv {
+    std::string Path;
+    std::ifstream In;
+    std::int64_t Line = 1;
+  };
+  bool NextHistoryRow();
+
+  TExperiment experiment_;
+  std::string version_;
+  TCsv runs_, history_;
+  std::int64_t lastRun_ = 0;
+  // The history row read ahead: the first of the next run's.
+  std::optional<std::vector<std::string>> pending_;
+};
+
+// The whole folder in memory, for a front end that shows every run.
 TFolderContents ReadExperimentFolder(const std::string& dir);
 
 }  // namespace rechtecke

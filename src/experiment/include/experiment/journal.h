@@ -10,7 +10,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/run.h"
-#include "toolkit/crc32c.h"
+#include "toolkit/crc.h"
 
 namespace rechtecke {
 

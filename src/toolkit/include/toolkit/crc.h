@@ -9,4 +9,7 @@ namespace rechtecke {
 // experiment's journal lines and result files.
 std::uint32_t Crc32c(std::string_view bytes, std::uint32_t crc = 0);
 
+// CRC-32 (ISO-HDLC, the one of zip and PNG) of bytes, continuing from crc.
+std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);
+
 }  // namespace rechtecke
