@@ -13,6 +13,7 @@
 #include "experiment/iohprofiler.h"
 #include "folder_policy.h"
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/files/plain_file.h"
 #include "toolkit/files/zip.h"
 #include "toolkit/text.h"
 
@@ -164,7 +165,7 @@ void ExportIohProfiler(const std::string& folder, const std::string& outText, bo
            IohProfilerFiles(experiment, experiment.SettingAt(s), runs, version)) {
         const fs::path path = staged.Path() / file.Path;
         fs::create_directories(path.parent_path());
-        WriteFileAtomically(path.string(), file.Text);
+        WritePlainFileAtomically(path.string(), file.Text);
         if (archive != nullptr) archive->Add(file.Path, file.Text);
         listed += file.Path + '\n';
       }
@@ -181,7 +182,7 @@ void ExportIohProfiler(const std::string& folder, const std::string& outText, bo
   } else {
     writeAll(nullptr);
   }
-  WriteFileAtomically((staged.Path() / kExportMarker).string(), listed);
+  WritePlainFileAtomically((staged.Path() / kExportMarker).string(), listed);
   Replace(out, staged, exists);
 }
 

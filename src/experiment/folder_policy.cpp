@@ -14,6 +14,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/folder_format.h"
+#include "toolkit/files/plain_file.h"
 #include "toolkit/text.h"
 
 namespace rechtecke {
@@ -29,31 +30,16 @@ std::vector<std::string> FolderFiles() {
 }
 
 bool Readable(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) {
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
-      throw TExperimentRefused("'" + path + "' is a link to nothing");
-    }
-    if (error && error != std::errc::no_such_file_or_directory) {
-      throw TExperimentRefused("cannot read '" + path + "': " + error.message());
-    }
-    return false;
+  try {
+    return TPlainFile::Open(path, O_RDONLY).has_value();
+  } catch (const std::runtime_error& e) {
+    throw TExperimentRefused(e.what());
   }
-  if (error) throw TExperimentRefused("cannot read '" + path + "': " + error.message());
-  if (status.type() != fs::file_type::regular) {
-    throw TExperimentRefused("'" + path + "' is not a regular file");
-  }
-  if (std::ifstream(path, std::ios::binary).fail()) {
-    throw TExperimentRefused("cannot read '" + path + "': " + std::strerror(errno));
-  }
-  return true;
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
-  if (!Readable(path)) return std::nullopt;
   try {
-    return ReadWholeFile(path);
+    return ReadPlainFile(path, kMaxExperimentJson);
   } catch (const std::runtime_error& e) {
     throw TExperimentRefused(e.what());
   }

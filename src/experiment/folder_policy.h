@@ -13,13 +13,16 @@ namespace rechtecke {
 // The files this tool writes into an experiment's folder.
 std::vector<std::string> FolderFiles();
 
-// Whether a file is there to be read: false when it does not exist.
-// Anything but a regular file (a FIFO would block the reader) is refused,
-// and so is a file that exists but cannot be read, with the system's
-// reason: it is never taken for missing. Throws TExperimentRefused.
+// Whether a file of the folder is there to be read: false when it does not
+// exist. Anything but a plain file of the user (plain_file.h: a link, a FIFO
+// that would block the reader, a hard link, someone else's) is refused, and
+// so is a file that exists but cannot be read, with the system's reason: it
+// is never taken for missing. Throws TExperimentRefused.
 bool Readable(const std::string& path);
 
-// A file's text, or nothing when it does not exist (as Readable).
+// The text of experiment.json (or another file as small), or nothing when
+// it does not exist (as Readable); one longer than kMaxExperimentJson is
+// refused without being read whole.
 std::optional<std::string> ReadText(const std::string& path);
 
 // One writer per folder: an exclusive flock(2) on DIR/.lock for as long as

@@ -1,12 +1,19 @@
 #include "experiment/folder_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "folder_policy.h"
+#include "toolkit/files/plain_file.h"
 #include "toolkit/integers.h"
 #include "toolkit/text.h"
 
@@ -20,41 +27,91 @@ constexpr std::size_t kMaxLine = 4096;
 
 const std::string kRepair = "; run the experiment's command again to write the results anew";
 
-// A regular file, opened; anything else is refused before it is read.
-void Open(std::ifstream& in, const std::string& path) {
-  try {
-    if (!Readable(path))
-      throw TFolderUnreadable("cannot read '" + path + "': it is missing" + kRepair);
-  } catch (const TExperimentRefused& e) {
-    throw TFolderUnreadable(e.what());
-  }
-  in.open(path, std::ios::binary);
-  if (!in) throw TFolderUnreadable("cannot read '" + path + "'" + kRepair);
-}
+}  // namespace
 
-// The next line without its '\n', or nothing at the end.
-std::optional<std::string> Line(std::ifstream& in, const std::string& path) {
-  std::string line;
-  char c = 0;
-  while (in.get(c) && c != '\n') {
-    if (line.size() == kMaxLine) {
-      throw TFolderUnreadable("'" + path + "' has a line of more than " + std::to_string(kMaxLine) +
-                              " bytes");
+// A plain file of the folder read a line at a time, each at most kMaxLine
+// bytes; anything but a plain file is refused before it is read.
+class TFolderLines {
+ public:
+  explicit TFolderLines(std::string path) : path_(std::move(path)) {
+    try {
+      std::optional<TPlainFile> file = TPlainFile::Open(path_, O_RDONLY);
+      if (!file) throw TFolderUnreadable("cannot read '" + path_ + "': it is missing" + kRepair);
+      file_ = std::move(*file);
+    } catch (const TFolderUnreadable&) {
+      throw;
+    } catch (const std::runtime_error& e) {
+      throw TFolderUnreadable(e.what());
     }
-    line += c;
   }
-  if (in.bad()) throw TFolderUnreadable("cannot read '" + path + "'");
-  if (line.empty() && !in) return std::nullopt;
-  return line;
-}
+  const std::string& Path() const { return path_; }
+  std::int64_t LineNumber() const { return line_; }
+  std::string Where() const { return path_ + " line " + std::to_string(line_); }
 
-void ExpectHeader(std::ifstream& in, const std::string& path, std::string_view header) {
-  const std::optional<std::string> line = Line(in, path);
-  if (!line || *line + '\n' != header) {
-    throw TFolderUnreadable("'" + path + "' does not start with the header '" +
-                            std::string(header.substr(0, header.size() - 1)) + "'");
+  // The next line without its '\n', or nothing at the end.
+  std::optional<std::string> Next() {
+    std::string line;
+    for (;;) {
+      if (at_ == buffer_.size() && !Fill()) {
+        if (line.empty()) return std::nullopt;
+        break;
+      }
+      const std::size_t end = buffer_.find('\n', at_);
+      const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+      if (line.size() + (stop - at_) > kMaxLine) {
+        throw TFolderUnreadable("'" + path_ + "' has a line of more than " +
+                                std::to_string(kMaxLine) + " bytes");
+      }
+      line.append(buffer_, at_, stop - at_);
+      at_ = stop;
+      if (end != std::string::npos) {
+        ++at_;
+        break;
+      }
+    }
+    ++line_;
+    return line;
   }
-}
+
+  void ExpectHeader(std::string_view header) {
+    const std::optional<std::string> line = Next();
+    if (!line || *line + '\n' != header) {
+      throw TFolderUnreadable("'" + path_ + "' does not start with the header '" +
+                              std::string(header.substr(0, header.size() - 1)) + "'");
+    }
+  }
+
+  // The CRC-32C of the rest of the file.
+  std::uint32_t Crc() {
+    std::uint32_t crc = Crc32c(std::string_view(buffer_).substr(at_));
+    while (Fill()) crc = Crc32c(buffer_, crc);
+    at_ = buffer_.size();
+    return crc;
+  }
+
+ private:
+  bool Fill() {
+    buffer_.resize(std::size_t{1} << 16);
+    for (;;) {
+      const ssize_t n = read(file_->Fd(), buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        throw TFolderUnreadable("cannot read '" + path_ + "': " + std::strerror(errno));
+      }
+      buffer_.resize(static_cast<std::size_t>(n));
+      at_ = 0;
+      return n > 0;
+    }
+  }
+
+  std::string path_;
+  std::optional<TPlainFile> file_;
+  std::string buffer_;
+  std::size_t at_ = 0;
+  std::int64_t line_ = 0;
+};
+
+namespace {
 
 template <typename Int>
 Int Field(const std::vector<std::string>& fields, std::size_t i, const std::string& where) {
@@ -72,41 +129,38 @@ std::vector<std::string> Fields(const std::string& row, std::size_t count,
   return fields;
 }
 
-// The result files must be the set that checksums.csv lists: a write cut
-// off between its renames leaves a mix of two sets, which is refused.
-void CheckResultSet(const std::string& dir) {
-  const std::string listPath = InFolder(dir, kChecksumsFormat.Name);
-  std::ifstream list;
-  Open(list, listPath);
-  ExpectHeader(list, listPath, kChecksumsFormat.Header());
-  while (const std::optional<std::string> line = Line(list, listPath)) {
+// The result files must be the whole set that checksums.csv lists, each
+// with its checksum: a write cut off between its renames leaves a mix of two
+// sets, and a list with a line removed would leave a file unchecked; both
+// are refused. Returns the names listed.
+std::vector<std::string> CheckResultSet(const std::string& dir) {
+  TFolderLines list(InFolder(dir, kChecksumsFormat.Name));
+  list.ExpectHeader(kChecksumsFormat.Header());
+  std::vector<std::string> names;
+  while (const std::optional<std::string> line = list.Next()) {
     const std::vector<std::string> f = Split(*line, ',');
-    if (f.size() != kChecksumsFormat.Columns.size() || f[0].find('/') != std::string::npos) {
-      throw TFolderUnreadable("'" + listPath + "': '" + *line + "' is not FILE,CRC32C");
+    if (f.size() != kChecksumsFormat.Columns.size() || f[0].find('/') != std::string::npos ||
+        f[0].empty() || f[0][0] == '.') {
+      throw TFolderUnreadable("'" + list.Path() + "': '" + *line + "' is not FILE,CRC32C");
     }
-    const std::string path = dir + "/" + f[0];
-    std::ifstream in;
-    Open(in, path);
-    std::uint32_t crc = 0;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-      crc = Crc32c(std::string_view(buffer, static_cast<std::size_t>(in.gcount())), crc);
-    }
+    TFolderLines file(dir + "/" + f[0]);
     char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", crc);
+    std::snprintf(hex, sizeof hex, "%08x", file.Crc());
     if (f[1] != hex) {
-      throw TFolderUnreadable("'" + path +
+      throw TFolderUnreadable("'" + file.Path() +
                               "' is not the one of its result set (a write was cut off between "
-                              "its files)" +
+                              "its files, or it was changed)" +
                               kRepair);
     }
+    names.push_back(f[0]);
   }
+  return names;
 }
 
 }  // namespace
 
 TFolderRunReader::TFolderRunReader(const std::string& dir) {
-  CheckResultSet(dir);
+  const std::vector<std::string> listed = CheckResultSet(dir);
   const std::string jsonPath = InFolder(dir, kExperimentFile);
   try {
     const std::optional<std::string> json = ReadText(jsonPath);
@@ -117,24 +171,32 @@ TFolderRunReader::TFolderRunReader(const std::string& dir) {
   } catch (const std::invalid_argument& e) {
     throw TFolderUnreadable("'" + jsonPath + "': " + e.what());
   }
-  runs_.Path = InFolder(dir, kRunsFormat.Name);
-  Open(runs_.In, runs_.Path);
-  ExpectHeader(runs_.In, runs_.Path, kRunsFormat.Header());
-  history_.Path = InFolder(dir, kHistoryFormat.Name);
-  Open(history_.In, history_.Path);
-  ExpectHeader(history_.In, history_.Path, kHistoryFormat.Header());
+  const std::vector<const char*> set = ResultSetFiles(experiment_.ProblemCount() >= 2);
+  if (!std::equal(listed.begin(), listed.end(), set.begin(), set.end())) {
+    std::string expected;
+    for (const char* name : set) {
+      if (!expected.empty()) expected += ", ";
+      expected += name;
+    }
+    throw TFolderUnreadable("'" + InFolder(dir, kChecksumsFormat.Name) +
+                            "' does not list the whole result set (" + expected + ")" + kRepair);
+  }
+  runs_ = std::make_unique<TFolderLines>(InFolder(dir, kRunsFormat.Name));
+  runs_->ExpectHeader(kRunsFormat.Header());
+  history_ = std::make_unique<TFolderLines>(InFolder(dir, kHistoryFormat.Name));
+  history_->ExpectHeader(kHistoryFormat.Header());
   NextHistoryRow();
 }
 
+TFolderRunReader::~TFolderRunReader() = default;
+
 bool TFolderRunReader::NextHistoryRow() {
-  const std::optional<std::string> row = Line(history_.In, history_.Path);
+  const std::optional<std::string> row = history_->Next();
   if (!row) {
     pending_.reset();
     return false;
   }
-  ++history_.Line;
-  pending_ = Fields(*row, kHistoryFormat.Columns.size(),
-                    history_.Path + " line " + std::to_string(history_.Line));
+  pending_ = Fields(*row, kHistoryFormat.Columns.size(), history_->Where());
   return true;
 }
 
@@ -147,19 +209,15 @@ std::optional<TRunResult> TFolderRunReader::Next() {
   constexpr std::size_t kGeneration = kHistoryFormat.Column("generation");
   constexpr std::size_t kTotal = kHistoryFormat.Column("best_total");
 
-  const std::optional<std::string> row = Line(runs_.In, runs_.Path);
-  const auto historyWhere = [this] {
-    return history_.Path + " line " + std::to_string(history_.Line);
-  };
+  const std::optional<std::string> row = runs_->Next();
   if (!row) {
     if (pending_) {
-      throw TFolderUnreadable(historyWhere() + ": run " + (*pending_)[kHistoryRun] + " is not in " +
-                              kRunsFormat.Name);
+      throw TFolderUnreadable(history_->Where() + ": run " + (*pending_)[kHistoryRun] +
+                              " is not in " + kRunsFormat.Name);
     }
     return std::nullopt;
   }
-  ++runs_.Line;
-  const std::string where = runs_.Path + " line " + std::to_string(runs_.Line);
+  const std::string where = runs_->Where();
   const std::vector<std::string> f = Fields(*row, kRunsFormat.Columns.size(), where);
   TRunResult r;
   r.Run = Field<std::int64_t>(f, kRun, where);
@@ -173,18 +231,18 @@ std::optional<TRunResult> TFolderRunReader::Next() {
 
   while (pending_) {
     const std::vector<std::string>& h = *pending_;
-    const auto run = Field<std::int64_t>(h, kHistoryRun, historyWhere());
+    const auto run = Field<std::int64_t>(h, kHistoryRun, history_->Where());
     if (run > r.Run) break;
     if (run < r.Run) {
-      throw TFolderUnreadable(historyWhere() + ": run " + h[kHistoryRun] + " is not in " +
+      throw TFolderUnreadable(history_->Where() + ": run " + h[kHistoryRun] + " is not in " +
                               kRunsFormat.Name);
     }
-    r.History.push_back({Field<std::int32_t>(h, kGeneration, historyWhere()),
-                         Field<std::int32_t>(h, kTotal, historyWhere())});
+    r.History.push_back({Field<std::int32_t>(h, kGeneration, history_->Where()),
+                         Field<std::int32_t>(h, kTotal, history_->Where())});
     NextHistoryRow();
   }
   if (r.History.empty() || r.History.back().Generation != r.Generations) {
-    throw TFolderUnreadable(history_.Path + ": the history of run " + std::to_string(r.Run) +
+    throw TFolderUnreadable(history_->Path() + ": the history of run " + std::to_string(r.Run) +
                             " does not end at its last generation");
   }
   return r;

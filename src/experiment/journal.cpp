@@ -14,6 +14,7 @@
 
 #include "engine/search.h"
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/files/plain_file.h"
 #include "toolkit/integers.h"
 
 namespace rechtecke {
@@ -210,18 +211,16 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExp
 
 void RewriteJournal(const std::string& path, const std::string& digest,
                     const TExperiment& experiment) {
-  WriteFileAtomically(path, [&](std::FILE* out) {
+  WritePlainFileAtomically(path, [&](std::FILE* out) {
     const std::string header = JournalHeader(digest);
     bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
     // Only a journal that does not exist is no journal: any other failure
     // to open it refuses, and the journal stays as it was.
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      if (errno == ENOENT) return written;  // no journal yet: the header alone
-      throw std::runtime_error("cannot read '" + path +
-                               "': " + (errno != 0 ? std::strerror(errno) : "open failed"));
-    }
+    const std::optional<TPlainFile> file = TPlainFile::Open(path, O_RDONLY);
+    if (!file) return written;  // no journal yet: the header alone
+    TFileReadBuffer buffer(*file);
+    std::istream in(&buffer);
+    in.exceptions(std::ios::badbit);  // a read error names the file
     ScanJournal(in, digest, experiment, [&](TRunResult&& run, std::uint64_t) {
       const std::string line = JournalLine(run, digest);
       written = written && std::fwrite(line.data(), 1, line.size(), out) == line.size();
@@ -242,22 +241,22 @@ TJournalRuns::TJournalRuns(const std::string& path, std::string digest,
       digest_(std::move(digest)),
       experiment_(experiment),
       offsets_(static_cast<std::size_t>(experiment.ShardRunCount()), kNone) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
-  try {
+  std::optional<TPlainFile> file = TPlainFile::Open(path, O_RDONLY);
+  if (!file) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(ENOENT));
+  {
+    TFileReadBuffer buffer(*file);
+    std::istream in(&buffer);
+    in.exceptions(std::ios::badbit);  // a read error names the file
     scan_ = ScanJournal(in, digest_, experiment_, [this](TRunResult&& run, std::uint64_t at) {
       offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run.Run))] = at;
     });
-  } catch (const std::runtime_error&) {
-    throw std::runtime_error("cannot read '" + path + "': read error");
   }
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+  // The lines are read back from the file that was scanned, by offset.
+  file_ = std::move(*file);
+  fd_ = file_->Fd();
 }
 
-TJournalRuns::~TJournalRuns() {
-  if (fd_ >= 0) close(fd_);
-}
+TJournalRuns::~TJournalRuns() = default;
 
 bool TJournalRuns::Has(std::int64_t run) const {
   return run >= 1 && run <= experiment_.RunCount() && experiment_.InShard(run) &&
@@ -314,17 +313,14 @@ void TJournalRuns::Visit(std::int64_t first, std::int64_t last,
 
 TJournalWriter::TJournalWriter(const std::string& path, std::string digest)
     : path_(path), digest_(std::move(digest)) {
-  fd_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd_ < 0) {
-    throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
-  }
+  std::optional<TPlainFile> file = TPlainFile::Open(path, O_WRONLY | O_APPEND);
+  if (!file) throw std::runtime_error("cannot write '" + path + "': " + std::strerror(ENOENT));
+  file_ = std::move(*file);
+  fd_ = file_->Fd();
 }
 
 TJournalWriter::~TJournalWriter() {
-  if (fd_ >= 0) {
-    fdatasync(fd_);
-    close(fd_);
-  }
+  fdatasync(fd_);
 }
 
 void TJournalWriter::Append(const TRunResult& result) {

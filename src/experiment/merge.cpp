@@ -12,6 +12,7 @@
 #include "experiment/results.h"
 #include "folder_policy.h"
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/files/plain_file.h"
 
 namespace rechtecke {
 
@@ -121,8 +122,8 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   // on it resumes with nothing left to make. The results are read from that
   // journal.
   const std::string digest = JournalDigest(json);
-  WriteFileAtomically(InFolder(out, kExperimentFile), json);
-  WriteFileAtomically(InFolder(out, kJournalFile), [&](std::FILE* file) {
+  WritePlainFileAtomically(InFolder(out, kExperimentFile), json);
+  WritePlainFileAtomically(InFolder(out, kJournalFile), [&](std::FILE* file) {
     const std::string header = JournalHeader(digest);
     bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
     for (std::int64_t run = 1; written && run <= whole->RunCount(); ++run) {

@@ -15,6 +15,7 @@
 #include "setting_runs.h"
 #include "toolkit/crc.h"
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/files/plain_file.h"
 
 namespace rechtecke {
 
@@ -334,17 +335,12 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   // checksum list is renamed last: a kill between the renames leaves files
   // that do not match it, which readers refuse until the next start writes
   // the set anew.
-  std::vector<const char*> names(kResultFiles.begin(), kResultFiles.end());
-  names.push_back(kOmnibusFormat.Name);
-  if (ranked) {
-    names.push_back(kRankingFormat.Name);
-    names.push_back(kFriedmanFormat.Name);
-  }
+  const std::vector<const char*> names = ResultSetFiles(ranked);
   std::vector<std::string> paths;
   paths.reserve(names.size() + 1);
   for (const char* name : names) paths.push_back(InFolder(dir, name));
   paths.push_back(InFolder(dir, kChecksumsFormat.Name));
-  WriteFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
+  WritePlainFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
     // In the order of kResultFiles, then omnibus.csv, ranking.csv and
     // friedman.csv.
     TProblemSinks out{TSink(files[0]), TSink(files[1]), TSink(files[2]),

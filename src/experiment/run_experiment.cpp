@@ -12,6 +12,7 @@
 #include "folder_policy.h"
 #include "parallel.h"
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/files/plain_file.h"
 
 namespace rechtecke {
 
@@ -50,7 +51,7 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   CheckFolder(dir, json);  // again, now that no other writer can change it
   RemoveStaleTemporaries(dir, FolderFiles());
   if (!ReadText(InFolder(dir, kExperimentFile)))
-    WriteFileAtomically(InFolder(dir, kExperimentFile), json);  // else it is this one
+    WritePlainFileAtomically(InFolder(dir, kExperimentFile), json);  // else it is this one
 
   // The good lines of the journal are kept whatever else it holds; when it
   // held anything else, it is written anew without it, and only the runs of

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "toolkit/files/atomic_file.h"
+#include "toolkit/files/plain_file.h"
 #include "toolkit/raster/png_file.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -39,9 +40,14 @@ QStringList Filters(const TSaveFormat (&formats)[N]) {
                                .toStdString());
 }
 
-void Write(const QString& path, const QByteArray& bytes) {
-  WriteFileAtomically(path.toStdString(),
-                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+void Write(const QString& path, const QByteArray& bytes,
+           TSaveTarget target = TSaveTarget::kUserFile) {
+  const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (target == TSaveTarget::kFolderFile) {
+    WritePlainFileAtomically(path.toStdString(), content);
+  } else {
+    WriteFileAtomically(path.toStdString(), content);
+  }
 }
 
 QByteArray Encoded(const QImage& image, const char* format, const QString& path) {
@@ -69,7 +75,7 @@ QString FileExtension(const QString& path) {
   return QFileInfo(path).suffix().toLower();
 }
 
-void SaveWidgetPicture(QWidget& widget, const QString& path) {
+void SaveWidgetPicture(QWidget& widget, const QString& path, TSaveTarget target) {
   const QString extension = FileExtension(path);
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -103,7 +109,7 @@ void SaveWidgetPicture(QWidget& widget, const QString& path) {
   } else {
     Refuse(path, ".svg, .png, .pdf");
   }
-  Write(path, bytes);
+  Write(path, bytes, target);
 }
 
 void SaveBitmap(const TBitmap& bitmap, const QString& path) {

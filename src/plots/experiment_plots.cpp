@@ -78,7 +78,8 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
 // A plot as DIR/NAME.svg and DIR/NAME.png.
 void SaveWidget(QWidget& widget, const std::string& dir, const char* name) {
   for (const char* extension : {".svg", ".png"}) {
-    SaveWidgetPicture(widget, QString::fromStdString(dir + "/" + name + extension));
+    SaveWidgetPicture(widget, QString::fromStdString(dir + "/" + name + extension),
+                      TSaveTarget::kFolderFile);
   }
 }
 

@@ -47,6 +47,8 @@ Result Open(const char* symbol, const char* path, Result failed, Args... args) {
 
 using TOpen = int (*)(const char*, int, ...);
 using TOpenAt = int (*)(int, const char*, int, ...);
+using TOpen2 = int (*)(const char*, int);
+using TOpenAt2 = int (*)(int, const char*, int);
 using TFopen = FILE* (*)(const char*, const char*);
 
 }  // namespace
@@ -75,6 +77,22 @@ int openat(int dir, const char* path, int flags, ...) {
   const mode_t mode = Mode(flags, args);
   va_end(args);
   return Open<int, TOpenAt>("openat", path, -1, dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = Mode(flags, args);
+  va_end(args);
+  return Open<int, TOpenAt>("openat64", path, -1, dir, path, flags, mode);
+}
+
+// What _FORTIFY_SOURCE makes of an open without O_CREAT.
+int __open_2(const char* path, int flags) {
+  return Open<int, TOpen2>("__open_2", path, -1, path, flags);
+}
+int __openat_2(int dir, const char* path, int flags) {
+  return Open<int, TOpenAt2>("__openat_2", path, -1, dir, path, flags);
 }
 
 FILE* fopen(const char* path, const char* mode) {

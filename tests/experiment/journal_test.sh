@@ -203,7 +203,7 @@ done <<CASES
 another version|was made by rechtecke-experiment 0.9.0; this is .*; results may differ: use a new folder or the same version|$work/older|
 a symbolic-link loop|Too many levels of symbolic links|$work/loop/a|
 a name too long|File name too long|$long_name|
-a dangling link|is a link to nothing|$work/dangling|
+a dangling link|experiment.json' is not a plain file of this user: it is a symbolic link|$work/dangling|
 CASES
 "$experiment" --out "$work/x" --shard '' >"$work/out" 2>"$work/err"
 [ $? -eq 2 ] && [ "$(cat "$work/err")" = "rechtecke-experiment: --shard: expected I/N, got ''" ] ||

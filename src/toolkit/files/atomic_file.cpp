@@ -10,8 +10,11 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include "toolkit/files/plain_file.h"
 
 namespace rechtecke {
 
@@ -89,37 +92,106 @@ void CheckWriteTarget(const std::string& path) {
 namespace {
 
 // A temporary file beside its target, open for writing, not yet renamed.
+// Both names are relative to `dir`: the folder's descriptor for a plain
+// file, the working directory (with whole paths) otherwise.
 struct TPrepared {
   std::string path, target, temp;
+  int dir = AT_FDCWD;
   std::FILE* file = nullptr;
 };
 
-TPrepared Open(const std::string& path) {
-  if (path.empty()) Fail(path, "empty file name");
-  TPrepared prepared{path, ResolveLinks(path), {}, nullptr};
-  const std::optional<struct stat> existing = ExistingTarget(path, prepared.target);
+void CloseFolder(TPrepared& p) {
+  if (p.dir != AT_FDCWD) close(p.dir);
+  p.dir = AT_FDCWD;
+}
 
-  const int fd = CreateTemporary(path, prepared.target, prepared.temp);
-  const std::string& temp = prepared.temp;
+// What keeps an existing file from being a plain file of this user, or
+// nothing.
+std::optional<std::string> NotPlain(const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+  if (info.st_nlink != 1) return "it has a second name (a hard link)";
+  if (info.st_uid != geteuid()) return "it belongs to another user";
+  return std::nullopt;
+}
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
+  throw TNotPlainFile("'" + path + "' is not a plain file of this user: " + why +
+                      "; remove it or choose another folder");
+}
+
+// DIR/NAME as its folder's descriptor and NAME.
+std::pair<int, std::string> InFolder(const std::string& path, const char* verb) {
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") {
+    throw std::runtime_error(std::string("cannot ") + verb + " '" + path + "': not a file name");
+  }
+  const int dir = open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    throw std::runtime_error(std::string("cannot ") + verb + " '" + path +
+                             "': " + std::strerror(errno));
+  }
+  return {dir, name};
+}
+
+TPrepared Open(const std::string& path, bool plain) {
+  if (path.empty()) Fail(path, "empty file name");
+  TPrepared prepared{path, {}, {}, AT_FDCWD, nullptr};
+  std::optional<struct stat> existing;
+  if (plain) {
+    std::tie(prepared.dir, prepared.target) = InFolder(path, "write");
+    struct stat info {};
+    if (fstatat(prepared.dir, prepared.target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (const std::optional<std::string> why = NotPlain(info)) {
+        CloseFolder(prepared);
+        Refuse(path, *why);
+      }
+      // Readable and writable by its owner again, whatever the old mode.
+      info.st_mode |= S_IRUSR | S_IWUSR;
+      existing = info;
+    } else if (errno != ENOENT) {
+      const int error = errno;
+      CloseFolder(prepared);
+      Fail(path, std::strerror(error));
+    }
+  } else {
+    prepared.target = ResolveLinks(path);
+    existing = ExistingTarget(path, prepared.target);
+  }
+
+  static std::atomic<unsigned> counter{0};
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    prepared.temp =
+        prepared.target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    fd = openat(prepared.dir, prepared.temp.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      CloseFolder(prepared);
+      Fail(path, std::strerror(error));
+    }
+  }
+  if (fd < 0) {
+    CloseFolder(prepared);
+    Fail(path, "no free temporary name");
+  }
+  const auto failAfterOpen = [&](int error) {
+    close(fd);
+    unlinkat(prepared.dir, prepared.temp.c_str(), 0);
+    CloseFolder(prepared);
+    Fail(path, std::strerror(error));
+  };
   if (existing) {
     // Same owner where we may set it (as root); the mode after, since a
     // change of owner can clear set-id bits.
     if (fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* not ours to set */
     }
-    if (fchmod(fd, existing->st_mode & 07777) != 0) {
-      const int error = errno;
-      close(fd);
-      unlink(temp.c_str());
-      Fail(path, std::strerror(error));
-    }
+    if (fchmod(fd, existing->st_mode & 07777) != 0) failAfterOpen(errno);
   }
   prepared.file = fdopen(fd, "wb");
-  if (prepared.file == nullptr) {
-    const int error = errno;
-    close(fd);
-    unlink(temp.c_str());
-    Fail(path, std::strerror(error));
-  }
+  if (prepared.file == nullptr) failAfterOpen(errno);
   return prepared;
 }
 
@@ -128,7 +200,8 @@ void Discard(std::vector<TPrepared>& prepared) {
   for (TPrepared& p : prepared) {
     if (p.file != nullptr) std::fclose(p.file);
     p.file = nullptr;
-    unlink(p.temp.c_str());
+    unlinkat(p.dir, p.temp.c_str(), 0);
+    CloseFolder(p);
   }
 }
 
@@ -149,27 +222,27 @@ void Finish(TPrepared& prepared, int writeError) {
 
 // Renames the temporary file over its target and syncs the folder, since
 // the rename itself survives a power cut only then.
-void Commit(const TPrepared& prepared) {
-  if (std::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
+void Commit(TPrepared& prepared) {
+  if (renameat(prepared.dir, prepared.temp.c_str(), prepared.dir, prepared.target.c_str()) != 0) {
     const int error = errno;
-    unlink(prepared.temp.c_str());
+    unlinkat(prepared.dir, prepared.temp.c_str(), 0);
+    CloseFolder(prepared);
     Fail(prepared.path, std::strerror(error));
   }
-  const int dir = open(Folder(prepared.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  const int dir = prepared.dir != AT_FDCWD
+                      ? prepared.dir
+                      : open(Folder(prepared.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) fsync(dir);
+  if (dir >= 0 && dir != prepared.dir) close(dir);
+  CloseFolder(prepared);
 }
 
-}  // namespace
-
-void WriteFilesAtomically(const std::vector<std::string>& paths,
-                          const std::function<bool(const std::vector<std::FILE*>&)>& write) {
+void WriteAll(const std::vector<std::string>& paths, bool plain,
+              const std::function<bool(const std::vector<std::FILE*>&)>& write) {
   std::vector<TPrepared> prepared;
   prepared.reserve(paths.size());
   try {
-    for (const std::string& path : paths) prepared.push_back(Open(path));
+    for (const std::string& path : paths) prepared.push_back(Open(path, plain));
     std::vector<std::FILE*> files;
     files.reserve(prepared.size());
     for (const TPrepared& p : prepared) files.push_back(p.file);
@@ -189,10 +262,127 @@ void WriteFilesAtomically(const std::vector<std::string>& paths,
     try {
       Commit(prepared[i]);
     } catch (...) {
-      for (std::size_t k = i + 1; k < prepared.size(); ++k) unlink(prepared[k].temp.c_str());
+      for (std::size_t k = i + 1; k < prepared.size(); ++k) {
+        unlinkat(prepared[k].dir, prepared[k].temp.c_str(), 0);
+        CloseFolder(prepared[k]);
+      }
       throw;
     }
   }
+}
+
+}  // namespace
+
+void WriteFilesAtomically(const std::vector<std::string>& paths,
+                          const std::function<bool(const std::vector<std::FILE*>&)>& write) {
+  WriteAll(paths, false, write);
+}
+
+void WritePlainFilesAtomically(const std::vector<std::string>& paths,
+                               const std::function<bool(const std::vector<std::FILE*>&)>& write) {
+  WriteAll(paths, true, write);
+}
+
+void WritePlainFileAtomically(const std::string& path,
+                              const std::function<bool(std::FILE*)>& write) {
+  WritePlainFilesAtomically(
+      {path}, [&write](const std::vector<std::FILE*>& files) { return write(files.front()); });
+}
+
+void WritePlainFileAtomically(const std::string& path, std::string_view content) {
+  WritePlainFileAtomically(path, [content](std::FILE* file) {
+    return std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  });
+}
+
+std::optional<TPlainFile> TPlainFile::Open(const std::string& path, int flags) {
+  const char* verb = (flags & O_ACCMODE) == O_RDONLY ? "read" : "write";
+  // A file in a folder that does not exist does not exist either.
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && access(Folder(path).c_str(), F_OK) != 0 &&
+      errno == ENOENT) {
+    return std::nullopt;
+  }
+  const auto [dir, name] = InFolder(path, verb);
+  // Non-blocking while it is not known to be a regular file: a FIFO would
+  // block the open itself.
+  const int fd = openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int error = errno;
+  close(dir);
+  if (fd < 0) {
+    if (error == ENOENT) return std::nullopt;
+    if (error == ELOOP) Refuse(path, "it is a symbolic link");
+    throw std::runtime_error(std::string("cannot ") + verb + " '" + path +
+                             "': " + std::strerror(error));
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    const int statError = errno;
+    close(fd);
+    throw std::runtime_error(std::string("cannot ") + verb + " '" + path +
+                             "': " + std::strerror(statError));
+  }
+  if (const std::optional<std::string> why = NotPlain(info)) {
+    close(fd);
+    Refuse(path, *why);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return TPlainFile(fd, path, static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino));
+}
+
+TPlainFile::TPlainFile(TPlainFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      device_(other.device_),
+      inode_(other.inode_) {}
+
+TPlainFile& TPlainFile::operator=(TPlainFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    device_ = other.device_;
+    inode_ = other.inode_;
+  }
+  return *this;
+}
+
+TPlainFile::~TPlainFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::string TPlainFile::ReadAll(std::size_t limit) {
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error("cannot read '" + path_ + "': " + std::strerror(errno));
+    if (n == 0) return text;
+    if (text.size() + static_cast<std::size_t>(n) > limit) {
+      throw std::runtime_error("'" + path_ + "' is longer than " + std::to_string(limit) +
+                               " bytes, more than such a file ever holds");
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+TFileReadBuffer::int_type TFileReadBuffer::underflow() {
+  for (;;) {
+    const ssize_t n = read(fd_, buffer_, sizeof buffer_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error("cannot read '" + path_ + "': " + std::strerror(errno));
+    if (n == 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+}
+
+std::optional<std::string> ReadPlainFile(const std::string& path, std::size_t limit) {
+  std::optional<TPlainFile> file = TPlainFile::Open(path, O_RDONLY);
+  if (!file) return std::nullopt;
+  return file->ReadAll(limit);
 }
 
 void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {

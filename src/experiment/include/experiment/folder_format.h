@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rechtecke {
 
@@ -101,6 +102,9 @@ inline constexpr TCsvFormat<2> kChecksumsFormat{"checksums.csv", {"file", "crc32
 
 // The arguments that define the experiment (TExperiment::Json).
 inline constexpr const char* kExperimentFile = "experiment.json";
+// Far above what the longest lists of experiment.json take (some 40 KiB):
+// a longer file is not one, and is refused without being read whole.
+inline constexpr std::size_t kMaxExperimentJson = std::size_t{1} << 20;
 // Every finished run, appended as it ends (journal.h).
 inline constexpr const char* kJournalFile = "journal.csv";
 // The one writer's lock.
@@ -113,6 +117,18 @@ inline constexpr std::array<const char*, 6> kResultFiles{
     kTargetsFormat.Name, kHistoryFormat.Name, kExperimentFile};
 inline constexpr std::array<const char*, 3> kProblemFiles{kOmnibusFormat.Name, kRankingFormat.Name,
                                                           kFriedmanFormat.Name};
+
+// The files that checksums.csv lists, in the order they are written: all of
+// them and no others, or the set is broken.
+inline std::vector<const char*> ResultSetFiles(bool ranked) {
+  std::vector<const char*> names(kResultFiles.begin(), kResultFiles.end());
+  names.push_back(kOmnibusFormat.Name);
+  if (ranked) {
+    names.push_back(kRankingFormat.Name);
+    names.push_back(kFriedmanFormat.Name);
+  }
+  return names;
+}
 
 // DIR/NAME.
 inline std::string InFolder(const std::string& dir, const char* name) {

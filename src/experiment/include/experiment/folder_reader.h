@@ -1,6 +1,6 @@
 #pragma once
 
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +24,8 @@ struct TFolderUnreadable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TFolderLines;  // a file of the folder read a line at a time
+
 // The runs of an experiment's folder (a shard's, a whole experiment's or a
 // merged one) read back one at a time, in run order, each with its history:
 // the memory of one run, however many the folder holds. The result files
@@ -32,6 +34,9 @@ class TFolderRunReader {
  public:
   // Reads experiment.json and opens runs.csv and history.csv.
   explicit TFolderRunReader(const std::string& dir);
+  ~TFolderRunReader();
+  TFolderRunReader(const TFolderRunReader&) = delete;
+  TFolderRunReader& operator=(const TFolderRunReader&) = delete;
 
   const TExperiment& Experiment() const { return experiment_; }
   const std::string& Version() const { return version_; }
@@ -39,16 +44,11 @@ class TFolderRunReader {
   std::optional<TRunResult> Next();
 
  private:
-  struct TCsv {
-    std::string Path;
-    std::ifstream In;
-    std::int64_t Line = 1;
-  };
   bool NextHistoryRow();
 
   TExperiment experiment_;
   std::string version_;
-  TCsv runs_, history_;
+  std::unique_ptr<TFolderLines> runs_, history_;
   std::int64_t lastRun_ = 0;
   // The history row read ahead: the first of the next run's.
   std::optional<std::vector<std::string>> pending_;

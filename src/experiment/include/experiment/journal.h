@@ -11,6 +11,7 @@
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 #include "toolkit/crc.h"
+#include "toolkit/files/plain_file.h"
 
 namespace rechtecke {
 
@@ -87,6 +88,7 @@ class TJournalRuns final : public TRunSource {
   std::string digest_;
   TExperiment experiment_;
   TJournalScan scan_;
+  std::optional<TPlainFile> file_;
   int fd_ = -1;
   std::vector<std::uint64_t> offsets_;  // by shard position; kNone when not kept
   std::string buffer_;                  // the file from bufferStart_ on
@@ -110,6 +112,7 @@ class TJournalWriter {
  private:
   std::string path_;
   std::string digest_;
+  std::optional<TPlainFile> file_;
   int fd_ = -1;
   std::int64_t lastSync_ = 0;  // steady-clock milliseconds
 };

@@ -24,11 +24,17 @@ QStringList ChartFilters();
 // folder's name is not an extension.
 QString FileExtension(const QString& path);
 
+// Which file a save may replace: one the user named (a link is written
+// through, as editors do), or one of a folder that a tool keeps as its own,
+// which must be a plain file and is never followed (plain_file.h).
+enum class TSaveTarget { kUserFile, kFolderFile };
+
 // Renders a widget (a chart view) into a file by its extension: ".svg" as
 // SVG, ".png" as PNG, ".pdf" as a vector PDF. Written by the project's one
 // file rule; throws std::runtime_error with one line naming the path when it
 // cannot, also for another extension (naming the allowed ones).
-void SaveWidgetPicture(QWidget& widget, const QString& path);
+void SaveWidgetPicture(QWidget& widget, const QString& path,
+                       TSaveTarget target = TSaveTarget::kUserFile);
 
 // Writes a picture by its file's extension: ".png", ".jpg" or ".jpeg", or
 // ".bmp"; throws as above.
