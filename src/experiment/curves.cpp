@@ -194,6 +194,8 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRu
     point.Indistinguishable = !sweep.AcrossProblems && compared[i].Indistinguishable;
     sweep.Points.push_back(point);
   }
+  // A shard may hold no run of any setting: nothing to sweep.
+  if (sweep.Points.empty()) return std::nullopt;
   return sweep;
 }
 

@@ -245,6 +245,12 @@ std::optional<TRunResult> TFolderRunReader::Next() {
     throw TFolderUnreadable(history_->Path() + ": the history of run " + std::to_string(r.Run) +
                             " does not end at its last generation");
   }
+  if (!PlausibleRun(r, experiment_)) {
+    throw TFolderUnreadable(where + ": run " + f[kRun] +
+                            " is none this experiment could have made (a total, generation or "
+                            "history out of its range)" +
+                            kRepair);
+  }
   return r;
 }
 

@@ -58,22 +58,6 @@ bool Take(std::string_view& text, char stop, Int& value) {
   return true;
 }
 
-// Whether a well-formed run can belong to the experiment as it says.
-bool Consistent(const TRunResult& r, const TExperiment& e) {
-  // A history goes forward in generations and never rises in totals.
-  for (std::size_t i = 1; i < r.History.size(); ++i) {
-    if (r.History[i].Generation <= r.History[i - 1].Generation ||
-        r.History[i].BestTotal > r.History[i - 1].BestTotal) {
-      return false;
-    }
-  }
-  return r.Microseconds >= 0 && r.Run >= 1 && r.Run <= e.RunCount() && e.InShard(r.Run) &&
-         r.Generations >= 1 && r.Generations <= e.MaxGenerations && !r.History.empty() &&
-         r.History.front().Generation == 1 && r.History.back().Generation == r.Generations &&
-         r.History.back().BestTotal == r.BestTotal && r.Finished == Finishes(r.BestTotal) &&
-         (r.Finished || r.Generations == e.MaxGenerations);
-}
-
 }  // namespace
 
 std::string JournalDigest(const std::string& experimentJson) {
@@ -179,9 +163,12 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExp
     if (!line.TooLong && text.starts_with(kHeaderStart)) {
       if (number == 1) {
         canonical = line.Complete && text + '\n' == header;
-        // Another experiment's header where this one's belongs.
-        if (text + '\n' != header) {
-          scan.ForeignHeader = text.substr(kHeaderStart.size(), 16);
+        // Another experiment's header where this one's belongs (a CR
+        // at its end is no other experiment).
+        const std::string_view bare =
+            std::string_view(text).substr(0, text.size() - (text.ends_with('\r') ? 1 : 0));
+        if (std::string(bare) + '\n' != header) {
+          scan.ForeignHeader = std::string(bare.substr(kHeaderStart.size(), 16));
         }
         continue;
       }
@@ -190,7 +177,7 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExp
     }
     std::optional<TRunResult> run;
     if (line.Complete && !line.TooLong) run = ParseJournalLine(text, digest);
-    if (run && Consistent(*run, experiment)) {
+    if (run && PlausibleRun(*run, experiment)) {
       const auto position = static_cast<std::size_t>(experiment.ShardPosition(run->Run));
       if (!seen[position]) {
         seen[position] = true;

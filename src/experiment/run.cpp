@@ -29,6 +29,37 @@ std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target
   return hit->Generation;
 }
 
+std::int64_t MaxTotal(const TSetting& setting) {
+  const std::int64_t n = setting.Numbers;
+  const std::int64_t side = 2 * std::int64_t{setting.Size} + 1;
+  return n * (n - 1) / 2 * side * side;
+}
+
+std::int64_t MaxMicroseconds(std::int32_t generations) {
+  constexpr std::int64_t kSecond = 1'000'000;
+  constexpr std::int64_t kDay = 86'400 * kSecond;
+  return std::max(kDay, std::int64_t{generations} * kSecond);
+}
+
+bool PlausibleRun(const TRunResult& r, const TExperiment& e) {
+  if (r.Run < 1 || r.Run > e.RunCount() || !e.InShard(r.Run)) return false;
+  const std::int64_t most = MaxTotal(e.SettingAt(static_cast<std::size_t>(e.SettingIndex(r.Run))));
+  // A history goes forward in generations and never rises in totals.
+  for (std::size_t i = 0; i < r.History.size(); ++i) {
+    const THistoryPoint& p = r.History[i];
+    if (p.BestTotal < 0 || p.BestTotal > most) return false;
+    if (i > 0 &&
+        (p.Generation <= r.History[i - 1].Generation || p.BestTotal > r.History[i - 1].BestTotal)) {
+      return false;
+    }
+  }
+  return r.Microseconds >= 0 && r.Microseconds <= MaxMicroseconds(r.Generations) &&
+         r.Generations >= 1 && r.Generations <= e.MaxGenerations && !r.History.empty() &&
+         r.History.front().Generation == 1 && r.History.back().Generation == r.Generations &&
+         r.History.back().BestTotal == r.BestTotal && r.Finished == Finishes(r.BestTotal) &&
+         (r.Finished || r.Generations == e.MaxGenerations);
+}
+
 void Improve(std::vector<THistoryPoint>& history, std::int32_t generation, std::int32_t bestTotal) {
   if (history.empty() || bestTotal < history.back().BestTotal) {
     history.push_back({generation, bestTotal});

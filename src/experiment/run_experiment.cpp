@@ -63,6 +63,13 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   std::int64_t kept = 0;
   if (Readable(journalPath)) {
     TJournalRuns journal(journalPath, digest, experiment);
+    // Another experiment's journal is someone's only record of its runs:
+    // refused like a foreign folder, and nothing of it discarded.
+    if (journal.Scan().Foreign()) {
+      throw TExperimentRefused("'" + journalPath + "' is another experiment's journal (digest " +
+                               *journal.Scan().ForeignHeader + "; this experiment's is " + digest +
+                               "); put it back in its own folder, or choose another folder");
+    }
     ReportSkipped(journal.Scan());
     if (!journal.Scan().Canonical) RewriteJournal(journalPath, digest, experiment);
     kept = journal.Scan().Kept;

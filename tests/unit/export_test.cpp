@@ -37,7 +37,7 @@ namespace {
 
 TExperiment HandMade() {
   TExperiment e;
-  e.Numbers = {3};
+  e.Numbers = {4};
   e.Sizes = {5};
   e.Variations = {2};
   e.Mutates = {1, 4};
@@ -103,7 +103,7 @@ TEST(IohProfilerExport, WritesWhatIohAnalyzerReads) {
   ExportIohProfiler((root / "experiment").string(), (root / "ioh").string(), false, "9.9.9");
 
   const fs::path out = root / "ioh";
-  EXPECT_EQ(Read(out / "IOHprofiler_f5_S5_40x30_DIM6_rechtecke_V2_M1.json"),
+  EXPECT_EQ(Read(out / "IOHprofiler_f5_S5_40x30_DIM8_rechtecke_V2_M1.json"),
             std::string("{\n"
                         "  \"version\": \"0.3.3\",\n"
                         "  \"suite\": \"rechtecke\",\n"
@@ -115,14 +115,14 @@ TEST(IohProfilerExport, WritesWhatIohAnalyzerReads) {
                 "\"},\n"
                 "  \"attributes\": [\"evaluations\", \"raw_y\"],\n"
                 "  \"scenarios\": [\n"
-                "    {\"dimension\": 6, \"path\": "
-                "\"data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM6.dat\", \"runs\": [\n"
+                "    {\"dimension\": 8, \"path\": "
+                "\"data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM8.dat\", \"runs\": [\n"
                 "      {\"instance\": 1, \"evals\": 120, \"best\": {\"evals\": 120, \"y\": 90}},\n"
                 "      {\"instance\": 1, \"evals\": 10, \"best\": {\"evals\": 10, \"y\": 80}}\n"
                 "    ]}\n"
                 "  ]\n"
                 "}\n");
-  EXPECT_EQ(Read(out / "data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM6.dat"),
+  EXPECT_EQ(Read(out / "data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM8.dat"),
             "evaluations raw_y\n"
             "10 350\n"
             "40 210\n"
@@ -131,7 +131,7 @@ TEST(IohProfilerExport, WritesWhatIohAnalyzerReads) {
             "10 80\n");
   // The unfinished runs end at their budget, 500 evaluations; their best
   // came earlier.
-  const std::string unfinished = Read(out / "IOHprofiler_f5_S5_40x30_DIM6_rechtecke_V2_M4.json");
+  const std::string unfinished = Read(out / "IOHprofiler_f5_S5_40x30_DIM8_rechtecke_V2_M4.json");
   EXPECT_NE(unfinished.find("\"algorithm\": {\"name\": \"rechtecke_V2_M4\""), std::string::npos);
   EXPECT_NE(
       unfinished.find(
@@ -139,7 +139,7 @@ TEST(IohProfilerExport, WritesWhatIohAnalyzerReads) {
           "      {\"instance\": 1, \"evals\": 500, \"best\": {\"evals\": 330, \"y\": 110}}\n"),
       std::string::npos)
       << unfinished;
-  EXPECT_EQ(Read(out / "data_f5_S5_40x30_rechtecke_V2_M4/IOHprofiler_f5_DIM6.dat"),
+  EXPECT_EQ(Read(out / "data_f5_S5_40x30_rechtecke_V2_M4/IOHprofiler_f5_DIM8.dat"),
             "evaluations raw_y\n"
             "10 400\n"
             "70 300\n"
@@ -150,18 +150,18 @@ TEST(IohProfilerExport, WritesWhatIohAnalyzerReads) {
             "330 110\n"
             "500 110\n");
   EXPECT_EQ(Read(out / kExportMarker),
-            "IOHprofiler_f5_S5_40x30_DIM6_rechtecke_V2_M1.json\n"
-            "data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM6.dat\n"
-            "IOHprofiler_f5_S5_40x30_DIM6_rechtecke_V2_M4.json\n"
-            "data_f5_S5_40x30_rechtecke_V2_M4/IOHprofiler_f5_DIM6.dat\n");
+            "IOHprofiler_f5_S5_40x30_DIM8_rechtecke_V2_M1.json\n"
+            "data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM8.dat\n"
+            "IOHprofiler_f5_S5_40x30_DIM8_rechtecke_V2_M4.json\n"
+            "data_f5_S5_40x30_rechtecke_V2_M4/IOHprofiler_f5_DIM8.dat\n");
 
   // The page's zip holds the same files, a setting's JSON before its .dat.
   const std::string zip = IohProfilerZip(experiment, runs, "9.9.9");
   std::size_t at = 0;
-  for (const char* name : {"IOHprofiler_f5_S5_40x30_DIM6_rechtecke_V2_M1.json",
-                           "data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM6.dat",
-                           "IOHprofiler_f5_S5_40x30_DIM6_rechtecke_V2_M4.json",
-                           "data_f5_S5_40x30_rechtecke_V2_M4/IOHprofiler_f5_DIM6.dat"}) {
+  for (const char* name : {"IOHprofiler_f5_S5_40x30_DIM8_rechtecke_V2_M1.json",
+                           "data_f5_S5_40x30_rechtecke_V2_M1/IOHprofiler_f5_DIM8.dat",
+                           "IOHprofiler_f5_S5_40x30_DIM8_rechtecke_V2_M4.json",
+                           "data_f5_S5_40x30_rechtecke_V2_M4/IOHprofiler_f5_DIM8.dat"}) {
     const std::string text = Read(out / name);
     const std::size_t entry = zip.find(std::string(name) + text, at);
     ASSERT_NE(entry, std::string::npos) << name;

@@ -92,7 +92,15 @@ int Plot(const std::string& dir, const std::vector<std::int32_t>& targets) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  const std::string how = WIFSIGNALED(status)
+                              ? "was killed by signal " + std::to_string(WTERMSIG(status))
+                              : "exited with " + std::to_string(WEXITSTATUS(status));
+  std::fprintf(stderr,
+               "rechtecke-experiment: no plots: rechtecke-plot %s (the experiment's files are "
+               "written)\n",
+               how.c_str());
+  return 1;
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ struct TJournalScan {
   std::int64_t Damaged = 0, Repeated = 0, Headers = 0;
   // The digest of another experiment's header on the first line.
   std::optional<std::string> ForeignHeader;
+  // Another experiment's journal: its header names another experiment and
+  // no line is this one's. It is someone's record of their runs, never to
+  // be written anew.
+  bool Foreign() const { return ForeignHeader && Kept == 0; }
   bool Canonical = false;  // exactly header and kept lines: nothing to rewrite
 };
 // Reads a journal line by line, handing every run kept to `keep` with the

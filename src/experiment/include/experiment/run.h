@@ -34,6 +34,24 @@ struct TRunResult {
 // and plot.
 std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target);
 
+// The largest total a layout of the setting can have: every pair of its
+// squares overlapping whole (under 2^31 for every setting the ranges allow).
+std::int64_t MaxTotal(const TSetting& setting);
+
+// The most microseconds a run may report: a day, or a second a generation
+// for a longer run (a generation takes well under a millisecond at the
+// largest setting). Beyond that a figure is damage, not a measurement.
+std::int64_t MaxMicroseconds(std::int32_t generations);
+
+// Whether the experiment could have made this run: its number in the
+// experiment and shard; 1 to the budget generations, unfinished only at the
+// budget; a history from generation 1 that goes forward and never rises, and
+// ends at the run's last generation with its best total; totals from 0 to
+// MaxTotal; finished exactly when the best total ends a search; seconds
+// from 0 to MaxMicroseconds. Every reader of runs (the journal, merge, the
+// folder reader) holds them to it.
+bool PlausibleRun(const TRunResult& run, const TExperiment& experiment);
+
 // Keeps a run's history by its rule above as its generations come in:
 // Improve for every generation, Close once with the run's last.
 void Improve(std::vector<THistoryPoint>& history, std::int32_t generation, std::int32_t bestTotal);
