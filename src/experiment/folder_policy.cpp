@@ -14,6 +14,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/folder_format.h"
+#include "toolkit/files/atomic_file.h"
 #include "toolkit/files/plain_file.h"
 #include "toolkit/text.h"
 
@@ -52,7 +53,11 @@ TFolderLock::TFolderLock(const std::string& dir) {
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     const int error = errno;
-    if (error == ELOOP) throw TExperimentRefused("'" + path + "' is a symbolic link; remove it");
+    if (error == ELOOP) {
+      throw TExperimentRefused("'" + path +
+                               "' is a symbolic link, which this tool never makes; remove the "
+                               "link");
+    }
     throw std::runtime_error("cannot write '" + path + "': " + std::strerror(error));
   }
   struct stat status {};
@@ -61,7 +66,9 @@ TFolderLock::TFolderLock(const std::string& dir) {
     close(fd_);
     throw TExperimentRefused("'" + path +
                              "' is not a plain file of this user (a device, a second name of "
-                             "another file, or someone else's); remove it");
+                             "another file, or someone else's); if no rechtecke-experiment "
+                             "uses the folder (fuser '" +
+                             path + "' names none), its owner may remove it");
   }
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     // The holder writes its pid right after it took the lock: wait a moment
@@ -78,6 +85,7 @@ TFolderLock::TFolderLock(const std::string& dir) {
     throw TExperimentRefused("'" + dir + "' is in use by another rechtecke-experiment (pid " +
                              (holder.empty() ? std::string("unknown") : holder) + ")");
   }
+  path_ = path;
   const std::string pid = std::to_string(getpid()) + '\n';
   if (ftruncate(fd_, 0) != 0 || pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
     const int error = errno;
@@ -87,6 +95,33 @@ TFolderLock::TFolderLock(const std::string& dir) {
 }
 TFolderLock::~TFolderLock() {
   close(fd_);
+}
+
+void TFolderLock::Check() const {
+  struct stat held {
+  }, named{};
+  if (fstat(fd_, &held) != 0 || lstat(path_.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino) {
+    throw std::runtime_error("'" + path_ +
+                             "' was removed or replaced while this run held it, so another "
+                             "process may write the folder too; nothing more is written (see who "
+                             "does with fuser on the new '.lock', or the pid in it)");
+  }
+}
+
+bool Leftover(const std::string& dir, const std::string& name) {
+  const bool temporary = TemporaryOf(name, FolderFiles());
+  if (!temporary && name != kLockFile) return false;
+  try {
+    std::optional<TPlainFile> file = TPlainFile::Open(InFolder(dir, name.c_str()), O_RDONLY);
+    if (!file) return false;
+    if (temporary) return true;
+    std::string pid = file->ReadAll(32);
+    if (pid.ends_with('\n')) pid.pop_back();
+    return pid.find_first_not_of("0123456789") == std::string::npos;
+  } catch (const std::runtime_error&) {
+    return false;  // someone else's, a link, or more than a process id
+  }
 }
 
 void CheckFolder(const std::string& dir, const std::string& json) {
@@ -120,16 +155,17 @@ void CheckFolder(const std::string& dir, const std::string& json) {
     // No experiment here yet: the folder must be empty but for what a run
     // killed before its experiment.json leaves (the lock, temporaries).
     // Anything else is someone's, and nothing of it is touched.
-    const std::vector<std::string> ours = FolderFiles();
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
       const std::string name = entry.path().filename().string();
-      const bool leftover =
-          name == kLockFile || std::any_of(ours.begin(), ours.end(), [&name](const std::string& f) {
-            return name.starts_with(f + ".tmp-");
-          });
-      if (!leftover) {
-        throw TExperimentRefused("'" + dir + "' holds '" + name +
-                                 "' and no experiment of this tool; choose an empty or new folder");
+      if (!Leftover(dir, name)) {
+        // A name of ours that is not what this tool leaves: say what it is.
+        const std::string what = entry.is_symlink() ? " (a symbolic link)"
+                                 : name == kLockFile || TemporaryOf(name, FolderFiles())
+                                     ? " (not a file this tool left: someone else's, or "
+                                       "other content)"
+                                     : "";
+        throw TExperimentRefused("'" + dir + "' holds '" + name + "'" + what +
+                                 " and no experiment of this tool; choose an empty or new folder");
       }
     }
     if (error) throw TExperimentRefused("cannot read '" + dir + "': " + error.message());

@@ -34,9 +34,21 @@ class TFolderLock {
   TFolderLock(const TFolderLock&) = delete;
   TFolderLock& operator=(const TFolderLock&) = delete;
 
+  // The lock is only as good as its name: a .lock removed (or replaced)
+  // while held lets a second writer in. Throws std::runtime_error when
+  // DIR/.lock is no longer the file this object locked; called before every
+  // rewrite of a file and before the results.
+  void Check() const;
+
  private:
   int fd_ = -1;
+  std::string path_;
 };
+
+// Whether DIR/NAME is what a killed run of this tool leaves behind: a plain
+// file of the user (plain_file.h) named .lock holding nothing or a process
+// id, or NAME.tmp-PID-N for one of the folder's files.
+bool Leftover(const std::string& dir, const std::string& name);
 
 // The folder is ours to write the experiment (of this experiment.json text)
 // into: missing, or holding this very experiment (or nothing of an

@@ -31,6 +31,12 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
     }
     return text + "]";
   };
+  const auto optional = [](const std::optional<std::int32_t>& value) {
+    return value ? std::to_string(*value) : std::string("none (the first of its list)");
+  };
+  const auto compare = [](TCompare c) {
+    return std::string(c == TCompare::kAll ? "all" : "reference");
+  };
   const std::pair<const char*, std::pair<std::string, std::string>> fields[] = {
       {"numbers", {list(a.Numbers), list(b.Numbers)}},
       {"size", {list(a.Sizes), list(b.Sizes)}},
@@ -42,6 +48,9 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
       {"seed", {std::to_string(a.Seed), std::to_string(b.Seed)}},
       {"max_generations", {std::to_string(a.MaxGenerations), std::to_string(b.MaxGenerations)}},
       {"shard count", {std::to_string(a.Shard.Count), std::to_string(b.Shard.Count)}},
+      {"reference variation", {optional(a.ReferenceVariation), optional(b.ReferenceVariation)}},
+      {"reference mutate", {optional(a.ReferenceMutate), optional(b.ReferenceMutate)}},
+      {"compare", {compare(a.Compare), compare(b.Compare)}},
   };
   for (const auto& [field, values] : fields) {
     if (values.first != values.second) {
@@ -59,9 +68,9 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
   std::optional<TExperiment> whole;
   std::string wholeJson;
+  // Each shard's folder by shard index. The shards are read one at a time:
+  // one journal open, one shard's runs placed, however many shards there are.
   std::map<std::uint32_t, std::string> seen;
-  // Each shard's journal, by shard index; every run is read from its own.
-  std::map<std::uint32_t, std::unique_ptr<TJournalRuns>> shards;
   for (const std::string& dir : shardDirs) {
     const auto json = ReadText(InFolder(dir, kExperimentFile));
     if (!json) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
@@ -87,15 +96,13 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
     }
     std::int64_t own = 0;
     if (Readable(InFolder(dir, kJournalFile))) {
-      auto journal =
-          std::make_unique<TJournalRuns>(InFolder(dir, kJournalFile), JournalDigest(*json), shard);
-      if (const auto& header = journal->Scan().ForeignHeader) {
+      const TJournalRuns journal(InFolder(dir, kJournalFile), JournalDigest(*json), shard);
+      if (const auto& header = journal.Scan().ForeignHeader) {
         throw TExperimentRefused("'" + dir + "/journal.csv' is from another experiment (digest " +
                                  *header + ", its experiment.json gives " + JournalDigest(*json) +
                                  ")");
       }
-      own = journal->Scan().Kept;
-      shards.emplace(shard.Shard.Index, std::move(journal));
+      own = journal.Scan().Kept;
     }
     const std::int64_t expected = shard.ShardRunCount();
     if (own != expected) {
@@ -118,23 +125,29 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   CheckFolder(out, json);
   RemoveStaleTemporaries(out, FolderFiles());
   // The merged folder is the whole experiment's: its experiment.json and a
-  // journal of every run in run order, so that the experiment's own command
-  // on it resumes with nothing left to make. The results are read from that
-  // journal.
+  // journal of every run, shard after shard, so that the experiment's own
+  // command on it resumes with nothing left to make. The results are read
+  // from that journal in run order.
   const std::string digest = JournalDigest(json);
   WritePlainFileAtomically(InFolder(out, kExperimentFile), json);
+  writer.Check();
   WritePlainFileAtomically(InFolder(out, kJournalFile), [&](std::FILE* file) {
     const std::string header = JournalHeader(digest);
     bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    for (std::int64_t run = 1; written && run <= whole->RunCount(); ++run) {
-      TJournalRuns& shard = *shards.at(static_cast<std::uint32_t>((run - 1) % count));
-      const std::string line = JournalLine(shard.Read(run), digest);
-      written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    for (const auto& [index, dir] : seen) {
+      TExperiment part = *whole;
+      part.Shard = TShard{index, count};
+      if (part.ShardRunCount() == 0) continue;
+      TJournalRuns shard(InFolder(dir, kJournalFile), digest, part);
+      shard.Visit(1, part.RunCount(), [&](const TRunResult& run) {
+        const std::string line = JournalLine(run, digest);
+        written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size();
+      });
     }
     return written;
   });
-  shards.clear();
   TJournalRuns runs(InFolder(out, kJournalFile), digest, *whole);
+  writer.Check();
   WriteResultFiles(out, *whole, runs, version, targets);
   return *whole;
 }

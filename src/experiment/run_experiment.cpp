@@ -71,10 +71,12 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
                                "); put it back in its own folder, or choose another folder");
     }
     ReportSkipped(journal.Scan());
+    writer.Check();
     if (!journal.Scan().Canonical) RewriteJournal(journalPath, digest, experiment);
     kept = journal.Scan().Kept;
     std::erase_if(pending, [&journal](std::int64_t run) { return journal.Has(run); });
   } else {
+    writer.Check();
     RewriteJournal(journalPath, digest, experiment);
   }
 
@@ -116,6 +118,7 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   if (runs.Scan().Kept != experiment.ShardRunCount()) {
     throw std::runtime_error("'" + journalPath + "' changed while the experiment ran");
   }
+  writer.Check();
   WriteResultFiles(dir, experiment, runs, version, targets);
 }
 

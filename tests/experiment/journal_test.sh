@@ -137,7 +137,7 @@ echo victim >"$work/victim.txt"
 ln -s "$work/victim.txt" "$work/lk/.lock"
 "$experiment" --out "$work/lk" --numbers 8 --repeat 2 >"$work/out" 2>"$work/err"
 code=$?
-[ "$code" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "is a symbolic link" "$work/err" ||
+[ "$code" -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "'.lock' (a symbolic link)" "$work/err" ||
   fail "a linked lock: exit $code, '$(cat "$work/err")'"
 [ "$(cat "$work/victim.txt")" = victim ] || fail "the lock's link target was written"
 ln -s "$work/created-by-lock" "$work/lk2/.lock"

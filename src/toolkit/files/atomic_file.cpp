@@ -405,24 +405,34 @@ void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>
   });
 }
 
+bool TemporaryOf(const std::string& name, const std::vector<std::string>& names) {
+  const auto digits = [](std::string_view t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  for (const std::string& target : names) {
+    const std::string prefix = target + ".tmp-";
+    if (name.size() <= prefix.size() || !name.starts_with(prefix)) continue;
+    // NAME.tmp-PID-N, with PID and N decimal.
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash != std::string_view::npos && digits(rest.substr(0, dash)) &&
+        digits(rest.substr(dash + 1))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    for (const std::string& target : names) {
-      const std::string prefix = target + ".tmp-";
-      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-      // NAME.tmp-PID-N, with PID and N decimal.
-      const std::string rest = name.substr(prefix.size());
-      const auto dash = rest.find('-');
-      const auto digits = [](const std::string& t) {
-        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
-      };
-      if (dash != std::string::npos && digits(rest.substr(0, dash)) &&
-          digits(rest.substr(dash + 1))) {
-        unlink((folder + "/" + name).c_str());
-      }
+    struct stat info {};
+    // Only a plain file of this user's: what it left, never someone else's.
+    if (TemporaryOf(name, names) &&
+        fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !NotPlain(info)) {
+      unlinkat(dirfd(dir), name.c_str(), 0);
     }
   }
   closedir(dir);

@@ -42,9 +42,13 @@ void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>
 void WriteFilesAtomically(const std::vector<std::string>& paths,
                           const std::function<bool(const std::vector<std::FILE*>&)>& write);
 
+// Whether `name` is a temporary that this rule makes for one of the files
+// named: NAME.tmp-PID-N.
+bool TemporaryOf(const std::string& name, const std::vector<std::string>& names);
+
 // Removes, in folder, the temporary files this rule leaves behind when a
 // process is killed while writing one of the files named (NAME.tmp-PID-N),
-// and nothing else.
+// when they are plain files of this user (plain_file.h), and nothing else.
 void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace rechtecke
