@@ -31,6 +31,10 @@ TShard ParseShard(const std::string& text) {
     const auto index = ParseInteger<std::uint32_t>(text.substr(0, slash));
     const auto count = ParseInteger<std::uint32_t>(text.substr(slash + 1));
     if (index && count && *index < *count) return TShard{*index, *count};
+    if (HasLeadingZero(text.substr(0, slash)) || HasLeadingZero(text.substr(slash + 1))) {
+      throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text +
+                                  "': numbers are written without leading zeros");
+    }
   }
   throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
 }

@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -132,11 +133,15 @@ TParseResult ParseCommandLine(CLI::App& app, std::vector<std::string> args) {
   } catch (const CLI::CallForVersion&) {
     return TParseResult::kVersion;
   } catch (const CLI::ExtrasError& e) {
-    // "The following argument(s) were not expected: X"
+    // "The following argument(s) were not expected: Y X", the words in the
+    // reversed order CLI11 was given: the first one the user typed is last.
     const std::string text = e.what();
     const auto colon = text.find(": ");
-    const std::string word = colon == std::string::npos ? text : text.substr(colon + 2);
-    throw std::invalid_argument("unknown option '" + word + "' (see --help)");
+    const std::string words = colon == std::string::npos ? text : text.substr(colon + 2);
+    const auto space = words.rfind(' ');
+    const std::string first = space == std::string::npos ? words : words.substr(space + 1);
+    throw std::invalid_argument((first.starts_with('-') ? "unknown option '" : "unexpected '") +
+                                first + "' (see --help)");
   } catch (const CLI::ArgumentMismatch& e) {
     const std::string text = e.what();
     const auto colon = text.find(':');
@@ -144,6 +149,18 @@ TParseResult ParseCommandLine(CLI::App& app, std::vector<std::string> args) {
   } catch (const CLI::ParseError& e) {
     throw std::invalid_argument(e.what());
   }
+  // An option given twice is a mistake to point out, not a choice to make
+  // for the user by taking the last.
+  const std::function<void(const CLI::App&)> once = [&once](const CLI::App& a) {
+    for (const CLI::Option* option : a.get_options()) {
+      if (option->get_expected_min() == 1 && option->get_expected_max() == 1 &&
+          option->count() > 1) {
+        throw std::invalid_argument(option->get_name() + " given twice");
+      }
+    }
+    for (const CLI::App* sub : a.get_subcommands()) once(*sub);
+  };
+  once(app);
   return TParseResult::kRun;
 }
 
