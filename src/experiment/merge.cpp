@@ -10,6 +10,7 @@
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
+#include "experiment/run_experiment.h"
 #include "folder_policy.h"
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/files/plain_file.h"
@@ -64,7 +65,8 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
 }  // namespace
 
 TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
-                        const std::string& version, const std::vector<std::int32_t>& targets) {
+                        const std::string& version, const std::vector<std::int32_t>& targets,
+                        std::uint64_t maxOutputBytes) {
   if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
   std::optional<TExperiment> whole;
   std::string wholeJson;
@@ -120,6 +122,7 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   whole->Shard = TShard{};
   const std::string json = whole->Json(version);
   CheckFolder(out, json);
+  CheckOutputSize(*whole, targets, out, maxOutputBytes);
   fs::create_directories(out);
   const TFolderLock writer(out);
   CheckFolder(out, json);

@@ -309,6 +309,31 @@ std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSour
   return Ladder(largest);
 }
 
+std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
+                                   const std::vector<std::int32_t>& targets) {
+  // Measured on short runs (N 10, 20 generations): rows only grow with
+  // longer runs and larger totals.
+  constexpr std::uint64_t kSettingRow = 30;        // summary.csv, a setting without runs
+  constexpr std::uint64_t kSettingWithRuns = 110;  // its full summary and comparison rows
+  constexpr std::uint64_t kTargetRow = 20;
+  constexpr std::uint64_t kRunRows = 37 + 2 * 9 + 45;  // runs.csv, history.csv, journal.csv
+  std::uint64_t targetCount = targets.size();
+  if (targets.empty()) {
+    std::int64_t largest = 0;
+    for (const std::int32_t n : experiment.Numbers) {
+      for (const std::int32_t s : experiment.Sizes) {
+        largest = std::max(largest, MaxTotal(TSetting{.Numbers = n, .Size = s}));
+      }
+    }
+    targetCount = Ladder(largest).size();
+  }
+  const auto runs = static_cast<std::uint64_t>(experiment.ShardRunCount());
+  const std::uint64_t settings = experiment.SettingCount();
+  const std::uint64_t withRuns = std::min<std::uint64_t>(settings, runs);
+  return settings * kSettingRow + withRuns * (kSettingWithRuns + targetCount * kTargetRow) +
+         runs * kRunRows;
+}
+
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
   TRunsInMemory source(runs);
   TProblemSinks out;

@@ -1,6 +1,9 @@
 #include "experiment/run_experiment.h"
 
+#include <sys/statvfs.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -39,13 +42,44 @@ void ReportSkipped(const TJournalScan& scan) {
 
 }  // namespace
 
+void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32_t>& targets,
+                     const std::string& dir, std::uint64_t maxBytes) {
+  const std::uint64_t bytes = EstimatedOutputBytes(experiment, targets);
+  const auto gigabytes = [](std::uint64_t b) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(b) / 1e9);
+    return std::string(text);
+  };
+  const std::string what = "the result files would take about " + gigabytes(bytes) + " (" +
+                           std::to_string(experiment.SettingCount()) + " settings, " +
+                           std::to_string(experiment.ShardRunCount()) + " runs)";
+  if (bytes > maxBytes) {
+    throw TExperimentRefused(what + ", more than --max-output-size " + std::to_string(maxBytes) +
+                             " bytes allows; raise it, or make the experiment smaller (fewer "
+                             "--targets, or shards)");
+  }
+  // The free space where the folder is, or would be made.
+  std::filesystem::path at = dir;
+  std::error_code error;
+  while (!at.empty() && !std::filesystem::exists(at, error)) at = at.parent_path();
+  struct statvfs space {};
+  if (statvfs(at.empty() ? "." : at.c_str(), &space) == 0) {
+    const std::uint64_t free = std::uint64_t{space.f_bavail} * space.f_frsize;
+    if (bytes > free) {
+      throw TExperimentRefused(what + ", more than the " + gigabytes(free) + " free where '" + dir +
+                               "' is; free some space or choose another folder");
+    }
+  }
+}
+
 void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress,
-                   const std::vector<std::int32_t>& targets) {
+                   const std::vector<std::int32_t>& targets, std::uint64_t maxOutputBytes) {
   if (jobs < 1) throw std::invalid_argument("RunExperiment: jobs must be at least 1");
   const std::string json = experiment.Json(version);
   CheckFolder(dir, json);
+  CheckOutputSize(experiment, targets, dir, maxOutputBytes);
   fs::create_directories(dir);
   const TFolderLock writer(dir);
   CheckFolder(dir, json);  // again, now that no other writer can change it

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
         return 0;
       }
       case TExperimentOptions::TMode::kMerge: {
-        MergeShards(options.Out, options.ShardDirs, kRechteckeVersion, options.Targets);
+        MergeShards(options.Out, options.ShardDirs, kRechteckeVersion, options.Targets,
+                    options.MaxOutputBytes);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }
       case TExperimentOptions::TMode::kExport:
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
             [&](const TProgress& p) {
               if (terminal) ShowProgress(p, options.Jobs);
             },
-            options.Targets);
+            options.Targets, options.MaxOutputBytes);
         if (terminal) std::fputc('\n', stderr);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }

@@ -80,6 +80,33 @@ void CheckReference(const TExperiment& e) {
   if (e.ReferenceMutate) among("mutate", *e.ReferenceMutate, e.Mutates, "--mutate");
 }
 
+// A size in bytes: digits, then k, M, G or T for 10^3, 10^6, 10^9 or 10^12.
+std::uint64_t ParseByteSize(const std::string& text) {
+  const std::string units = "kMGT";
+  const std::size_t unit = text.empty() ? std::string::npos : units.find(text.back());
+  const std::string digits = unit == std::string::npos ? text : text.substr(0, text.size() - 1);
+  std::uint64_t scale = 1;
+  for (std::size_t i = 0; unit != std::string::npos && i <= unit; ++i) scale *= 1000;
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  try {
+    const auto value = static_cast<std::uint64_t>(
+        ParseIntegerIn(digits, 1, kMost / static_cast<std::int64_t>(scale)));
+    return value * scale;
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument("expected a size in bytes such as 20000000000 or 20G, got '" +
+                                text + "'");
+  }
+}
+
+void AddMaxOutputSize(CLI::App& app, std::string& target) {
+  target = "10G";
+  AddText(app, "--max-output-size", target,
+          "refuse before the first run when the result files would take more, or more than "
+          "the free space (10G; k, M, G, T: 10^3 .. 10^12 bytes)",
+          "a size")
+      ->type_name("BYTES");
+}
+
 }  // namespace
 
 TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) {
@@ -137,6 +164,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
               std::to_string(kMaxPairwiseSettings) + " settings (reference)",
           "reference or all")
       ->type_name("WHAT");
+  std::string maxOutput;
+  AddMaxOutputSize(app, maxOutput);
   app.add_flag("--plot", o.Plot,
                "also draw ecdf.svg/.png, ecdf-100.svg/.png, convergence.svg/.png and, when one "
                "parameter varies, "
@@ -150,6 +179,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   merge->add_option("SHARD_DIR", o.ShardDirs, "the folders of the shards")->required();
   bool mergePlot = false;
   merge->add_flag("--plot", mergePlot, "also draw the plots of the whole experiment");
+  std::string mergeMaxOutput;
+  AddMaxOutputSize(*merge, mergeMaxOutput);
   std::string mergeTargets;
   AddText(*merge, "--targets", mergeTargets, "the totals of targets.csv, as for a run",
           "a list of values")
@@ -210,11 +241,14 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
     o.Out = mergeOut;
     o.Plot = mergePlot;
     o.Targets = ForOption("--targets", [&] { return ParseTargetList(mergeTargets); });
+    o.MaxOutputBytes =
+        ForOption("--max-output-size", [&] { return ParseByteSize(mergeMaxOutput); });
     return o;
   }
 
   if (app.count("--out") == 0) throw std::invalid_argument("--out: missing (the folder to write)");
   o.Targets = ForOption("--targets", [&] { return ParseTargetList(targets); });
+  o.MaxOutputBytes = ForOption("--max-output-size", [&] { return ParseByteSize(maxOutput); });
   e.Numbers = List(kNumbers, lists.Values[0]);
   e.Sizes = List(kSize, lists.Values[1]);
   e.Variations = List(kVariation, lists.Values[2]);

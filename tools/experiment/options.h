@@ -16,6 +16,7 @@ struct TExperimentOptions {
   int Jobs = 1;
   bool Plot = false;
   std::vector<std::int32_t> Targets;   // of targets.csv; empty: the default ladder
+  std::uint64_t MaxOutputBytes = 0;    // what the result files may take
   std::vector<std::string> ShardDirs;  // merge
   std::string ExportFolder;            // export: the experiment's folder
   bool Zip = false;                    // export: also Out.zip

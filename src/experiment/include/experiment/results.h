@@ -32,6 +32,19 @@ TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& sett
 std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs);
 std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSource& runs);
 
+// What the result files and the journal of the experiment's shard will take,
+// in bytes, estimated before any run from the rows they will hold: a row of
+// summary.csv for every setting; for every setting with runs of the shard
+// its comparison, its full summary and a row of targets.csv a target (the
+// default ladder: up to the largest total the settings allow); for every
+// run its rows of runs.csv, history.csv (two at least) and journal.csv. Row
+// sizes are those of short runs, so that it errs on the low side.
+std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
+                                   const std::vector<std::int32_t>& targets);
+
+// The default limit of the estimate: 10 GB.
+inline constexpr std::uint64_t kDefaultMaxOutputBytes = 10'000'000'000;
+
 // Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
 // experiment.json into dir, all or nothing (WriteFilesAtomically), and last
 // checksums.csv, every file as its rows are made. targets.csv has rows only

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "experiment/results.h"
 #include "experiment/run.h"
 
 namespace rechtecke {
@@ -16,6 +17,12 @@ struct TProgress {
   double SecondsLeft = -1;  // an estimate, or -1 before the first run ends
 };
 
+// Refuses (TExperimentRefused, nothing written) an experiment whose estimate
+// passes maxBytes or the free space of the file system that holds dir (or
+// would hold it), naming the figure and --max-output-size.
+void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32_t>& targets,
+                     const std::string& dir, std::uint64_t maxBytes);
+
 // Runs the experiment's shard into dir: dir is created when missing, and
 // refused when it holds another experiment. Runs finished earlier (read from
 // the journal) are kept; the missing ones run `jobs` at a time, each
@@ -24,9 +31,12 @@ struct TProgress {
 // targets.csv (for the given targets, or the default ladder). `progress` is
 // called now and then from this thread while runs go on. Memory holds the
 // place of each run in the journal, never all their histories. jobs >= 1.
+// Before the first run, the output's estimate is held to maxOutputBytes
+// (CheckOutputSize).
 void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress,
-                   const std::vector<std::int32_t>& targets = {});
+                   const std::vector<std::int32_t>& targets = {},
+                   std::uint64_t maxOutputBytes = kDefaultMaxOutputBytes);
 
 }  // namespace rechtecke
