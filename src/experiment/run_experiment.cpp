@@ -58,7 +58,10 @@ void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32
                              " bytes allows; raise it, or make the experiment smaller (fewer "
                              "--targets, or shards)");
   }
-  // The free space where the folder is, or would be made.
+  // The free space where the folder is, or would be made; a folder that
+  // holds the experiment already has its files' room.
+  std::error_code exists;
+  if (std::filesystem::exists(std::filesystem::path(dir) / kExperimentFile, exists)) return;
   std::filesystem::path at = dir;
   std::error_code error;
   while (!at.empty() && !std::filesystem::exists(at, error)) at = at.parent_path();

@@ -18,8 +18,9 @@ struct TProgress {
 };
 
 // Refuses (TExperimentRefused, nothing written) an experiment whose estimate
-// passes maxBytes or the free space of the file system that holds dir (or
-// would hold it), naming the figure and --max-output-size.
+// passes maxBytes or, when dir holds no experiment yet, the free space of the
+// file system that holds dir (or would hold it), naming the figure and
+// --max-output-size.
 void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32_t>& targets,
                      const std::string& dir, std::uint64_t maxBytes);
 
