@@ -160,7 +160,8 @@ std::vector<std::string> CheckResultSet(const std::string& dir) {
 }  // namespace
 
 TFolderRunReader::TFolderRunReader(const std::string& dir) {
-  const std::vector<std::string> listed = CheckResultSet(dir);
+  // experiment.json first: it is read with a cap, before any file is read
+  // whole for its checksum.
   const std::string jsonPath = InFolder(dir, kExperimentFile);
   try {
     const std::optional<std::string> json = ReadText(jsonPath);
@@ -171,6 +172,7 @@ TFolderRunReader::TFolderRunReader(const std::string& dir) {
   } catch (const std::invalid_argument& e) {
     throw TFolderUnreadable("'" + jsonPath + "': " + e.what());
   }
+  const std::vector<std::string> listed = CheckResultSet(dir);
   const std::vector<const char*> set = ResultSetFiles(experiment_.ProblemCount() >= 2);
   if (!std::equal(listed.begin(), listed.end(), set.begin(), set.end())) {
     std::string expected;

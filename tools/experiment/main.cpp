@@ -20,6 +20,7 @@
 #include "experiment/merge.h"
 #include "experiment/run_experiment.h"
 #include "options.h"
+#include "toolkit/files/plain_file.h"
 #include "toolkit/output.h"
 #include "version.h"
 
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const TExperimentRefused& e) {
+    std::cerr << "rechtecke-experiment: " << e.what() << '\n';
+    return 2;
+  } catch (const TNotPlainFile& e) {  // a link or someone's file: refused like a foreign folder
     std::cerr << "rechtecke-experiment: " << e.what() << '\n';
     return 2;
   } catch (const std::exception& e) {
