@@ -567,19 +567,42 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
   return {generations, finished};
 }
 
+namespace {
+
+// At most kMaxCurves of a chart's curves, spread evenly over them (the first
+// and the last among them), and what the title says of the others.
+template <typename Curve>
+std::pair<std::vector<Curve>, std::string> Shown(std::vector<Curve> curves,
+                                                 const std::string& fixed) {
+  if (curves.size() <= kMaxCurves) return {std::move(curves), fixed};
+  std::vector<Curve> shown;
+  for (std::size_t k = 0; k < kMaxCurves; ++k) {
+    shown.push_back(std::move(curves[k * (curves.size() - 1) / (kMaxCurves - 1)]));
+  }
+  return {std::move(shown), fixed + "; " + std::to_string(kMaxCurves) + " of " +
+                                std::to_string(curves.size()) +
+                                " settings shown, spread evenly (the grid or sweep shows all)"};
+}
+
+}  // namespace
+
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
                           const std::vector<std::int32_t>& targets) {
   const std::string fixed = FixedParameters(experiment);
   const std::int32_t budget = experiment.MaxGenerations;
-  Save(ConvergenceChart(ConvergenceCurves(experiment, runs), fixed, budget), dir, "convergence");
+  {
+    const auto [curves, title] = Shown(ConvergenceCurves(experiment, runs), fixed);
+    Save(ConvergenceChart(curves, title, budget), dir, "convergence");
+  }
   const std::vector<std::int32_t> pooled =
       EcdfTargets(runs, targets.empty() ? DefaultTargets(runs) : targets);
-  Save(EcdfChart(RuntimeDistributions(experiment, runs, pooled), fixed, pooled, budget), dir,
-       "ecdf");
   const std::vector<std::int32_t> hundred{DoneThreshold};
-  Save(EcdfChart(RuntimeDistributions(experiment, runs, hundred), fixed, hundred, budget), dir,
-       "ecdf-100");
+  for (const auto& [chartTargets, name] :
+       {std::pair{pooled, "ecdf"}, std::pair{hundred, "ecdf-100"}}) {
+    const auto [curves, title] = Shown(RuntimeDistributions(experiment, runs, chartTargets), fixed);
+    Save(EcdfChart(curves, title, chartTargets, budget), dir, name);
+  }
   if (const auto sweep = Sweep(experiment, runs)) {
     const TSweepCharts charts = SweepCharts(*sweep);
     QWidget panels;

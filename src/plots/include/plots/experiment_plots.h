@@ -13,6 +13,10 @@ class QChart;
 
 namespace rechtecke {
 
+// The most curves a chart of one curve a setting draws; past that, a reader
+// sees lines, not settings, and drawing them takes longer than linear.
+inline constexpr std::size_t kMaxCurves = 30;
+
 // The charts; the caller owns them. Each setting's curve has a colour of a
 // colour-blind-safe palette, and a line style of its own once there are
 // more settings than colours.
