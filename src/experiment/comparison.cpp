@@ -28,6 +28,8 @@ TSettingComparison Outcome(const TSettingRuns& p) {
   TSettingComparison row;
   if (p.GenerationsAll.empty()) return row;
   row.HasRuns = true;
+  row.Runs = static_cast<std::int64_t>(p.GenerationsAll.size());
+  row.Finished = p.Finished;
   row.Ert = ExpectedRunningTime(p.GenerationSum, p.Finished);
   row.Median = CensoredMedian(p.GenerationsAll);
   return row;
@@ -72,18 +74,26 @@ std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size
 
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
                                                 const std::vector<TRunResult>& runs) {
+  TRunsInMemory source(runs);
+  return CompareSettings(experiment, source);
+}
+
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
   const std::size_t per = experiment.SettingsPerProblem();
+  const std::int64_t repeat = experiment.Repeat;
   std::vector<TSettingComparison> rows(experiment.SettingCount());
-  std::vector<TSettingRuns> outcomes(rows.size());
-  for (const TRunResult& r : runs) {
-    outcomes[static_cast<std::size_t>(experiment.SettingIndex(r.Run))].Add(r);
-  }
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+    const std::size_t first = problem * per;
+    std::vector<TSettingRuns> outcomes(per);
+    runs.Visit(static_cast<std::int64_t>(first) * repeat + 1,
+               static_cast<std::int64_t>(first + per) * repeat, [&](const TRunResult& r) {
+                 outcomes[static_cast<std::size_t>(experiment.SettingIndex(r.Run)) - first].Add(r);
+               });
     std::vector<std::vector<double>> generations;
-    for (std::size_t i = problem * per; i < (problem + 1) * per; ++i) {
-      outcomes[i].Sort();
-      rows[i] = Outcome(outcomes[i]);
-      generations.push_back(outcomes[i].GenerationsAll);
+    for (std::size_t k = 0; k < per; ++k) {
+      outcomes[k].Sort();
+      rows[first + k] = Outcome(outcomes[k]);
+      generations.push_back(std::move(outcomes[k].GenerationsAll));
     }
     const std::size_t reference = experiment.ReferenceIndex(problem);
     rows[reference].Reference = true;

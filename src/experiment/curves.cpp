@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
+#include "engine/search.h"
 #include "experiment/comparison.h"
 #include "experiment/numbers.h"
 #include "experiment/results.h"
@@ -41,13 +43,38 @@ std::string Describe(const TSetting& s, const std::vector<int>& which) {
   return text;
 }
 
-// The runs of each setting, in run order.
-std::vector<std::vector<const TRunResult*>> BySetting(const TExperiment& e,
-                                                      const std::vector<TRunResult>& runs) {
-  std::vector<std::vector<const TRunResult*>> by(e.SettingCount());
-  for (const TRunResult& r : runs)
-    by[static_cast<std::size_t>(e.SettingIndex(r.Run))].push_back(&r);
-  return by;
+// Calls visit with each of the given settings (ascending) and its runs, one
+// setting's runs held at a time.
+void EachSetting(const TExperiment& e, TRunSource& runs, const std::vector<std::size_t>& settings,
+                 const std::function<void(std::size_t, const std::vector<TRunResult>&)>& visit) {
+  std::vector<TRunResult> held;
+  const std::int64_t repeat = e.Repeat;
+  for (const std::size_t i : settings) {
+    held.clear();
+    runs.Visit(static_cast<std::int64_t>(i) * repeat + 1, static_cast<std::int64_t>(i + 1) * repeat,
+               [&held](const TRunResult& r) { held.push_back(r); });
+    if (!held.empty()) visit(i, held);
+  }
+}
+
+// Whether a setting has runs in the experiment's shard: one of its run
+// numbers minus 1 leaves the shard's remainder.
+bool HasRuns(const TExperiment& e, std::size_t setting) {
+  const std::uint64_t count = e.Shard.Count;
+  const std::uint64_t repeat = static_cast<std::uint64_t>(e.Repeat);
+  if (repeat >= count) return true;
+  const std::uint64_t start = (setting * repeat) % count;  // (run - 1) mod count of its first run
+  return (e.Shard.Index + count - start) % count < repeat;
+}
+
+// The settings of runs in memory that have runs, ascending.
+std::vector<std::size_t> SettingsOf(const TExperiment& e, const std::vector<TRunResult>& runs) {
+  std::vector<std::size_t> settings;
+  for (const TRunResult& r : runs) {
+    const auto i = static_cast<std::size_t>(e.SettingIndex(r.Run));
+    if (settings.empty() || settings.back() != i) settings.push_back(i);
+  }
+  return settings;
 }
 
 std::vector<int> Others(const std::vector<int>& varying) {
@@ -67,33 +94,61 @@ std::string FixedParameters(const TExperiment& experiment) {
   return text + std::to_string(experiment.Repeat) + " runs per setting";
 }
 
+std::vector<std::size_t> ShownSettings(const TExperiment& experiment, std::size_t most,
+                                       std::size_t* withRuns) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < experiment.SettingCount(); ++i) {
+    if (HasRuns(experiment, i)) ++count;
+  }
+  if (withRuns != nullptr) *withRuns = count;
+  // The ranks shown among the settings with runs, then their indices.
+  std::vector<std::size_t> ranks;
+  if (count <= most) {
+    for (std::size_t k = 0; k < count; ++k) ranks.push_back(k);
+  } else {
+    for (std::size_t k = 0; k < most; ++k) ranks.push_back(k * (count - 1) / (most - 1));
+  }
+  std::vector<std::size_t> shown;
+  std::size_t rank = 0;
+  for (std::size_t i = 0; i < experiment.SettingCount() && shown.size() < ranks.size(); ++i) {
+    if (!HasRuns(experiment, i)) continue;
+    if (rank == ranks[shown.size()]) shown.push_back(i);
+    ++rank;
+  }
+  return shown;
+}
+
 std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
                                                  const std::vector<TRunResult>& runs) {
-  const std::vector<TSetting> settings = experiment.Settings();
+  TRunsInMemory source(runs);
+  return ConvergenceCurves(experiment, source, SettingsOf(experiment, runs));
+}
+
+std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment, TRunSource& runs,
+                                                 const std::vector<std::size_t>& settings) {
   std::vector<int> varying = Varying(experiment);
   if (varying.empty()) varying = {0, 1, 2, 3};
   std::vector<TConvergenceCurve> curves;
-  const auto by = BySetting(experiment, runs);
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (by[i].empty()) continue;
+  EachSetting(experiment, runs, settings, [&](std::size_t i, const std::vector<TRunResult>& held) {
     TConvergenceCurve curve;
-    curve.Name = Describe(settings[i], varying);
+    curve.Name = Describe(experiment.SettingAt(i), varying);
     // The curve ends where the median run ended.
     std::vector<double> lengths;
-    for (const TRunResult* r : by[i]) lengths.push_back(r->Generations);
+    lengths.reserve(held.size());
+    for (const TRunResult& r : held) lengths.push_back(r.Generations);
     std::sort(lengths.begin(), lengths.end());
     const auto end = static_cast<std::int32_t>(std::lround(Quantile(lengths, 0.5)));
     std::set<std::int32_t> generations{end};
-    for (const TRunResult* r : by[i]) {
-      for (const THistoryPoint& p : r->History) {
+    for (const TRunResult& r : held) {
+      for (const THistoryPoint& p : r.History) {
         if (p.Generation <= end) generations.insert(p.Generation);
       }
     }
-    std::vector<std::size_t> at(by[i].size(), 0);  // each run's history point at or before g
-    std::vector<double> values(by[i].size());
+    std::vector<std::size_t> at(held.size(), 0);  // each run's history point at or before g
+    std::vector<double> values(held.size());
     for (const std::int32_t g : generations) {
-      for (std::size_t k = 0; k < by[i].size(); ++k) {
-        const auto& history = by[i][k]->History;
+      for (std::size_t k = 0; k < held.size(); ++k) {
+        const auto& history = held[k].History;
         while (at[k] + 1 < history.size() && history[at[k] + 1].Generation <= g) ++at[k];
         values[k] = history[at[k]].BestTotal;
       }
@@ -103,89 +158,153 @@ std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
           {g, Quantile(sorted, 0.25), Quantile(sorted, 0.5), Quantile(sorted, 0.75)});
     }
     curves.push_back(std::move(curve));
-  }
+  });
   return curves;
 }
 
 std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
                                         const std::vector<TRunResult>& runs,
                                         const std::vector<std::int32_t>& targets) {
-  const std::vector<TSetting> settings = experiment.Settings();
+  TRunsInMemory source(runs);
+  return RuntimeDistributions(experiment, source, targets, SettingsOf(experiment, runs));
+}
+
+std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment, TRunSource& runs,
+                                        const std::vector<std::int32_t>& targets,
+                                        const std::vector<std::size_t>& settings) {
   std::vector<int> varying = Varying(experiment);
   if (varying.empty()) varying = {0, 1, 2, 3};
-  const auto by = BySetting(experiment, runs);
   std::vector<TEcdf> curves;
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (by[i].empty() || targets.empty()) continue;
+  if (targets.empty()) return curves;
+  EachSetting(experiment, runs, settings, [&](std::size_t i, const std::vector<TRunResult>& held) {
     // The generation at which each run first reached each target.
     std::vector<std::int32_t> reached;
-    for (const TRunResult* r : by[i]) {
+    for (const TRunResult& r : held) {
       for (const std::int32_t target : targets) {
-        if (const auto at = ReachedAt(*r, target)) reached.push_back(*at);
+        if (const auto at = ReachedAt(r, target)) reached.push_back(*at);
       }
     }
     std::sort(reached.begin(), reached.end());
-    const double pairs = static_cast<double>(by[i].size() * targets.size());
+    const double pairs = static_cast<double>(held.size() * targets.size());
     TEcdf curve;
-    curve.Name = Describe(settings[i], varying);
+    curve.Name = Describe(experiment.SettingAt(i), varying);
     for (std::size_t k = 0; k < reached.size(); ++k) {
       if (k + 1 < reached.size() && reached[k + 1] == reached[k]) continue;
       curve.Steps.push_back({reached[k], static_cast<double>(k + 1) / pairs});
     }
     curves.push_back(std::move(curve));
-  }
+  });
   return curves;
 }
 
-std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
-                                      const std::vector<std::int32_t>& ladder) {
-  std::vector<double> firsts;
-  for (const TRunResult& r : runs) {
-    if (!r.History.empty()) firsts.push_back(r.History.front().BestTotal);
+namespace {
+
+// The targets of the ladder from 100 up to the median of the first totals
+// that `each` hands out, in one pass: a target t is kept when the median is
+// t or more, which the count of totals at or above t decides, but for an
+// even count with t between the two middle totals, where the greatest total
+// below t and the least at or above it give the median as Quantile does.
+std::vector<std::int32_t> EcdfTargetsOf(
+    const std::function<void(const std::function<void(double)>&)>& each,
+    const std::vector<std::int32_t>& ladder) {
+  struct TCount {
+    std::int32_t Target;
+    std::int64_t AtOrAbove = 0;
+    double Below = -kInfinite, Above = kInfinite;  // the nearest totals either side
+  };
+  std::vector<TCount> counts;
+  for (const std::int32_t t : ladder) {
+    if (t >= DoneThreshold) counts.push_back({t});
   }
-  std::sort(firsts.begin(), firsts.end());
+  std::int64_t n = 0;
+  each([&](double first) {
+    ++n;
+    for (TCount& c : counts) {
+      if (first >= c.Target) {
+        ++c.AtOrAbove;
+        c.Above = std::min(c.Above, first);
+      } else {
+        c.Below = std::max(c.Below, first);
+      }
+    }
+  });
   std::vector<std::int32_t> targets;
-  if (!firsts.empty()) {
-    const double median = Quantile(firsts, 0.5);
-    for (const std::int32_t t : ladder) {
-      if (t >= 100 && t <= median) targets.push_back(t);
+  if (n > 0) {
+    for (const TCount& c : counts) {
+      bool kept = false;
+      if (n % 2 == 1) {
+        kept = c.AtOrAbove >= (n + 1) / 2;
+      } else if (c.AtOrAbove != n / 2) {
+        kept = c.AtOrAbove > n / 2;
+      } else {
+        kept = c.Target <= c.Below + 0.5 * (c.Above - c.Below);
+      }
+      if (kept) targets.push_back(c.Target);
     }
   }
-  if (targets.empty()) targets.push_back(100);
+  if (targets.empty()) targets.push_back(DoneThreshold);
   return targets;
 }
 
+}  // namespace
+
+std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
+                                      const std::vector<std::int32_t>& ladder) {
+  return EcdfTargetsOf(
+      [&runs](const std::function<void(double)>& add) {
+        for (const TRunResult& r : runs) {
+          if (!r.History.empty()) add(r.History.front().BestTotal);
+        }
+      },
+      ladder);
+}
+
+std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
+                                      const std::vector<std::int32_t>& ladder) {
+  return EcdfTargetsOf(
+      [&](const std::function<void(double)>& add) {
+        runs.Visit(1, experiment.RunCount(), [&add](const TRunResult& r) {
+          if (!r.History.empty()) add(r.History.front().BestTotal);
+        });
+      },
+      ladder);
+}
+
 std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+  TRunsInMemory source(runs);
+  return Sweep(experiment, source);
+}
+
+std::optional<TSweep> Sweep(const TExperiment& experiment, TRunSource& runs) {
   const std::vector<int> varying = Varying(experiment);
   if (varying.size() != 1) return std::nullopt;
   const int which = varying.front();
-  const std::vector<TSetting> settings = experiment.Settings();
   TSweep sweep;
   sweep.Parameter = Named(which).Long;
   sweep.Short = Named(which).Short;
-  sweep.Fixed = Describe(settings.front(), Others(varying));
+  sweep.Fixed = Describe(experiment.SettingAt(0), Others(varying));
   sweep.Repeat = experiment.Repeat;
   sweep.Budget = experiment.MaxGenerations;
   sweep.AcrossProblems = experiment.ProblemCount() > 1;
-  std::vector<TSettingRuns> outcomes(settings.size());
-  for (const TRunResult& r : runs) {
-    outcomes[static_cast<std::size_t>(experiment.SettingIndex(r.Run))].Add(r);
-  }
   const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    TSettingRuns& p = outcomes[i];
-    if (p.GenerationsAll.empty()) continue;
+  // One parameter varies: at most 100 settings, each read on its own.
+  std::vector<std::size_t> all(experiment.SettingCount());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  EachSetting(experiment, runs, all, [&](std::size_t i, const std::vector<TRunResult>& held) {
+    TSettingRuns p;
+    for (const TRunResult& r : held) p.Add(r);
     p.Sort();
+    const TSetting setting = experiment.SettingAt(i);
     TSweep::TPoint point;
-    point.Value = Get(settings[i], which);
+    point.Value = Get(setting, which);
     const TShare share =
         WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
     point.SuccessPercent = 100 * share.Rate;
     point.SuccessLowPercent = 100 * share.Low;
     point.SuccessHighPercent = 100 * share.High;
     point.Ert = compared[i].Ert;
-    const TInterval ert = SettingErtInterval(experiment, settings[i], p.FinishedGenerations(),
-                                             p.UnfinishedGenerations);
+    const TInterval ert =
+        SettingErtInterval(experiment, setting, p.FinishedGenerations(), p.UnfinishedGenerations);
     point.ErtLow = ert.Low;
     point.ErtHigh = ert.High;
     point.MedianAll = compared[i].Median;
@@ -193,16 +312,20 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRu
     point.Reference = !sweep.AcrossProblems && compared[i].Reference;
     point.Indistinguishable = !sweep.AcrossProblems && compared[i].Indistinguishable;
     sweep.Points.push_back(point);
-  }
+  });
   // A shard may hold no run of any setting: nothing to sweep.
   if (sweep.Points.empty()) return std::nullopt;
   return sweep;
 }
 
 std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+  TRunsInMemory source(runs);
+  return Grid(experiment, source);
+}
+
+std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
   const std::vector<int> varying = Varying(experiment);
   if (varying.size() != 2) return std::nullopt;
-  const std::vector<TSetting> settings = experiment.Settings();
   const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
   TGrid grid;
   // The inner parameter across, the outer one down.
@@ -211,30 +334,25 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
   grid.Down = Named(down).Long;
   grid.Fixed = FixedParameters(experiment);
   grid.Ratios = experiment.SettingsPerProblem() > 1;
-  for (const TSetting& s : settings) {
+  for (std::size_t i = 0; i < experiment.SettingCount(); ++i) {
+    const TSetting s = experiment.SettingAt(i);
     const std::int32_t c = Get(s, across), r = Get(s, down);
     if (std::find(grid.Columns.begin(), grid.Columns.end(), c) == grid.Columns.end())
       grid.Columns.push_back(c);
     if (std::find(grid.Rows.begin(), grid.Rows.end(), r) == grid.Rows.end()) grid.Rows.push_back(r);
   }
   grid.Cells.assign(grid.Rows.size(), std::vector<TGrid::TCell>(grid.Columns.size()));
-  std::vector<std::int64_t> finished(settings.size(), 0), counted(settings.size(), 0);
-  for (const TRunResult& r : runs) {
-    const auto i = static_cast<std::size_t>(experiment.SettingIndex(r.Run));
-    ++counted[i];
-    finished[i] += r.Finished ? 1 : 0;
-  }
-  for (std::size_t i = 0; i < settings.size(); ++i) {
+  for (std::size_t i = 0; i < experiment.SettingCount(); ++i) {
     if (!compared[i].HasRuns) continue;
-    const auto c = std::find(grid.Columns.begin(), grid.Columns.end(), Get(settings[i], across)) -
-                   grid.Columns.begin();
-    const auto r =
-        std::find(grid.Rows.begin(), grid.Rows.end(), Get(settings[i], down)) - grid.Rows.begin();
+    const TSetting s = experiment.SettingAt(i);
+    const auto c =
+        std::find(grid.Columns.begin(), grid.Columns.end(), Get(s, across)) - grid.Columns.begin();
+    const auto r = std::find(grid.Rows.begin(), grid.Rows.end(), Get(s, down)) - grid.Rows.begin();
     TGrid::TCell& cell = grid.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
     cell.HasRuns = true;
     cell.Ert = compared[i].Ert;
-    cell.Finished = finished[i];
-    cell.Runs = counted[i];
+    cell.Finished = compared[i].Finished;
+    cell.Runs = compared[i].Runs;
     cell.Reference = compared[i].Reference;
     const TSettingComparison& reference =
         compared[experiment.ReferenceIndex(i / experiment.SettingsPerProblem())];

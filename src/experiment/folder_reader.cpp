@@ -256,6 +256,36 @@ std::optional<TRunResult> TFolderRunReader::Next() {
   return r;
 }
 
+TFolderRuns::TFolderRuns(std::string dir) : dir_(std::move(dir)) {
+  Restart();
+  experiment_ = reader_->Experiment();
+  version_ = reader_->Version();
+}
+
+TFolderRuns::~TFolderRuns() = default;
+
+void TFolderRuns::Restart() {
+  reader_ = std::make_unique<TFolderRunReader>(dir_);
+  // The folder read again must be the one read first.
+  if (passed_ > 0 &&
+      (reader_->Experiment().Json(reader_->Version()) != experiment_.Json(version_))) {
+    throw TFolderUnreadable("'" + dir_ + "' changed while it was read");
+  }
+  next_ = reader_->Next();
+  passed_ = 0;
+}
+
+void TFolderRuns::Visit(std::int64_t first, std::int64_t last,
+                        const std::function<void(const TRunResult&)>& visit) {
+  if (first <= passed_) Restart();
+  while (next_ && next_->Run < first) next_ = reader_->Next();
+  while (next_ && next_->Run <= last) {
+    visit(*next_);
+    next_ = reader_->Next();
+  }
+  passed_ = std::max(passed_, last);
+}
+
 TFolderContents ReadExperimentFolder(const std::string& dir) {
   TFolderRunReader reader(dir);
   TFolderContents folder{

@@ -569,19 +569,12 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
 
 namespace {
 
-// At most kMaxCurves of a chart's curves, spread evenly over them (the first
-// and the last among them), and what the title says of the others.
-template <typename Curve>
-std::pair<std::vector<Curve>, std::string> Shown(std::vector<Curve> curves,
-                                                 const std::string& fixed) {
-  if (curves.size() <= kMaxCurves) return {std::move(curves), fixed};
-  std::vector<Curve> shown;
-  for (std::size_t k = 0; k < kMaxCurves; ++k) {
-    shown.push_back(std::move(curves[k * (curves.size() - 1) / (kMaxCurves - 1)]));
-  }
-  return {std::move(shown), fixed + "; " + std::to_string(kMaxCurves) + " of " +
-                                std::to_string(curves.size()) +
-                                " settings shown, spread evenly (the grid or sweep shows all)"};
+// What the title of a chart of one curve a setting says of the settings
+// it leaves out.
+std::string ShownNote(const std::string& fixed, std::size_t shown, std::size_t withRuns) {
+  if (shown == withRuns) return fixed;
+  return fixed + "; " + std::to_string(shown) + " of " + std::to_string(withRuns) +
+         " settings shown, spread evenly (the grid or sweep shows all)";
 }
 
 }  // namespace
@@ -589,19 +582,26 @@ std::pair<std::vector<Curve>, std::string> Shown(std::vector<Curve> curves,
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
                           const std::vector<std::int32_t>& targets) {
-  const std::string fixed = FixedParameters(experiment);
+  TRunsInMemory source(runs);
+  WriteExperimentPlots(dir, experiment, source, targets);
+}
+
+void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
+                          const std::vector<std::int32_t>& targets) {
+  std::size_t withRuns = 0;
+  const std::vector<std::size_t> shown = ShownSettings(experiment, kMaxCurves, &withRuns);
+  const std::string fixed = ShownNote(FixedParameters(experiment), shown.size(), withRuns);
   const std::int32_t budget = experiment.MaxGenerations;
-  {
-    const auto [curves, title] = Shown(ConvergenceCurves(experiment, runs), fixed);
-    Save(ConvergenceChart(curves, title, budget), dir, "convergence");
-  }
+  Save(ConvergenceChart(ConvergenceCurves(experiment, runs, shown), fixed, budget), dir,
+       "convergence");
   const std::vector<std::int32_t> pooled =
-      EcdfTargets(runs, targets.empty() ? DefaultTargets(runs) : targets);
+      EcdfTargets(experiment, runs, targets.empty() ? DefaultTargets(experiment, runs) : targets);
   const std::vector<std::int32_t> hundred{DoneThreshold};
   for (const auto& [chartTargets, name] :
        {std::pair{pooled, "ecdf"}, std::pair{hundred, "ecdf-100"}}) {
-    const auto [curves, title] = Shown(RuntimeDistributions(experiment, runs, chartTargets), fixed);
-    Save(EcdfChart(curves, title, chartTargets, budget), dir, name);
+    Save(EcdfChart(RuntimeDistributions(experiment, runs, chartTargets, shown), fixed, chartTargets,
+                   budget),
+         dir, name);
   }
   if (const auto sweep = Sweep(experiment, runs)) {
     const TSweepCharts charts = SweepCharts(*sweep);

@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
   }
 
   try {
-    const TFolderContents folder = ReadExperimentFolder(options.Dir);
+    TFolderRuns folder(options.Dir);
     try {
-      RequireVersion(folder.Version, kRechteckeVersion);
+      RequireVersion(folder.Version(), kRechteckeVersion);
     } catch (const std::invalid_argument& e) {
       throw TFolderUnreadable("'" + options.Dir + "' is from " + e.what());
     }
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     char name[] = "rechtecke-plot";
     char* qtArgv[] = {name, nullptr};
     QApplication qt(qtArgc, qtArgv);
-    WriteExperimentPlots(out, folder.Experiment, folder.Runs, options.Targets);
+    WriteExperimentPlots(out, folder.Experiment(), folder, options.Targets);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-plot: " << e.what() << '\n';

@@ -33,10 +33,13 @@ std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size
 // that reference (as comparison.csv says it).
 struct TSettingComparison {
   bool HasRuns = false;
+  std::int64_t Runs = 0, Finished = 0;
   double Ert = 0, Median = 0;
   bool Reference = false;
   bool Indistinguishable = false;  // from the reference; the reference itself too
 };
+// Read a problem at a time: memory holds one problem's outcomes.
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs);
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
                                                 const std::vector<TRunResult>& runs);
 

@@ -11,7 +11,16 @@
 
 namespace rechtecke {
 
-// What the plots of an experiment show, computed from its runs in memory.
+// What the plots of an experiment show, computed from its runs: from a
+// TRunSource read a setting (or, for the comparisons, a problem) at a time,
+// in run order, so that memory holds one setting's runs, never all of them;
+// or from runs in memory, in run order.
+
+// The settings with runs (all, or a shard's own), or, when they are more
+// than `most`, `most` of them spread evenly (the first and the last among
+// them), ascending; *withRuns gets how many have runs.
+std::vector<std::size_t> ShownSettings(const TExperiment& experiment, std::size_t most,
+                                       std::size_t* withRuns = nullptr);
 
 // Per setting, the best total over the repetitions at each generation that
 // the runs' histories hold, up to where the median run ended: median and
@@ -24,6 +33,10 @@ struct TConvergenceCurve {
   };
   std::vector<TPoint> Points;
 };
+// Curves for the settings given (ascending).
+std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment, TRunSource& runs,
+                                                 const std::vector<std::size_t>& settings);
+// Every setting with runs.
 std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
                                                  const std::vector<TRunResult>& runs);
 
@@ -37,6 +50,9 @@ struct TEcdf {
   };
   std::vector<TStep> Steps;
 };
+std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment, TRunSource& runs,
+                                        const std::vector<std::int32_t>& targets,
+                                        const std::vector<std::size_t>& settings);
 std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
                                         const std::vector<TRunResult>& runs,
                                         const std::vector<std::int32_t>& targets);
@@ -45,6 +61,9 @@ std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment,
 // ladder from 100 up to the median best total of the runs' first
 // generations (a target above it is reached by most runs at the start and
 // would lift every curve alike); 100 alone when none is left.
+// Read in one pass, holding a few figures a target of the ladder.
+std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
+                                      const std::vector<std::int32_t>& ladder);
 std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
                                       const std::vector<std::int32_t>& ladder);
 
@@ -72,6 +91,7 @@ struct TSweep {
   };
   std::vector<TPoint> Points;
 };
+std::optional<TSweep> Sweep(const TExperiment& experiment, TRunSource& runs);
 std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 
 // When exactly two parameters vary: per pair of their values the ERT, the
@@ -92,6 +112,7 @@ struct TGrid {
   };
   std::vector<std::vector<TCell>> Cells;  // [row][column]
 };
+std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs);
 std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 
 // What every plot's title names: the parameters that do not vary, and the

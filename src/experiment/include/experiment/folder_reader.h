@@ -54,6 +54,31 @@ class TFolderRunReader {
   std::optional<std::vector<std::string>> pending_;
 };
 
+// The runs of a folder as a source read forward, for what reads them a
+// setting or a problem at a time (the plots): ranges asked for in
+// increasing order are read in one pass; a range before one read already
+// reads the folder again from its start. One run is held at a time.
+class TFolderRuns final : public TRunSource {
+ public:
+  // Opens the folder and checks its result set at once (TFolderRunReader).
+  explicit TFolderRuns(std::string dir);
+  ~TFolderRuns() override;
+
+  const TExperiment& Experiment() const { return experiment_; }
+  const std::string& Version() const { return version_; }
+  void Visit(std::int64_t first, std::int64_t last,
+             const std::function<void(const TRunResult&)>& visit) override;
+
+ private:
+  void Restart();
+  std::string dir_;
+  std::unique_ptr<TFolderRunReader> reader_;
+  TExperiment experiment_;  // as read at the start, whatever restarts follow
+  std::string version_;
+  std::optional<TRunResult> next_;  // the next run not yet passed
+  std::int64_t passed_ = 0;         // every run up to this one is behind
+};
+
 // The whole folder in memory, for a front end that shows every run.
 TFolderContents ReadExperimentFolder(const std::string& dir);
 

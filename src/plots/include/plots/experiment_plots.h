@@ -44,6 +44,12 @@ QString GridTitle(const TGrid& grid);
 // and ecdf-100 (the target 100 alone) as .svg and .png, sweep.svg/.png when one
 // parameter varies and grid.svg/.png when two do, into dir. No targets: the
 // default ladder. Needs a QApplication (the offscreen platform will do).
+// The runs are read from `runs` a setting (for the comparisons, a problem)
+// at a time, in run order, a few times over: memory holds what the charts
+// show, never every run. Charts of one curve a setting draw at most
+// kMaxCurves of them.
+void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
+                          const std::vector<std::int32_t>& targets = {});
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
                           const std::vector<std::int32_t>& targets = {});

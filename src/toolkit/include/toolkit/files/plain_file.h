@@ -74,7 +74,7 @@ class TFileReadBuffer final : public std::streambuf {
  private:
   int fd_;
   std::string path_;
-  char buffer_[1 << 16];
+  char buffer_[1 << 16]{};
 };
 
 // The text of DIR/NAME, or nothing when it does not exist (as
