@@ -36,7 +36,7 @@ TSettingComparison Outcome(const TSettingRuns& p) {
 }
 
 std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size_t problem,
-                                        const std::vector<std::vector<double>>& generations) {
+                                        const std::vector<TCountedSample>& generations) {
   const std::size_t first = problem * experiment.SettingsPerProblem();
   std::vector<std::pair<std::size_t, std::size_t>> pairs;  // within the problem
   if (experiment.Compare == TCompare::kReference) {
@@ -84,17 +84,25 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
   std::vector<TSettingComparison> rows(experiment.SettingCount());
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
     const std::size_t first = problem * per;
-    std::vector<TSettingRuns> outcomes(per);
+    // One setting's outcomes at a time (the runs come in run order), and
+    // each setting's generations as counts.
+    std::vector<TCountedSample> generations(per);
+    TSettingRuns current;
+    std::size_t at = 0;
+    const auto finish = [&] {
+      current.Sort();
+      rows[first + at] = Outcome(current);
+      generations[at] = Counted(current.GenerationsAll);
+      current = TSettingRuns();
+      ++at;
+    };
     runs.Visit(static_cast<std::int64_t>(first) * repeat + 1,
                static_cast<std::int64_t>(first + per) * repeat, [&](const TRunResult& r) {
-                 outcomes[static_cast<std::size_t>(experiment.SettingIndex(r.Run)) - first].Add(r);
+                 const auto s = static_cast<std::size_t>(experiment.SettingIndex(r.Run)) - first;
+                 while (at < s) finish();
+                 current.Add(r);
                });
-    std::vector<std::vector<double>> generations;
-    for (std::size_t k = 0; k < per; ++k) {
-      outcomes[k].Sort();
-      rows[first + k] = Outcome(outcomes[k]);
-      generations.push_back(std::move(outcomes[k].GenerationsAll));
-    }
+    while (at < per) finish();
     const std::size_t reference = experiment.ReferenceIndex(problem);
     rows[reference].Reference = true;
     rows[reference].Indistinguishable = true;

@@ -228,7 +228,9 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
                   const std::vector<std::int32_t>& targets, TProblemSinks& out, TRanking* ranking) {
   const std::size_t per = experiment.SettingsPerProblem();
   const std::size_t first = problem * per;
-  std::vector<std::vector<double>> generations(per);
+  // Each setting's generations as counts of their distinct values: what the
+  // rank tests need, however many runs there are.
+  std::vector<TCountedSample> generations(per);
   std::vector<TSettingComparison> outcomes(per);
   TSettingRuns current;
   TTargetCounts counts(targets);
@@ -239,7 +241,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
     outcomes[at] = Outcome(current);
     out.Summary.Put(SummaryRow(experiment, setting, current, outcomes[at]));
     if (!current.GenerationsAll.empty()) out.Targets.Put(counts.TakeRows(setting));
-    generations[at] = std::move(current.GenerationsAll);
+    generations[at] = Counted(current.GenerationsAll);
     current = TSettingRuns();
     ++at;
   };

@@ -6,6 +6,7 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cassert>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace rechtecke {
@@ -65,29 +66,47 @@ const std::vector<double>& Sorted(const std::vector<double>& values, std::vector
 
 }  // namespace
 
-double MannWhitneyP(const std::vector<double>& xValues, const std::vector<double>& yValues) {
-  std::vector<double> xCopy, yCopy;
-  const std::vector<double>& x = Sorted(xValues, xCopy);
-  const std::vector<double>& y = Sorted(yValues, yCopy);
-  const std::size_t n1 = x.size(), n2 = y.size(), n = n1 + n2;
+TCountedSample Counted(const std::vector<double>& values) {
+  std::vector<double> copy;
+  const std::vector<double>& sorted = Sorted(values, copy);
+  TCountedSample sample;
+  for (const double v : sorted) {
+    if (sample.empty() || sample.back().Value != v) sample.push_back({v, 0});
+    ++sample.back().Count;
+  }
+  return sample;
+}
+
+double MannWhitneyP(const std::vector<double>& x, const std::vector<double>& y) {
+  return MannWhitneyP(Counted(x), Counted(y));
+}
+
+double MannWhitneyP(const TCountedSample& x, const TCountedSample& y) {
+  std::int64_t n1 = 0, n2 = 0;
+  for (const TCountedValue& v : x) n1 += v.Count;
+  for (const TCountedValue& v : y) n2 += v.Count;
   if (n1 == 0 || n2 == 0) return 1;
   // Midranks of the pooled values, a group of equal values at a time, by
   // merging the sorted samples; infinities tie with each other. The sums
   // are of halves and stay exact.
   double rankSumX = 0, tieTerm = 0;
+  std::int64_t before = 0;
   std::size_t i = 0, j = 0;
-  while (i < n1 || j < n2) {
-    const double value = j == n2 || (i < n1 && x[i] < y[j]) ? x[i] : y[j];
-    const std::size_t fromX = i, fromY = j;
-    while (i < n1 && x[i] == value) ++i;
-    while (j < n2 && y[j] == value) ++j;
-    const auto before = static_cast<double>(fromX + fromY);
-    const auto t = static_cast<double>(i - fromX + j - fromY);
-    const double midrank = (before + 1 + before + t) / 2;
-    rankSumX += static_cast<double>(i - fromX) * midrank;
+  while (i < x.size() || j < y.size()) {
+    const double value =
+        j == y.size() || (i < x.size() && x[i].Value < y[j].Value) ? x[i].Value : y[j].Value;
+    std::int64_t fromX = 0, fromY = 0;
+    if (i < x.size() && x[i].Value == value) fromX = x[i++].Count;
+    if (j < y.size() && y[j].Value == value) fromY = y[j++].Count;
+    const auto t = static_cast<double>(fromX + fromY);
+    const auto b = static_cast<double>(before);
+    const double midrank = (b + 1 + b + t) / 2;
+    rankSumX += static_cast<double>(fromX) * midrank;
     tieTerm += t * t * t - t;
+    before += fromX + fromY;
   }
-  const auto m1 = static_cast<double>(n1), m2 = static_cast<double>(n2), m = static_cast<double>(n);
+  const auto m1 = static_cast<double>(n1), m2 = static_cast<double>(n2),
+             m = static_cast<double>(n1 + n2);
   const double u1 = rankSumX - m1 * (m1 + 1) / 2;
   const double u = std::max(u1, m1 * m2 - u1);
   const double variance = m1 * m2 / 12 * ((m + 1) - tieTerm / (m * (m - 1)));
@@ -112,27 +131,27 @@ std::vector<double> HolmAdjusted(const std::vector<double>& p) {
   return adjusted;
 }
 
-double VarghaDelaneyA(const std::vector<double>& aValues, const std::vector<double>& bValues) {
-  if (aValues.empty() || bValues.empty()) return 0.5;
-  std::vector<double> aCopy, bCopy;
-  const std::vector<double>& a = Sorted(aValues, aCopy);
-  const std::vector<double>& b = Sorted(bValues, bCopy);
-  // For each group of equal values of a: the values of b above it, and
-  // half of those equal to it.
+double VarghaDelaneyA(const std::vector<double>& a, const std::vector<double>& b) {
+  return VarghaDelaneyA(Counted(a), Counted(b));
+}
+
+double VarghaDelaneyA(const TCountedSample& a, const TCountedSample& b) {
+  std::int64_t na = 0, nb = 0;
+  for (const TCountedValue& v : a) na += v.Count;
+  for (const TCountedValue& v : b) nb += v.Count;
+  if (na == 0 || nb == 0) return 0.5;
+  // For each value of a: the values of b above it, and half of those equal
+  // to it.
   double wins = 0;
-  std::size_t below = 0, notAbove = 0;  // b[0, below) < u, b[0, notAbove) <= u
-  for (std::size_t i = 0; i < a.size();) {
-    const double u = a[i];
-    std::size_t k = i;
-    while (k < a.size() && a[k] == u) ++k;
-    while (below < b.size() && b[below] < u) ++below;
-    notAbove = std::max(notAbove, below);
-    while (notAbove < b.size() && b[notAbove] <= u) ++notAbove;
-    wins += static_cast<double>(k - i) * (static_cast<double>(b.size() - notAbove) +
-                                          0.5 * static_cast<double>(notAbove - below));
-    i = k;
+  std::int64_t below = 0, equal = 0;  // of b: less than u, equal to u
+  std::size_t k = 0;                  // b[0, k) < u
+  for (const TCountedValue& u : a) {
+    while (k < b.size() && b[k].Value < u.Value) below += b[k++].Count;
+    equal = k < b.size() && b[k].Value == u.Value ? b[k].Count : 0;
+    wins += static_cast<double>(u.Count) *
+            (static_cast<double>(nb - below - equal) + 0.5 * static_cast<double>(equal));
   }
-  return wins / (static_cast<double>(a.size()) * static_cast<double>(b.size()));
+  return wins / (static_cast<double>(na) * static_cast<double>(nb));
 }
 
 std::vector<double> MidRanks(const std::vector<double>& values) {
@@ -176,28 +195,46 @@ double ChiSquareP(double statistic, double degrees) {
 }  // namespace
 
 std::optional<TRankTest> KruskalWallis(const std::vector<std::vector<double>>& groups) {
-  std::vector<double> pooled;
-  std::vector<std::size_t> sizes;
-  for (const std::vector<double>& g : groups) {
-    if (g.empty()) continue;
-    pooled.insert(pooled.end(), g.begin(), g.end());
-    sizes.push_back(g.size());
+  std::vector<TCountedSample> counted;
+  counted.reserve(groups.size());
+  for (const std::vector<double>& g : groups) counted.push_back(Counted(g));
+  return KruskalWallis(counted);
+}
+
+std::optional<TRankTest> KruskalWallis(const std::vector<TCountedSample>& groups) {
+  // The pooled distinct values with their counts, and each group's.
+  std::map<double, std::int64_t> pooled;
+  std::size_t present = 0;
+  for (const TCountedSample& g : groups) {
+    if (!g.empty()) ++present;
+    for (const TCountedValue& v : g) pooled[v.Value] += v.Count;
   }
-  if (sizes.size() < 2) return std::nullopt;
-  const std::vector<double> ranks = MidRanks(pooled);
-  const auto n = static_cast<double>(pooled.size());
+  if (present < 2) return std::nullopt;
+  // Each distinct value's midrank, and the tie term.
+  std::map<double, double> midrank;
+  std::int64_t before = 0;
+  double ties = 0;
+  for (const auto& [value, count] : pooled) {
+    const auto t = static_cast<double>(count);
+    midrank[value] = (2 * static_cast<double>(before) + 1 + t) / 2;
+    ties += t * t * t - t;
+    before += count;
+  }
+  const auto n = static_cast<double>(before);
   double sum = 0;
-  std::size_t at = 0;
-  for (const std::size_t size : sizes) {
-    double rankSum = 0;
-    for (std::size_t i = 0; i < size; ++i) rankSum += ranks[at + i];
-    at += size;
-    sum += rankSum * rankSum / static_cast<double>(size);
+  for (const TCountedSample& g : groups) {
+    if (g.empty()) continue;
+    double rankSum = 0, size = 0;
+    for (const TCountedValue& v : g) {
+      rankSum += static_cast<double>(v.Count) * midrank[v.Value];
+      size += static_cast<double>(v.Count);
+    }
+    sum += rankSum * rankSum / size;
   }
-  const double correction = 1 - TieTerm(pooled) / (n * n * n - n);
+  const double correction = 1 - ties / (n * n * n - n);
   if (correction <= 0) return TRankTest{0, 1};
   const double h = (12 / (n * (n + 1)) * sum - 3 * (n + 1)) / correction;
-  return TRankTest{h, ChiSquareP(h, static_cast<double>(sizes.size() - 1))};
+  return TRankTest{h, ChiSquareP(h, static_cast<double>(present - 1))};
 }
 
 void TFriedmanSums::Add(const std::vector<double>& block) {

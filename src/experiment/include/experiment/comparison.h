@@ -5,6 +5,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/run.h"
+#include "experiment/statistics.h"
 
 namespace rechtecke {
 
@@ -26,7 +27,7 @@ struct TComparison {
 // setting with the problem's reference (none when the reference has no
 // runs); TCompare::kAll: every pair, in the order of the settings.
 std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size_t problem,
-                                        const std::vector<std::vector<double>>& generations);
+                                        const std::vector<TCountedSample>& generations);
 
 // Per setting, what the plots mark: its ERT and median over all runs, whether
 // it is its problem's reference, and whether it cannot be told apart from

@@ -37,11 +37,24 @@ struct TInterval {
 };
 std::optional<TInterval> MedianInterval(const std::vector<double>& sorted);
 
+// A sample held as its distinct values, ascending (infinities last), each
+// with how often it occurs: all that the rank tests need, in memory that
+// grows with the distinct values (generation counts, which the budget caps),
+// not with the runs.
+struct TCountedValue {
+  double Value = 0;
+  std::int64_t Count = 0;
+  friend bool operator==(const TCountedValue&, const TCountedValue&) = default;
+};
+using TCountedSample = std::vector<TCountedValue>;
+TCountedSample Counted(const std::vector<double>& values);
+
 // The two-sided Mann-Whitney U test of x against y by the normal
 // approximation, with the tie correction and a continuity correction of 0.5
 // (scipy.stats.mannwhitneyu(x, y, alternative='two-sided',
 // method='asymptotic')); 1 when every value of both is the same.
 double MannWhitneyP(const std::vector<double>& x, const std::vector<double>& y);
+double MannWhitneyP(const TCountedSample& x, const TCountedSample& y);
 
 // Holm's step-down adjustment of p-values, in their order: monotone in the
 // p-values and at most 1.
@@ -50,6 +63,7 @@ std::vector<double> HolmAdjusted(const std::vector<double>& p);
 // The Vargha-Delaney effect size: the probability that a value of a is less
 // than a value of b, ties counting one half.
 double VarghaDelaneyA(const std::vector<double>& a, const std::vector<double>& b);
+double VarghaDelaneyA(const TCountedSample& a, const TCountedSample& b);
 
 // The ranks of values, 1 for the least, equal values sharing the mean of
 // their ranks; infinities tie with each other above every finite value.
@@ -66,6 +80,7 @@ struct TRankTest {
 // (scipy.stats.kruskal). Empty groups take no part; nothing when fewer than
 // two groups are left. When every value is the same, H is 0 and p is 1.
 std::optional<TRankTest> KruskalWallis(const std::vector<std::vector<double>>& groups);
+std::optional<TRankTest> KruskalWallis(const std::vector<TCountedSample>& groups);
 
 // The Friedman test over blocks (rows) of k treatments each: ranks within a
 // block (ties as MidRanks), the statistic corrected for ties, p from the
