@@ -1,5 +1,6 @@
 #include "toolkit/files/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -7,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+
+#include "toolkit/files/plain_file.h"
 
 using namespace rechtecke;
 
@@ -127,4 +131,57 @@ TEST_F(AtomicFile, AFailedWriterLeavesTheOldFileAndNoTemporary) {
   CheckWriteTarget(At("kept"));
   CheckWriteTarget(At("new"));
   EXPECT_EQ(Entries(), 1u);  // the trial leaves nothing
+}
+
+// A folder's own files: never through a link, never anything but a plain
+// file of the user, for reading and for writing alike.
+TEST_F(AtomicFile, PlainFilesRefuseLinksSecondNamesAndOddFilesAndTouchNothing) {
+  WriteFileAtomically(At("victim"), "secret");
+  struct TCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* why;
+  };
+  const TCase cases[] = {
+      {"link", [this](const std::string& p) { fs::create_symlink(At("victim"), p); },
+       "it is a symbolic link"},
+      {"dangling", [this](const std::string& p) { fs::create_symlink(At("nowhere"), p); },
+       "it is a symbolic link"},
+      {"hardlink", [this](const std::string& p) { fs::create_hard_link(At("victim"), p); },
+       "it has a second name"},
+      {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "it is not a regular file"},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "it is not a regular file"},
+  };
+  for (const TCase& c : cases) {
+    const std::string path = At(c.name);
+    c.make(path);
+    for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND}) {
+      try {
+        TPlainFile::Open(path, flags);
+        ADD_FAILURE() << c.name << " was opened";
+      } catch (const TNotPlainFile& e) {
+        EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_THROW(WritePlainFileAtomically(path, "overwritten"), TNotPlainFile) << c.name;
+    EXPECT_EQ(Read(At("victim")), "secret") << c.name;
+  }
+  EXPECT_FALSE(TPlainFile::Open(At("missing"), O_RDONLY));
+  EXPECT_FALSE(ReadPlainFile(At("no-folder/missing"), 10));
+  EXPECT_EQ(fs::exists(At("nowhere")), false);
+  for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(AtomicFile, PlainFilesAreReadWithALimitAndWrittenBackReadable) {
+  WritePlainFileAtomically(At("f"), "0123456789");
+  EXPECT_EQ(ReadPlainFile(At("f"), 10), "0123456789");
+  EXPECT_THROW(ReadPlainFile(At("f"), 9), std::runtime_error);
+  // A file made unreadable by its owner is readable again once written anew.
+  chmod(At("f").c_str(), 0);
+  WritePlainFileAtomically(At("f"), "new");
+  EXPECT_EQ(Mode(At("f")), 0600u);
+  EXPECT_EQ(Read(At("f")), "new");
 }

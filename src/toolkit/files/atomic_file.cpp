@@ -249,6 +249,13 @@ void WriteAll(const std::vector<std::string>& paths, bool plain,
     errno = 0;
     const bool written = write(files);
     const int writeError = errno;
+    // A file whose own writes failed is the one to name (a full disk fails
+    // the others too, later, when their buffers are flushed).
+    for (const TPrepared& p : prepared) {
+      if (std::ferror(p.file) != 0) {
+        Fail(p.path, writeError != 0 ? std::strerror(writeError) : "write error");
+      }
+    }
     for (TPrepared& p : prepared) Finish(p, writeError);
     // A writer that failed without a stream's error (its own input, say).
     if (!written && !prepared.empty()) {
@@ -312,6 +319,11 @@ std::optional<TPlainFile> TPlainFile::Open(const std::string& path, int flags) {
   if (fd < 0) {
     if (error == ENOENT) return std::nullopt;
     if (error == ELOOP) Refuse(path, "it is a symbolic link");
+    // A FIFO or socket without a reader, a device without its driver, a
+    // folder opened for writing.
+    if (error == ENXIO || error == ENODEV || error == EISDIR) {
+      Refuse(path, "it is not a regular file");
+    }
     throw std::runtime_error(std::string("cannot ") + verb + " '" + path +
                              "': " + std::strerror(error));
   }
