@@ -70,14 +70,6 @@ std::int64_t TExperiment::RunCount() const {
   return static_cast<std::int64_t>(SettingCount()) * Repeat;
 }
 
-std::vector<std::int64_t> TExperiment::ShardRuns() const {
-  std::vector<std::int64_t> runs;
-  for (std::int64_t run = 1 + Shard.Index; run <= RunCount(); run += Shard.Count) {
-    runs.push_back(run);
-  }
-  return runs;
-}
-
 std::int64_t TExperiment::ShardRunCount() const {
   const std::int64_t all = RunCount();
   return all > Shard.Index ? (all - 1 - Shard.Index) / Shard.Count + 1 : 0;

@@ -9,12 +9,15 @@
 
 namespace rechtecke {
 
-// Makes the runs `pending` on `jobs` threads (jobs >= 1), each thread with
-// an engine of its own, handing each result to `done` under a lock, and
-// calls `tick` on this thread about four times a second until all are made.
-// The first exception of a run ends the others and is thrown again here.
-void RunInParallel(const TExperiment& experiment, const std::vector<std::int64_t>& pending,
-                   int jobs, const std::function<void(TRunResult&&)>& done,
+// Makes the runs of the experiment's shard that `todo` marks by their
+// place in the shard (TExperiment::ShardPosition), in run order, on `jobs`
+// threads (jobs >= 1), each thread with an engine of its own, handing each
+// result to `done` under a lock, and calls `tick` on this thread about four
+// times a second until all are made. A bit a run of the shard: nothing else
+// grows with the runs. The first exception of a run ends the others and is
+// thrown again here.
+void RunInParallel(const TExperiment& experiment, const std::vector<bool>& todo, int jobs,
+                   const std::function<void(TRunResult&&)>& done,
                    const std::function<void()>& tick);
 
 }  // namespace rechtecke

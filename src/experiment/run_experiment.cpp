@@ -92,11 +92,11 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
 
   // The good lines of the journal are kept whatever else it holds; when it
   // held anything else, it is written anew without it, and only the runs of
-  // the lines skipped are made again. Only the runs' places are held, never
-  // their histories.
+  // the lines skipped are made again. A bit a run marks what is left to
+  // make; no run's history is held.
   const std::string digest = JournalDigest(json);
   const std::string journalPath = InFolder(dir, kJournalFile);
-  std::vector<std::int64_t> pending = experiment.ShardRuns();
+  std::vector<bool> todo(static_cast<std::size_t>(experiment.ShardRunCount()), true);
   std::int64_t kept = 0;
   if (Readable(journalPath)) {
     TJournalRuns journal(journalPath, digest, experiment);
@@ -111,7 +111,9 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
     writer.Check();
     if (!journal.Scan().Canonical) RewriteJournal(journalPath, digest, experiment);
     kept = journal.Scan().Kept;
-    std::erase_if(pending, [&journal](std::int64_t run) { return journal.Has(run); });
+    for (std::size_t place = 0; place < todo.size(); ++place) {
+      todo[place] = !journal.Has(experiment.ShardRun(static_cast<std::int64_t>(place)));
+    }
   } else {
     writer.Check();
     RewriteJournal(journalPath, digest, experiment);
@@ -120,7 +122,7 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
   {
     TJournalWriter journal(journalPath, digest);
     const auto start = std::chrono::steady_clock::now();
-    const std::int64_t total = kept + static_cast<std::int64_t>(pending.size());
+    const std::int64_t total = experiment.ShardRunCount();
     std::int64_t madeNow = 0;
     std::mutex mutex;
     const auto report = [&] {
@@ -139,7 +141,7 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
     };
     report();
     RunInParallel(
-        experiment, pending, jobs,
+        experiment, todo, jobs,
         [&](TRunResult&& result) {
           journal.Append(result);
           const std::lock_guard lock(mutex);
@@ -148,7 +150,7 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
         report);
     report();
   }
-  std::vector<std::int64_t>().swap(pending);
+  std::vector<bool>().swap(todo);
 
   // The results come from the journal alone, read back in run order.
   TJournalRuns runs(journalPath, digest, experiment);

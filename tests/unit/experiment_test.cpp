@@ -90,7 +90,12 @@ TEST(Experiment, NumbersRunsSettingsAndStartStates) {
   EXPECT_EQ(e.StartState(2), 7u + 2u * 2654435769u);  // wraps modulo 2^32
 
   e.Shard = {1, 3};
-  EXPECT_EQ(e.ShardRuns(), (std::vector<std::int64_t>{2, 5, 8, 11, 14, 17, 20, 23}));
+  std::vector<std::int64_t> shardRuns;
+  for (std::int64_t place = 0; place < e.ShardRunCount(); ++place) {
+    shardRuns.push_back(e.ShardRun(place));
+    EXPECT_EQ(e.ShardPosition(shardRuns.back()), place);
+  }
+  EXPECT_EQ(shardRuns, (std::vector<std::int64_t>{2, 5, 8, 11, 14, 17, 20, 23}));
   std::string version;
   const TExperiment back = ParseExperimentJson(e.Json("9.9"), &version);
   EXPECT_EQ(version, "9.9");

@@ -89,13 +89,15 @@ struct TExperiment {
   bool InShard(std::int64_t run) const {
     return static_cast<std::uint64_t>(run - 1) % Shard.Count == Shard.Index;
   }
-  // The run numbers of this shard, ascending.
-  std::vector<std::int64_t> ShardRuns() const;
   // How many runs this shard makes, and where one of its runs stands among
   // them (from 0).
   std::int64_t ShardRunCount() const;
   std::int64_t ShardPosition(std::int64_t run) const {
     return (run - 1 - static_cast<std::int64_t>(Shard.Index)) / Shard.Count;
+  }
+  // The run at a place of this shard: the inverse of ShardPosition.
+  std::int64_t ShardRun(std::int64_t position) const {
+    return static_cast<std::int64_t>(Shard.Index) + 1 + position * Shard.Count;
   }
 
   // The canonical text of experiment.json. Two experiments are the same when
