@@ -77,14 +77,22 @@ TCountedSample Counted(const std::vector<double>& values) {
   return sample;
 }
 
+namespace {
+
+std::int64_t SizeOf(const TCountedSample& sample) {
+  std::int64_t n = 0;
+  for (const TCountedValue& v : sample) n += v.Count;
+  return n;
+}
+
+}  // namespace
+
 double MannWhitneyP(const std::vector<double>& x, const std::vector<double>& y) {
   return MannWhitneyP(Counted(x), Counted(y));
 }
 
 double MannWhitneyP(const TCountedSample& x, const TCountedSample& y) {
-  std::int64_t n1 = 0, n2 = 0;
-  for (const TCountedValue& v : x) n1 += v.Count;
-  for (const TCountedValue& v : y) n2 += v.Count;
+  const std::int64_t n1 = SizeOf(x), n2 = SizeOf(y);
   if (n1 == 0 || n2 == 0) return 1;
   // Midranks of the pooled values, a group of equal values at a time, by
   // merging the sorted samples; infinities tie with each other. The sums
@@ -136,9 +144,7 @@ double VarghaDelaneyA(const std::vector<double>& a, const std::vector<double>& b
 }
 
 double VarghaDelaneyA(const TCountedSample& a, const TCountedSample& b) {
-  std::int64_t na = 0, nb = 0;
-  for (const TCountedValue& v : a) na += v.Count;
-  for (const TCountedValue& v : b) nb += v.Count;
+  const std::int64_t na = SizeOf(a), nb = SizeOf(b);
   if (na == 0 || nb == 0) return 0.5;
   // For each value of a: the values of b above it, and half of those equal
   // to it.

@@ -32,6 +32,21 @@ void Put32(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
+// The fields that the local header and the central directory's entry share,
+// from the version needed to the extra field's length.
+void TZipWriter::PutShared(std::string& out, const TEntry& e) {
+  Put16(out, kVersionNeeded);
+  Put16(out, 0);  // flags
+  Put16(out, 0);  // stored
+  Put16(out, kDosTime);
+  Put16(out, kDosDate);
+  Put32(out, e.Crc);
+  Put32(out, e.Size);  // compressed
+  Put32(out, e.Size);
+  Put16(out, static_cast<std::uint32_t>(e.Name.size()));
+  Put16(out, 0);  // no extra field
+}
+
 void TZipWriter::Put(std::string_view bytes) {
   write_(bytes);
   written_ += bytes.size();
@@ -51,16 +66,7 @@ void TZipWriter::Add(const std::string& name, std::string_view content) {
                .Offset = static_cast<std::uint32_t>(written_)};
   std::string header;
   Put32(header, kLocalHeader);
-  Put16(header, kVersionNeeded);
-  Put16(header, 0);  // flags
-  Put16(header, 0);  // stored
-  Put16(header, kDosTime);
-  Put16(header, kDosDate);
-  Put32(header, entry.Crc);
-  Put32(header, entry.Size);  // compressed
-  Put32(header, entry.Size);
-  Put16(header, static_cast<std::uint32_t>(name.size()));
-  Put16(header, 0);  // no extra field
+  PutShared(header, entry);
   header += name;
   Put(header);
   Put(content);
@@ -73,16 +79,7 @@ void TZipWriter::Finish() {
   for (const TEntry& e : entries_) {
     Put32(directory, kCentralHeader);
     Put16(directory, kVersionMadeBy);
-    Put16(directory, kVersionNeeded);
-    Put16(directory, 0);  // flags
-    Put16(directory, 0);  // stored
-    Put16(directory, kDosTime);
-    Put16(directory, kDosDate);
-    Put32(directory, e.Crc);
-    Put32(directory, e.Size);
-    Put32(directory, e.Size);
-    Put16(directory, static_cast<std::uint32_t>(e.Name.size()));
-    Put16(directory, 0);  // extra field
+    PutShared(directory, e);
     Put16(directory, 0);  // comment
     Put16(directory, 0);  // disk
     Put16(directory, 0);  // internal attributes

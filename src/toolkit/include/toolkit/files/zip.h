@@ -30,6 +30,7 @@ class TZipWriter {
     std::uint32_t Size = 0;
     std::uint32_t Offset = 0;
   };
+  static void PutShared(std::string& out, const TEntry& entry);
   void Put(std::string_view bytes);
 
   std::function<void(std::string_view)> write_;
