@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <set>
 
 #include "experiment/experiment.h"
 #include "experiment/folder_reader.h"
@@ -23,9 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// `out` may take an export: missing, an empty folder, or one that holds
-// only an earlier export's files (as its marker lists them) and their
-// folders. Returns whether it exists.
+// Whether a name in an export folder (relative, with '/') is one an export
+// writes: the marker, IOHprofiler_*.json at the top, data_* folders and the
+// IOHprofiler_*.dat files in them.
+bool ExportName(const std::string& name) {
+  const auto slash = name.find('/');
+  if (slash == std::string::npos) {
+    return name == kExportMarker || name.starts_with("data_") ||
+           (name.starts_with("IOHprofiler_") && name.ends_with(".json"));
+  }
+  const std::string file = name.substr(slash + 1);
+  return name.starts_with("data_") && file.find('/') == std::string::npos &&
+         file.starts_with("IOHprofiler_") && file.ends_with(".dat");
+}
+
+// `out` may take an export: missing, an empty folder, or an earlier export:
+// one with the marker that holds nothing an export does not write. Returns
+// whether it exists.
 bool CheckExportFolder(const fs::path& out) {
   std::error_code error;
   const fs::file_status status = fs::status(out, error);
@@ -34,20 +47,15 @@ bool CheckExportFolder(const fs::path& out) {
   if (status.type() != fs::file_type::directory) {
     throw TExperimentRefused("'" + out.string() + "' exists and is not a folder");
   }
-  std::set<std::string> ours;
-  const fs::path marker = out / kExportMarker;
-  if (const std::optional<std::string> listed = ReadText(marker.string())) {
-    ours.insert(kExportMarker);
-    for (const std::string& line : Split(*listed, '\n')) {
-      if (line.empty()) continue;
-      // Every folder on the way to a file is the export's too.
-      for (fs::path p = line; !p.empty(); p = p.parent_path()) ours.insert(p.generic_string());
-    }
-  }
+  const bool marked = ReadText((out / kExportMarker).string()).has_value();
   for (auto entry = fs::recursive_directory_iterator(out, error);
        entry != fs::recursive_directory_iterator(); entry.increment(error)) {
     const std::string name = fs::relative(entry->path(), out).generic_string();
-    if (!ours.contains(name)) {
+    const bool plain = entry->is_symlink() ? false
+                       : name.find('/') == std::string::npos && name.starts_with("data_")
+                           ? entry->is_directory()
+                           : entry->is_regular_file();
+    if (!marked || !plain || !ExportName(name)) {
       throw TExperimentRefused("'" + out.string() + "' holds '" + name +
                                "', which no export of this tool wrote; choose an empty or new "
                                "folder");
@@ -145,7 +153,6 @@ void ExportIohProfiler(const std::string& folder, const std::string& outText, bo
   }
 
   TStagingFolder staged(out);
-  std::string listed;
   const auto writeAll = [&](TZipWriter* archive) {
     std::vector<TRunResult> runs;
     runs.reserve(static_cast<std::size_t>(experiment.Repeat));
@@ -167,7 +174,6 @@ void ExportIohProfiler(const std::string& folder, const std::string& outText, bo
         fs::create_directories(path.parent_path());
         WritePlainFileAtomically(path.string(), file.Text);
         if (archive != nullptr) archive->Add(file.Path, file.Text);
-        listed += file.Path + '\n';
       }
     }
   };
@@ -182,7 +188,8 @@ void ExportIohProfiler(const std::string& folder, const std::string& outText, bo
   } else {
     writeAll(nullptr);
   }
-  WritePlainFileAtomically((staged.Path() / kExportMarker).string(), listed);
+  WritePlainFileAtomically((staged.Path() / kExportMarker).string(),
+                           "rechtecke-experiment export of '" + folder + "'\n");
   Replace(out, staged, exists);
 }
 
