@@ -339,23 +339,17 @@ std::optional<TPlainFile> TPlainFile::Open(const std::string& path, int flags) {
     Refuse(path, *why);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return TPlainFile(fd, path, static_cast<std::uint64_t>(info.st_dev),
-                    static_cast<std::uint64_t>(info.st_ino));
+  return TPlainFile(fd, path);
 }
 
 TPlainFile::TPlainFile(TPlainFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      device_(other.device_),
-      inode_(other.inode_) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
 TPlainFile& TPlainFile::operator=(TPlainFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
-    device_ = other.device_;
-    inode_ = other.inode_;
   }
   return *this;
 }

@@ -45,19 +45,14 @@ class TPlainFile {
 
   int Fd() const { return fd_; }
   const std::string& Path() const { return path_; }
-  // The device and inode, to tell later whether the name still names it.
-  std::uint64_t Device() const { return device_; }
-  std::uint64_t Inode() const { return inode_; }
   // The whole file; one longer than `limit` bytes is refused without being
   // read whole (std::runtime_error naming it and the limit).
   std::string ReadAll(std::size_t limit);
 
  private:
-  TPlainFile(int fd, std::string path, std::uint64_t device, std::uint64_t inode)
-      : fd_(fd), path_(std::move(path)), device_(device), inode_(inode) {}
+  TPlainFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   int fd_ = -1;
   std::string path_;
-  std::uint64_t device_ = 0, inode_ = 0;
 };
 
 // A stream buffer that reads an open file from where it stands, for the
