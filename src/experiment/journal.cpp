@@ -218,7 +218,7 @@ void RewriteJournal(const std::string& path, const std::string& digest,
 
 namespace {
 
-constexpr std::uint64_t kNone = UINT64_MAX;
+constexpr std::int64_t kMarkEvery = 256;
 
 }  // namespace
 
@@ -227,18 +227,29 @@ TJournalRuns::TJournalRuns(const std::string& path, std::string digest,
     : path_(path),
       digest_(std::move(digest)),
       experiment_(experiment),
-      offsets_(static_cast<std::size_t>(experiment.ShardRunCount()), kNone) {
+      kept_(static_cast<std::size_t>(experiment.ShardRunCount())) {
   std::optional<TPlainFile> file = TPlainFile::Open(path, O_RDONLY);
   if (!file) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(ENOENT));
   {
     TFileReadBuffer buffer(*file);
     std::istream in(&buffer);
     in.exceptions(std::ios::badbit);  // a read error names the file
-    scan_ = ScanJournal(in, digest_, experiment_, [this](TRunResult&& run, std::uint64_t at) {
-      offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run.Run))] = at;
+    std::int64_t latest = -1;
+    std::int64_t inOrder = 0;
+    scan_ = ScanJournal(in, digest_, experiment_, [&](TRunResult&& run, std::uint64_t at) {
+      const std::int64_t position = experiment_.ShardPosition(run.Run);
+      kept_[static_cast<std::size_t>(position)] = true;
+      if (position < latest) {
+        late_.push_back({position, at});
+      } else {
+        latest = position;
+        if (inOrder++ % kMarkEvery == 0) marks_.push_back({position, at});
+      }
     });
+    std::sort(late_.begin(), late_.end(),
+              [](const TMark& a, const TMark& b) { return a.Position < b.Position; });
   }
-  // The lines are read back from the file that was scanned, by offset.
+  // The lines are read back from the file that was scanned.
   file_ = std::move(*file);
   fd_ = file_->Fd();
 }
@@ -247,47 +258,94 @@ TJournalRuns::~TJournalRuns() = default;
 
 bool TJournalRuns::Has(std::int64_t run) const {
   return run >= 1 && run <= experiment_.RunCount() && experiment_.InShard(run) &&
-         offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run))] != kNone;
+         kept_[static_cast<std::size_t>(experiment_.ShardPosition(run))];
+}
+
+std::optional<std::string_view> TJournalRuns::LineAt(std::uint64_t at) {
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
+  // From the buffer when it holds the whole line, else read anew from its
+  // start, as much as it takes.
+  if (at >= bufferStart_ && at <= bufferStart_ + buffer_.size()) {
+    const auto from = static_cast<std::size_t>(at - bufferStart_);
+    if (const std::size_t end = buffer_.find('\n', from); end != std::string::npos) {
+      return std::string_view(buffer_).substr(from, end - from);
+    }
+    // Keep what the buffer holds of the line and read on.
+    buffer_.erase(0, from);
+  } else {
+    buffer_.clear();
+  }
+  bufferStart_ = at;
+  for (;;) {
+    const std::size_t had = buffer_.size();
+    if (had > kMaxJournalLine) return std::nullopt;  // never a kept line
+    buffer_.resize(had + std::max(kChunk, had));
+    const ssize_t n =
+        pread(fd_, buffer_.data() + had, buffer_.size() - had, static_cast<off_t>(at + had));
+    if (n < 0 && errno == EINTR) {
+      buffer_.resize(had);
+      continue;
+    }
+    buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0) throw std::runtime_error("cannot read '" + path_ + "': " + std::strerror(errno));
+    if (const std::size_t end = buffer_.find('\n', had); end != std::string::npos) {
+      return std::string_view(buffer_).substr(0, end);
+    }
+    if (n == 0) return std::nullopt;
+  }
+}
+
+std::uint64_t TJournalRuns::SkipLine(std::uint64_t at) {
+  std::array<char, std::size_t{64} * 1024> chunk{};
+  for (;;) {
+    const ssize_t n = pread(fd_, chunk.data(), chunk.size(), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error("cannot read '" + path_ + "': " + std::strerror(errno));
+    if (n == 0) throw std::runtime_error("'" + path_ + "' changed while it was read");
+    const auto* end = std::find(chunk.data(), chunk.data() + n, '\n');
+    if (end != chunk.data() + n) return at + static_cast<std::uint64_t>(end - chunk.data()) + 1;
+    at += static_cast<std::uint64_t>(n);
+  }
 }
 
 TRunResult TJournalRuns::Read(std::int64_t run) {
-  const std::uint64_t at = offsets_[static_cast<std::size_t>(experiment_.ShardPosition(run))];
-  constexpr std::size_t kChunk = std::size_t{64} * 1024;
-  // The line from the buffer when it holds the whole of it, else read anew
-  // from its start, as much as it takes.
-  std::size_t from = 0;
-  std::size_t end = std::string::npos;
-  if (at >= bufferStart_ && at < bufferStart_ + buffer_.size()) {
-    from = static_cast<std::size_t>(at - bufferStart_);
-    end = buffer_.find('\n', from);
+  const auto changed = [this] {
+    return std::runtime_error("'" + path_ + "' changed while it was read");
+  };
+  const std::int64_t position = experiment_.ShardPosition(run);
+  const auto late = std::lower_bound(
+      late_.begin(), late_.end(), position,
+      [](const TMark& mark, std::int64_t wanted) { return mark.Position < wanted; });
+  if (late != late_.end() && late->Position == position) {
+    const std::optional<std::string_view> line = LineAt(late->Offset);
+    std::optional<TRunResult> result;
+    if (line) result = ParseJournalLine(*line, digest_);
+    if (!result || result->Run != run) throw changed();
+    return std::move(*result);
   }
-  if (end == std::string::npos) {
-    buffer_.clear();
-    bufferStart_ = at;
-    from = 0;
-    for (;;) {
-      const std::size_t had = buffer_.size();
-      buffer_.resize(had + std::max(kChunk, had));
-      const ssize_t n =
-          pread(fd_, buffer_.data() + had, buffer_.size() - had, static_cast<off_t>(at + had));
-      if (n < 0 && errno == EINTR) {
-        buffer_.resize(had);
-        continue;
-      }
-      buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-      if (n < 0) throw std::runtime_error("cannot read '" + path_ + "': " + std::strerror(errno));
-      end = buffer_.find('\n', had);
-      if (end != std::string::npos || n == 0) break;
+  // A line in run order: on from the line read last when it is ahead, else
+  // from the nearest mark at or before it. The first good line of this run
+  // from there is the one the scan kept: any other stands after it.
+  const auto mark =
+      std::upper_bound(marks_.begin(), marks_.end(), position,
+                       [](std::int64_t wanted, const TMark& m) { return wanted < m.Position; });
+  if (mark == marks_.begin()) throw changed();
+  if (position <= cursorPosition_ || std::prev(mark)->Offset > cursor_) {
+    cursor_ = std::prev(mark)->Offset;
+  }
+  for (;;) {
+    const std::optional<std::string_view> line = LineAt(cursor_);
+    if (!line) {
+      cursor_ = SkipLine(cursor_);  // a line too long to be kept
+      continue;
+    }
+    cursor_ += line->size() + 1;
+    std::optional<TRunResult> result = ParseJournalLine(*line, digest_);
+    if (result && result->Run == run && PlausibleRun(*result, experiment_)) {
+      cursorPosition_ = position;
+      return std::move(*result);
     }
   }
-  std::optional<TRunResult> result;
-  if (end != std::string::npos) {
-    result = ParseJournalLine(std::string_view(buffer_).substr(from, end - from), digest_);
-  }
-  if (!result || result->Run != run) {
-    throw std::runtime_error("'" + path_ + "' changed while it was read");
-  }
-  return std::move(*result);
 }
 
 void TJournalRuns::Visit(std::int64_t first, std::int64_t last,

@@ -1,6 +1,13 @@
 #include "experiment/merge.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +21,7 @@
 #include "folder_policy.h"
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/files/plain_file.h"
+#include "toolkit/integers.h"
 
 namespace rechtecke {
 
@@ -60,6 +68,116 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
     }
   }
   return "a different experiment in '" + bDir + "' than in '" + aDir + "'";
+}
+
+// A file of journal lines in run order, with no name: it is gone when
+// closed, or when the merge is killed.
+class TScratch {
+ public:
+  explicit TScratch(const std::string& folder) {
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+      // A file system without unnamed files: a temporary of the journal's,
+      // which a later run removes should this one die before the unlink.
+      static int made = 0;
+      const std::string name = std::string(kJournalFile) + ".tmp-" + std::to_string(getpid()) +
+                               "-m" + std::to_string(made++);
+      const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) unlinkat(dir, name.c_str(), 0);
+        close(dir);
+      }
+    }
+    if (fd < 0) {
+      throw std::runtime_error("cannot make a temporary file in '" + folder +
+                               "': " + std::strerror(errno));
+    }
+    file_ = fdopen(fd, "w+");
+    if (file_ == nullptr) {
+      close(fd);
+      throw std::runtime_error("cannot make a temporary file in '" + folder +
+                               "': " + std::strerror(errno));
+    }
+  }
+  TScratch(TScratch&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+  TScratch& operator=(TScratch&& other) noexcept {
+    if (this != &other) {
+      if (file_ != nullptr) std::fclose(file_);
+      file_ = std::exchange(other.file_, nullptr);
+    }
+    return *this;
+  }
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  ~TScratch() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  std::FILE* File() const { return file_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// The lines of scratch files, merged by run number into `out`.
+bool MergeLines(std::vector<TScratch>& inputs, std::FILE* out, const std::string& folder) {
+  struct TInput {
+    std::FILE* File;
+    std::string Line;
+    std::int64_t Run = 0;
+  };
+  const auto next = [&folder](TInput& input) {
+    input.Line.clear();
+    for (int c = std::getc(input.File); c != EOF; c = std::getc(input.File)) {
+      input.Line.push_back(static_cast<char>(c));
+      if (c == '\n') break;
+    }
+    if (std::ferror(input.File)) {
+      throw std::runtime_error("cannot read a temporary file in '" + folder + "'");
+    }
+    if (input.Line.empty()) return false;
+    const std::optional<std::int64_t> run =
+        ParseInteger<std::int64_t>(std::string_view(input.Line).substr(0, input.Line.find(',')));
+    if (!run) throw std::logic_error("a temporary journal line without its run");
+    input.Run = *run;
+    return true;
+  };
+  std::vector<TInput> open;
+  for (TScratch& scratch : inputs) {
+    if (std::fflush(scratch.File()) != 0 || std::fseek(scratch.File(), 0, SEEK_SET) != 0) {
+      throw std::runtime_error("cannot write a temporary file in '" + folder +
+                               "': " + std::strerror(errno));
+    }
+    open.push_back({scratch.File(), {}, 0});
+  }
+  const auto later = [&open](std::size_t a, std::size_t b) { return open[a].Run > open[b].Run; };
+  std::vector<std::size_t> heap;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (next(open[i])) heap.push_back(i);
+  }
+  std::make_heap(heap.begin(), heap.end(), later);
+  bool written = true;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    TInput& input = open[heap.back()];
+    written =
+        written && std::fwrite(input.Line.data(), 1, input.Line.size(), out) == input.Line.size();
+    if (next(input)) {
+      std::push_heap(heap.begin(), heap.end(), later);
+    } else {
+      heap.pop_back();
+    }
+  }
+  return written;
+}
+
+// How many files a merge reads at once: enough below the limit of open
+// files that the journals, the scratch files of every level and the
+// results fit.
+std::size_t FanIn() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 64;
+  return std::clamp<std::size_t>((static_cast<std::size_t>(limit.rlim_cur) - 24) / 8, 2, 64);
 }
 
 }  // namespace
@@ -134,20 +252,72 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
   const std::string digest = JournalDigest(json);
   WritePlainFileAtomically(InFolder(out, kExperimentFile), json);
   writer.Check();
+  // The shards' runs interleave (run r is in shard (r - 1) mod count), and
+  // the journal is written in run order, reading at most FanIn() files at
+  // once: the shards a group at a time into scratch files in run order, and
+  // whenever a level holds FanIn() of them, those merged into one of the
+  // next level. The last group, or the scratch files left, write the journal.
+  const std::size_t fanIn = FanIn();
+  std::vector<std::vector<TScratch>> levels;
+  const auto keep = [&](TScratch file) {
+    for (std::size_t level = 0;; ++level) {
+      if (levels.size() <= level) levels.emplace_back();
+      levels[level].push_back(std::move(file));
+      if (levels[level].size() < fanIn) return;
+      TScratch merged(out);
+      if (!MergeLines(levels[level], merged.File(), out)) {
+        throw std::runtime_error("cannot write a temporary file in '" + out +
+                                 "': " + std::strerror(errno));
+      }
+      levels[level].clear();
+      file = std::move(merged);
+    }
+  };
+  const auto writeGroup = [&](auto first, auto last, std::FILE* file) {
+    std::vector<TExperiment> parts;
+    std::vector<std::unique_ptr<TJournalRuns>> journals;
+    std::int64_t positions = 0;
+    for (auto at = first; at != last; ++at) {
+      TExperiment part = *whole;
+      part.Shard = TShard{at->first, count};
+      positions = std::max(positions, part.ShardRunCount());
+      journals.push_back(
+          std::make_unique<TJournalRuns>(InFolder(at->second, kJournalFile), digest, part));
+      parts.push_back(part);
+    }
+    bool written = true;
+    for (std::int64_t position = 0; position < positions; ++position) {
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (position >= parts[i].ShardRunCount()) continue;
+        const std::string line =
+            JournalLine(journals[i]->Read(parts[i].ShardRun(position)), digest);
+        written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size();
+      }
+    }
+    return written;
+  };
+  writer.Check();
   WritePlainFileAtomically(InFolder(out, kJournalFile), [&](std::FILE* file) {
     const std::string header = JournalHeader(digest);
     bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    for (const auto& [index, dir] : seen) {
-      TExperiment part = *whole;
-      part.Shard = TShard{index, count};
-      if (part.ShardRunCount() == 0) continue;
-      TJournalRuns shard(InFolder(dir, kJournalFile), digest, part);
-      shard.Visit(1, part.RunCount(), [&](const TRunResult& run) {
-        const std::string line = JournalLine(run, digest);
-        written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-      });
+    if (seen.size() <= fanIn) return written && writeGroup(seen.begin(), seen.end(), file);
+    for (auto first = seen.begin(); first != seen.end();) {
+      auto last = first;
+      for (std::size_t n = 0; n < fanIn && last != seen.end(); ++n) ++last;
+      TScratch scratch(out);
+      if (!writeGroup(first, last, scratch.File())) {
+        throw std::runtime_error("cannot write a temporary file in '" + out +
+                                 "': " + std::strerror(errno));
+      }
+      keep(std::move(scratch));
+      first = last;
     }
-    return written;
+    std::vector<TScratch> left;
+    for (auto& level : levels) {
+      for (TScratch& scratch : level) left.push_back(std::move(scratch));
+    }
+    levels.clear();
+    return written && MergeLines(left, file, out);
   });
   TJournalRuns runs(InFolder(out, kJournalFile), digest, *whole);
   writer.Check();

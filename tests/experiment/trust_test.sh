@@ -198,6 +198,8 @@ done
   fail "merge of 300 shards with 64 descriptors: $(cat "$work/err")"
 source "$(dirname "$0")/../fingerprint.sh"
 diff <(fingerprint "$work/whole") <(fingerprint "$work/merged") >/dev/null || fail "the merge of 300 shards differs"
+tail -n +2 "$work/merged/journal.csv" | cut -d, -f1 | sort -n -c 2>/dev/null ||
+  fail "the merged journal is not in run order"
 
 # 7. The output's size before the first run; messages that name the fault.
 expect "output past the limit" 2 "would take about 202.4 GB (10000000 settings, 10000000 runs), more than --max-output-size" \

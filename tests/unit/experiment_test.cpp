@@ -263,6 +263,77 @@ TEST(Journal, ReadingKeepsTheGoodLinesAndSkipsDamagedForeignAndInconsistentOnes)
   EXPECT_EQ(other.Runs.size(), 1u);
 }
 
+// A journal is read back in run order whatever order its lines stand in:
+// the late lines a resume appends, damaged and too long lines between them,
+// repeats, and ranges asked for backwards. A journal in run order, as the
+// tool writes it with any number of jobs, has no late line.
+TEST(Journal, RunsAreReadBackInRunOrderWhateverTheOrderOfTheLines) {
+  TExperiment e;
+  e.Mutates = {0, 1, 2};
+  e.Repeat = 300;  // 900 runs: several marks of every 256th line
+  e.MaxGenerations = 500;
+  const std::string digest = JournalDigest(e.Json("test"));
+  const auto run = [](std::int64_t number) {
+    const auto generations = static_cast<std::int32_t>(number % 400 + 2);
+    return TRunResult{number, generations, 50, true, number, {{1, 900}, {generations, 50}}};
+  };
+  // Runs 1..900 but for every 7th, which follow at the end backwards, and
+  // junk lines every 50th line.
+  std::string text = JournalHeader(digest);
+  std::vector<std::int64_t> late;
+  for (std::int64_t r = 1; r <= 900; ++r) {
+    if (r % 7 == 0) {
+      late.insert(late.begin(), r);
+      continue;
+    }
+    text += JournalLine(run(r), digest);
+    if (r % 50 == 0) text += "damaged\n" + std::string(kMaxJournalLine + 5, '1') + '\n';
+    if (r % 90 == 0) text += JournalLine(run(r), digest);  // a repeat
+  }
+  for (const std::int64_t r : late) text += JournalLine(run(r), digest);
+  const std::string dir = ::testing::TempDir() + "rechtecke-journal-order";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/journal.csv", std::ios::binary) << text;
+
+  TJournalRuns runs(dir + "/journal.csv", digest, e);
+  EXPECT_EQ(runs.Scan().Kept, 900);
+  EXPECT_EQ(runs.LateLines(), late.size());
+  const auto visit = [&runs, &run](std::int64_t first, std::int64_t last) {
+    std::vector<std::int64_t> seen;
+    runs.Visit(first, last, [&](const TRunResult& r) {
+      EXPECT_EQ(r.Generations, run(r.Run).Generations);
+      EXPECT_EQ(r.Microseconds, r.Run);
+      seen.push_back(r.Run);
+    });
+    return seen;
+  };
+  const auto numbers = [](std::int64_t first, std::int64_t last) {
+    std::vector<std::int64_t> all;
+    for (std::int64_t r = first; r <= last; ++r) all.push_back(r);
+    return all;
+  };
+  EXPECT_EQ(visit(1, 900), numbers(1, 900));
+  EXPECT_EQ(visit(600, 700), numbers(600, 700));  // back from the end
+  EXPECT_EQ(visit(10, 20), numbers(10, 20));
+  EXPECT_EQ(visit(880, 950), numbers(880, 900));
+
+  // The tool's own journal, made on four threads.
+  const std::string made = ::testing::TempDir() + "rechtecke-journal-jobs";
+  std::filesystem::remove_all(made);
+  TExperiment small;
+  small.Numbers = {8, 10};
+  small.Mutates = {0, 5};
+  small.Repeat = 40;
+  small.MaxGenerations = 300;
+  RunExperiment(small, made, 4, "test", [](const TProgress&) {});
+  const TJournalRuns ordered(made + "/journal.csv", JournalDigest(small.Json("test")), small);
+  EXPECT_EQ(ordered.Scan().Kept, 160);
+  EXPECT_EQ(ordered.LateLines(), 0u);
+  EXPECT_TRUE(ordered.Scan().Canonical);
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(made);
+}
+
 // experiment.json is held to the command line's limits, and a refusal names
 // the field.
 TEST(Experiment, AnExperimentFileOutsideTheCommandLinesLimitsIsRefusedByField) {

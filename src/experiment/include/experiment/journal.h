@@ -70,9 +70,14 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExp
 void RewriteJournal(const std::string& path, const std::string& digest,
                     const TExperiment& experiment);
 
-// The runs of a journal, read back by run number: one scan notes where each
-// kept run's line starts, and a run is read from there when asked for.
-// Reading in run order reads the file about once, whatever its order.
+// The runs of a journal, read back by run number. One scan marks which runs
+// it keeps (a bit a run) and notes where the lines stand that come after a
+// line of a later run ("late" lines, which a resume or an older journal
+// leaves), and where every 256th of the others starts. The others are in
+// run order, so reading in run order walks the file once from the nearest
+// such mark; a late line is read from its place. Memory is a bit a run and
+// 16 bytes a late line: a journal written by this tool, in run order, has
+// none.
 class TJournalRuns final : public TRunSource {
  public:
   TJournalRuns(const std::string& path, std::string digest, const TExperiment& experiment);
@@ -86,16 +91,33 @@ class TJournalRuns final : public TRunSource {
   TRunResult Read(std::int64_t run);
   void Visit(std::int64_t first, std::int64_t last,
              const std::function<void(const TRunResult&)>& visit) override;
+  // How many kept lines stand after a line of a later run.
+  std::size_t LateLines() const { return late_.size(); }
 
  private:
+  struct TMark {
+    std::int64_t Position;  // in the shard
+    std::uint64_t Offset;   // of its line in the file
+  };
+  // The bytes of the file from `at` on up to its next '\n' (without it),
+  // as long as that line may be; nothing at the end of the file or past a
+  // line too long.
+  std::optional<std::string_view> LineAt(std::uint64_t at);
+  // Where the line after the one at `at` starts.
+  std::uint64_t SkipLine(std::uint64_t at);
+
   std::string path_;
   std::string digest_;
   TExperiment experiment_;
   TJournalScan scan_;
   std::optional<TPlainFile> file_;
   int fd_ = -1;
-  std::vector<std::uint64_t> offsets_;  // by shard position; kNone when not kept
-  std::string buffer_;                  // the file from bufferStart_ on
+  std::vector<bool> kept_;            // by shard position
+  std::vector<TMark> late_;           // by position
+  std::vector<TMark> marks_;          // every 256th line in run order, by position
+  std::int64_t cursorPosition_ = -1;  // the last line in run order read
+  std::uint64_t cursor_ = 0;          // where the line after it starts
+  std::string buffer_;                // the file from bufferStart_ on
   std::uint64_t bufferStart_ = 0;
 };
 
