@@ -143,43 +143,72 @@ class TGridView : public QWidget {
     painter.setFont(font);
     painter.drawText(QRect(0, 8, width(), top - 16), Qt::AlignCenter | Qt::TextWordWrap,
                      GridTitle(grid_));
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < columns; ++c) {
-        const QRect cell(area.left() + area.width() * c / columns,
-                         area.top() + area.height() * r / rows, area.width() / columns + 1,
-                         area.height() / rows + 1);
-        const TGrid::TCell& v =
-            grid_.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-        const double scaled = Scaled(v);
-        // An infinite ratio (one side never finished) takes the scale's end.
-        const QColor fill = std::isnan(scaled) ? QColor(0xbb, 0xbb, 0xbb)
-                                               : ScaleColour(position(scaled), grid_.Ratios);
-        painter.fillRect(cell, fill);
-        painter.setPen(QColor(0xff, 0xff, 0xff));
-        painter.drawRect(cell);
-        painter.setPen(fill.lightnessF() < 0.5 ? Qt::white : Qt::black);
-        if (v.HasRuns) {
-          painter.drawText(
-              cell, Qt::AlignCenter,
-              (std::isinf(v.Ert) ? QStringLiteral("∞") : QString::number(std::lround(v.Ert))) +
-                  QStringLiteral("\n%1/%2").arg(v.Finished).arg(v.Runs));
-        }
-        if (grid_.Ratios && v.Reference) {
-          painter.setPen(QPen(Qt::black, 4));
-          painter.drawRect(cell.adjusted(2, 2, -3, -3));
+    // A cell's text only where it fits, its outlines only where they leave
+    // room for its colour, and the labels of as many rows and columns as
+    // can be read. Past that, the cells are one picture of a pixel a cell,
+    // drawn to the area: the file stays as small as the chart it shows.
+    const int cellWidth = area.width() / columns;
+    const int cellHeight = area.height() / rows;
+    const bool texts = cellWidth >= 44 && cellHeight >= 34;
+    const bool outlines = cellWidth >= 6 && cellHeight >= 6;
+    const bool references = grid_.Ratios && cellWidth >= 12 && cellHeight >= 12;
+    const auto fillOf = [&](const TGrid::TCell& v) {
+      const double scaled = Scaled(v);
+      // An infinite ratio (one side never finished) takes the scale's end.
+      return std::isnan(scaled) ? QColor(0xbb, 0xbb, 0xbb)
+                                : ScaleColour(position(scaled), grid_.Ratios);
+    };
+    const auto cellAt = [&](int r, int c) -> const TGrid::TCell& {
+      return grid_.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    };
+    if (outlines) {
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+          const QRect cell(area.left() + area.width() * c / columns,
+                           area.top() + area.height() * r / rows, cellWidth + 1, cellHeight + 1);
+          const TGrid::TCell& v = cellAt(r, c);
+          const QColor fill = fillOf(v);
+          painter.fillRect(cell, fill);
+          painter.setPen(QColor(0xff, 0xff, 0xff));
+          painter.drawRect(cell);
+          if (texts && v.HasRuns) {
+            painter.setPen(fill.lightnessF() < 0.5 ? Qt::white : Qt::black);
+            painter.drawText(
+                cell, Qt::AlignCenter,
+                (std::isinf(v.Ert) ? QStringLiteral("∞") : QString::number(std::lround(v.Ert))) +
+                    QStringLiteral("\n%1/%2").arg(v.Finished).arg(v.Runs));
+          }
+          if (references && v.Reference) {
+            painter.setPen(QPen(Qt::black, 4));
+            painter.drawRect(cell.adjusted(2, 2, -3, -3));
+          }
         }
       }
-      painter.setPen(Qt::black);
-      painter.drawText(
-          QRect(0, area.top() + area.height() * r / rows, left - 8, area.height() / rows),
-          Qt::AlignRight | Qt::AlignVCenter,
+    } else {
+      QImage cells(columns, rows, QImage::Format_RGB32);
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) cells.setPixelColor(c, r, fillOf(cellAt(r, c)));
+      }
+      painter.save();
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      painter.drawImage(QRectF(area), cells);
+      painter.restore();
+    }
+    // Every step-th label, so that none overlaps the next.
+    const auto step = [](int labels, int room, int needs) {
+      return std::max(1, (needs * labels + room - 1) / std::max(room, 1));
+    };
+    painter.setPen(Qt::black);
+    const int rowStep = step(rows, area.height(), 18);
+    for (int r = 0; r < rows; r += rowStep) {
+      const int middle = area.top() + area.height() * r / rows + cellHeight / 2;
+      painter.drawText(QRect(0, middle - 12, left - 8, 24), Qt::AlignRight | Qt::AlignVCenter,
           QString::number(grid_.Rows[static_cast<std::size_t>(r)]));
     }
-    painter.setPen(Qt::black);
-    for (int c = 0; c < columns; ++c) {
-      painter.drawText(QRect(area.left() + area.width() * c / columns, area.bottom() + 4,
-                             area.width() / columns, 24),
-                       Qt::AlignCenter,
+    const int columnStep = step(columns, area.width(), 36);
+    for (int c = 0; c < columns; c += columnStep) {
+      const int middle = area.left() + area.width() * c / columns + cellWidth / 2;
+      painter.drawText(QRect(middle - 40, area.bottom() + 4, 80, 24), Qt::AlignCenter,
                        QString::number(grid_.Columns[static_cast<std::size_t>(c)]));
     }
     painter.drawText(QRect(area.left(), area.bottom() + 30, area.width(), 24), Qt::AlignCenter,
