@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -268,6 +269,82 @@ std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource&
         });
       },
       ladder);
+}
+
+namespace {
+
+// A tick step of 1, 2 or 5 times a power of ten that gives about `count`
+// steps over `span`.
+double NiceStep(double span, int count) {
+  const double raw = span / count;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 5.0}) {
+    if (m * power >= raw) return m * power;
+  }
+  return 10 * power;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", v);
+  return text;
+}
+
+}  // namespace
+
+TSweepLayout LayOutSweep(const TSweep& sweep) {
+  TSweepLayout layout;
+  double lo = kInfinite, hi = -kInfinite;
+  for (const TSweep::TPoint& p : sweep.Points) {
+    const TInterval median = p.MedianInterval.value_or(TInterval{p.MedianAll, p.MedianAll});
+    for (const double v : {p.Ert, p.ErtLow, p.ErtHigh, p.MedianAll, median.Low, median.High}) {
+      if (!std::isfinite(v)) continue;
+      lo = std::min(lo, std::max(1.0, v));
+      hi = std::max(hi, std::max(1.0, v));
+    }
+  }
+  if (lo > hi) lo = hi = 1;  // nothing measured: the band alone
+  layout.LogScale = hi > 10 * lo;
+  if (layout.LogScale) {
+    layout.AxisLow = std::floor(std::log10(lo));
+    layout.AxisHigh = std::ceil(std::log10(hi * 1.2));
+    for (double d = layout.AxisLow; d <= layout.AxisHigh; ++d) {
+      layout.Ticks.push_back({d, Number(std::pow(10.0, d))});
+    }
+  } else {
+    const double step = NiceStep(std::max(hi * 1.1, 1.0), 5);
+    layout.AxisLow = 0;
+    layout.AxisHigh = std::ceil(hi * 1.1 / step) * step;
+    for (double v = 0; v <= layout.AxisHigh + step / 2; v += step) {
+      layout.Ticks.push_back({v, Number(v)});
+    }
+  }
+  const double span = layout.AxisHigh - layout.AxisLow;
+  layout.BandHigh = layout.AxisHigh + 0.16 * span;
+  const double bandMiddle = layout.AxisHigh + 0.08 * span;
+  const auto y = [&layout](double v) { return layout.LogScale ? std::log10(std::max(1.0, v)) : v; };
+  const double budget = y(sweep.Budget);
+  layout.Budget = budget <= layout.AxisHigh ? budget : std::nan("");
+  layout.Ticks.push_back({bandMiddle, std::isnan(layout.Budget)
+                                          ? "no run finished (budget " + Number(sweep.Budget) + ")"
+                                          : "no run finished"});
+  const auto mark = [&](double v) {
+    return std::isfinite(v) ? TSweepLayout::TMark{y(v), false}
+                            : TSweepLayout::TMark{bandMiddle, true};
+  };
+  const auto bar = [&](double low, double high) -> std::optional<TSweepLayout::TBar> {
+    if (!std::isfinite(low)) return std::nullopt;
+    if (!std::isfinite(high)) return TSweepLayout::TBar{y(low), layout.BandHigh, true};
+    return TSweepLayout::TBar{y(low), y(high), false};
+  };
+  for (const TSweep::TPoint& p : sweep.Points) {
+    layout.Erts.push_back(mark(p.Ert));
+    layout.Medians.push_back(mark(p.MedianAll));
+    layout.ErtBars.push_back(bar(p.ErtLow, p.ErtHigh));
+    layout.MedianBars.push_back(
+        p.MedianInterval ? bar(p.MedianInterval->Low, p.MedianInterval->High) : std::nullopt);
+  }
+  return layout;
 }
 
 std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs) {

@@ -1,6 +1,7 @@
 #include "plots/experiment_plots.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
@@ -33,11 +34,12 @@ double Drawn(double total) {
 }
 
 // Okabe and Ito's qualitative palette, which readers with any common colour
-// vision deficiency tell apart; yellow last, as it is the faintest on white.
+// vision deficiency tell apart, without its yellow, which is too faint on
+// white to read as a line.
 const QColor kPalette[] = {QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9),
                            QColor(0x00, 0x9e, 0x73), QColor(0x00, 0x72, 0xb2),
                            QColor(0xd5, 0x5e, 0x00), QColor(0xcc, 0x79, 0xa7),
-                           QColor(0x00, 0x00, 0x00), QColor(0xf0, 0xe4, 0x42)};
+                           QColor(0x00, 0x00, 0x00)};
 constexpr std::size_t kColours = std::size(kPalette);
 
 // Quartile bands are drawn up to this many curves; more would blur.
@@ -203,7 +205,7 @@ class TGridView : public QWidget {
     for (int r = 0; r < rows; r += rowStep) {
       const int middle = area.top() + area.height() * r / rows + cellHeight / 2;
       painter.drawText(QRect(0, middle - 12, left - 8, 24), Qt::AlignRight | Qt::AlignVCenter,
-          QString::number(grid_.Rows[static_cast<std::size_t>(r)]));
+                       QString::number(grid_.Rows[static_cast<std::size_t>(r)]));
     }
     const int columnStep = step(columns, area.width(), 36);
     for (int c = 0; c < columns; c += columnStep) {
@@ -429,6 +431,7 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
   y->setRange(0, 1);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
+  // The axis ends at the budget, which no run passes.
   std::int32_t last = std::max(10, budget);
   for (const TEcdf& curve : curves) {
     if (!curve.Steps.empty()) last = std::max(last, curve.Steps.back().Generation);
@@ -444,14 +447,14 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
       share = step.Share;
       line->append(step.Generation, share);
     }
-    line->append(last * 1.25, share);
+    line->append(last, share);
     chart->addSeries(line);
     line->attachAxis(x);
     line->attachAxis(y);
   }
   HideFromLegend(chart, Rule(chart, x, y, budget, 0, budget, 1,
                              QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine)));
-  x->setRange(1, last * 1.25);
+  x->setRange(1, last);
   chart->legend()->setAlignment(Qt::AlignRight);
   chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);  // shows the line style
   return chart;
@@ -484,40 +487,42 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
                                             alike.join(QStringLiteral(", ")));
   }
 
-  // Above: generations, log scale when they span more than tenfold; an
-  // infinite value is drawn at the budget, hollow.
+  // Above: generations, log scale when they span more than tenfold, on an
+  // axis that fits what was measured; what is unknown is drawn in a band
+  // above it, an interval without an upper bound as an arrow out of the top.
+  const TSweepLayout layout = [&] {
+    TSweep byValue = sweep;
+    byValue.Points = points;
+    return LayOutSweep(byValue);
+  }();
   auto* generations = new QChart;
   generations->setTitle(title);
-  double lo = sweep.Budget, hi = sweep.Budget;
-  for (const TSweep::TPoint& p : points) {
-    const TInterval median = p.MedianInterval.value_or(TInterval{p.MedianAll, p.MedianAll});
-    for (const double v : {p.Ert, p.ErtLow, p.ErtHigh, p.MedianAll, median.Low, median.High}) {
-      if (!std::isfinite(v)) continue;
-      lo = std::min(lo, std::max(1.0, v));
-      hi = std::max(hi, v);
-    }
-  }
-  const bool logScale = hi > 10 * lo;
-  QAbstractAxis* y = nullptr;
-  if (logScale) {
-    auto* axis = new QLogValueAxis;
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setRange(std::pow(10.0, std::floor(std::log10(lo))),
-                   std::pow(10.0, std::ceil(std::log10(hi * 1.5))));
-    y = axis;
-  } else {
-    auto* axis = new QValueAxis;
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setRange(0, hi * 1.15);
-    axis->applyNiceNumbers();
-    y = axis;
-  }
-  y->setTitleText(logScale ? QStringLiteral("generations (log scale)")
-                           : QStringLiteral("generations"));
+  auto* y = new QCategoryAxis;
+  y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  y->setRange(layout.AxisLow, layout.BandHigh);
+  y->setStartValue(layout.AxisLow);
+  for (const TSweepLayout::TTick& tick : layout.Ticks) y->append(Q(tick.Text), tick.At);
+  y->setGridLineVisible(false);
+  y->setTitleText(layout.LogScale ? QStringLiteral("generations (log scale)")
+                                  : QStringLiteral("generations"));
   QValueAxis* x = SweepAxis(sweep, false);
   generations->addAxis(x, Qt::AlignBottom);
   generations->addAxis(y, Qt::AlignLeft);
-  const auto atBudget = [&sweep](double v) { return std::isinf(v) ? sweep.Budget : v; };
+  {
+    auto* top = new QLineSeries;
+    auto* bottom = new QLineSeries;
+    top->append(x->min(), layout.BandHigh);
+    top->append(x->max(), layout.BandHigh);
+    bottom->append(x->min(), layout.AxisHigh);
+    bottom->append(x->max(), layout.AxisHigh);
+    auto* band = new QAreaSeries(top, bottom);
+    band->setColor(QColor(0xee, 0xee, 0xee));
+    band->setBorderColor(QColor(0x99, 0x99, 0x99));
+    generations->addSeries(band);
+    band->attachAxis(x);
+    band->attachAxis(y);
+    HideFromLegend(generations, band);
+  }
   const double offset = 0.12 * x->tickInterval();  // the median beside the ERT
   std::vector<std::pair<double, double>> erts, medians;
   auto* ert = new QScatterSeries;
@@ -531,35 +536,54 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
   median->setColor(Colour(4));
   median->setBorderColor(Colour(4));
   median->setMarkerSize(9);
-  auto* censored = new QScatterSeries;
-  censored->setName(QStringLiteral("infinite (too few runs finished), at the budget"));
-  censored->setColor(Qt::white);
-  censored->setBorderColor(Qt::black);
-  censored->setMarkerSize(9);
-  for (const TSweep::TPoint& p : points) {
-    (std::isinf(p.Ert) ? censored : ert)->append(p.Value, atBudget(p.Ert));
-    (std::isinf(p.MedianAll) ? censored : median)->append(p.Value + offset, atBudget(p.MedianAll));
-    erts.emplace_back(p.Value, p.Ert);
-    medians.emplace_back(p.Value + offset, p.MedianAll);
+  auto* unknown = new QScatterSeries;
+  unknown->setName(QStringLiteral("unknown: too few runs finished (band at the top)"));
+  unknown->setColor(Qt::white);
+  unknown->setBorderColor(Qt::black);
+  unknown->setMarkerSize(9);
+  auto* open = new QScatterSeries;
+  open->setName(QStringLiteral("interval without an upper bound"));
+  open->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+  open->setColor(QColor(0x33, 0x33, 0x33));
+  open->setBorderColor(QColor(0x33, 0x33, 0x33));
+  open->setMarkerSize(10);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double at = points[i].Value;
+    const TSweepLayout::TMark& e = layout.Erts[i];
+    const TSweepLayout::TMark& m = layout.Medians[i];
+    (e.Unknown ? unknown : ert)->append(at, e.Y);
+    (m.Unknown ? unknown : median)->append(at + offset, m.Y);
+    erts.emplace_back(at, e.Unknown ? kInfinite : e.Y);
+    medians.emplace_back(at + offset, m.Unknown ? kInfinite : m.Y);
   }
-  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{ert, median, censored}) {
+  for (QAbstractSeries* series :
+       std::initializer_list<QAbstractSeries*>{ert, median, unknown, open}) {
     generations->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);
   }
-  if (censored->count() == 0) HideFromLegend(generations, censored);
-  for (const TSweep::TPoint& p : points) {
-    Bar(generations, x, y, p.Value, atBudget(p.ErtLow), atBudget(p.ErtHigh), QPen(Colour(3), 1));
-    if (p.MedianInterval) {
-      Bar(generations, x, y, p.Value + offset, atBudget(p.MedianInterval->Low),
-          atBudget(p.MedianInterval->High), QPen(Colour(4), 1));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double at = points[i].Value;
+    for (const auto& [bar, where, colour] :
+         {std::tuple{layout.ErtBars[i], at, Colour(3)},
+          std::tuple{layout.MedianBars[i], at + offset, Colour(4)}}) {
+      if (!bar) continue;
+      Bar(generations, x, y, where, bar->Low, bar->High, QPen(colour, 1));
+      // The arrow's head just inside the top, where it is seen whole.
+      if (bar->OpenAbove) {
+        open->append(where, bar->High - 0.025 * (layout.BandHigh - layout.AxisLow));
+      }
     }
   }
+  if (unknown->count() == 0) HideFromLegend(generations, unknown);
+  if (open->count() == 0) HideFromLegend(generations, open);
   Segments(generations, x, y, erts, QPen(Colour(3), 2));
   Segments(generations, x, y, medians, QPen(Colour(4), 1.5, Qt::DashLine));
-  auto* budget = Rule(generations, x, y, x->min(), sweep.Budget, x->max(), sweep.Budget,
-                      QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine));
-  budget->setName(QStringLiteral("budget (%1 generations)").arg(sweep.Budget));
+  if (!std::isnan(layout.Budget)) {
+    auto* budget = Rule(generations, x, y, x->min(), layout.Budget, x->max(), layout.Budget,
+                        QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine));
+    budget->setName(QStringLiteral("budget (%1 generations)").arg(sweep.Budget));
+  }
   generations->legend()->setAlignment(Qt::AlignRight);
 
   // Below: the share of finished runs with its Wilson interval.

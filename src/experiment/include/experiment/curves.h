@@ -94,6 +94,37 @@ struct TSweep {
 std::optional<TSweep> Sweep(const TExperiment& experiment, TRunSource& runs);
 std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRunResult>& runs);
 
+// Where the sweep's chart of generations puts each figure, in axis units
+// (log10 of generations on a log scale). The axis fits the measured
+// (finite) values; what is unknown, an infinite ERT or median (too few runs
+// finished), goes in a band above it, so that no point is ever drawn below a
+// value that it exceeds, and an interval without an upper bound runs to the
+// band's top and leaves the chart as an arrow.
+struct TSweepLayout {
+  bool LogScale = false;
+  double AxisLow = 0, AxisHigh = 0;  // the measured values' part of the axis
+  double BandHigh = 0;               // the band of the unknown: AxisHigh to here
+  double Budget = 0;                 // where the budget is, or NaN past AxisHigh
+  struct TTick {
+    double At;
+    std::string Text;
+  };
+  std::vector<TTick> Ticks;  // the axis labels, the band's among them
+  struct TMark {
+    double Y;
+    bool Unknown;  // in the band
+  };
+  struct TBar {
+    double Low, High;
+    bool OpenAbove;  // no upper bound: an arrow at High
+  };
+  // By point, in the order of the sweep's points; no bar where nothing
+  // bounds the value (an unknown point with an unknown lower bound).
+  std::vector<TMark> Erts, Medians;
+  std::vector<std::optional<TBar>> ErtBars, MedianBars;
+};
+TSweepLayout LayOutSweep(const TSweep& sweep);
+
 // When exactly two parameters vary: per pair of their values the ERT, the
 // finished runs, and the ratio of the ERT to the reference of the cell's
 // problem. When both parameters define problems (numbers and size), every
