@@ -262,7 +262,9 @@ bool TJournalRuns::Has(std::int64_t run) const {
 }
 
 std::optional<std::string_view> TJournalRuns::LineAt(std::uint64_t at) {
-  constexpr std::size_t kChunk = std::size_t{64} * 1024;
+  // Small first reads: most journals read here are a shard's few lines,
+  // and the buffer doubles for a longer line.
+  constexpr std::size_t kChunk = std::size_t{8} * 1024;
   // From the buffer when it holds the whole line, else read anew from its
   // start, as much as it takes.
   if (at >= bufferStart_ && at <= bufferStart_ + buffer_.size()) {

@@ -376,11 +376,11 @@ std::string TPlainFile::ReadAll(std::size_t limit) {
 
 TFileReadBuffer::int_type TFileReadBuffer::underflow() {
   for (;;) {
-    const ssize_t n = read(fd_, buffer_, sizeof buffer_);
+    const ssize_t n = read(fd_, buffer_.get(), kSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw std::runtime_error("cannot read '" + path_ + "': " + std::strerror(errno));
     if (n == 0) return traits_type::eof();
-    setg(buffer_, buffer_, buffer_ + n);
+    setg(buffer_.get(), buffer_.get(), buffer_.get() + n);
     return traits_type::to_int_type(buffer_[0]);
   }
 }

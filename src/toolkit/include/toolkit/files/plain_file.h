@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <streambuf>
@@ -61,7 +62,14 @@ class TPlainFile {
 // exceptions() include badbit, and sets badbit otherwise).
 class TFileReadBuffer final : public std::streambuf {
  public:
-  explicit TFileReadBuffer(const TPlainFile& file) : fd_(file.Fd()), path_(file.Path()) {}
+  // The buffer is not cleared: a reader opens many small files, and
+  // clearing 64 KiB for each cost more than reading them.
+  explicit TFileReadBuffer(const TPlainFile& file)
+      : fd_(file.Fd()),
+        path_(file.Path()),
+        // make_unique would clear it; make_unique_for_overwrite is not in
+        // every standard library we build with.
+        buffer_(new char[kSize]) {}  // NOLINT(modernize-make-unique)
 
  protected:
   int_type underflow() override;
@@ -69,7 +77,8 @@ class TFileReadBuffer final : public std::streambuf {
  private:
   int fd_;
   std::string path_;
-  char buffer_[1 << 16]{};
+  static constexpr std::size_t kSize = std::size_t{1} << 16;
+  std::unique_ptr<char[]> buffer_;
 };
 
 // The text of DIR/NAME, or nothing when it does not exist (as
