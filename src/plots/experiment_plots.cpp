@@ -78,18 +78,24 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
 
 // Renders chart into dir/name.svg and .png; the chart goes with the view.
 // A plot as DIR/NAME.svg and DIR/NAME.png.
-void SaveWidget(QWidget& widget, const std::string& dir, const char* name) {
-  for (const char* extension : {".svg", ".png"}) {
-    SaveWidgetPicture(widget, QString::fromStdString(dir + "/" + name + extension),
-                      TSaveTarget::kFolderFile);
+void SaveWidget(QWidget& widget, const std::string& dir, const char* name,
+                const std::vector<std::string>& formats) {
+  for (const std::string& format : formats) {
+    std::string path = dir;
+    path += '/';
+    path += name;
+    path += '.';
+    path += format;
+    SaveWidgetPicture(widget, QString::fromStdString(path), TSaveTarget::kFolderFile);
   }
 }
 
-void Save(QChart* chart, const std::string& dir, const char* name) {
+void Save(QChart* chart, const std::string& dir, const char* name,
+          const std::vector<std::string>& formats) {
   QChartView view(chart);
   view.setRenderHint(QPainter::Antialiasing);
   view.resize(960, 640);
-  SaveWidget(view, dir, name);
+  SaveWidget(view, dir, name, formats);
 }
 
 // The colour of a grid cell's value t in 0..1: with ratios, a diverging
@@ -634,19 +640,21 @@ std::string ShownNote(const std::string& fixed, std::size_t shown, std::size_t w
 
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
-                          const std::vector<std::int32_t>& targets) {
+                          const std::vector<std::int32_t>& targets,
+                          const std::vector<std::string>& formats) {
   TRunsInMemory source(runs);
-  WriteExperimentPlots(dir, experiment, source, targets);
+  WriteExperimentPlots(dir, experiment, source, targets, formats);
 }
 
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
-                          const std::vector<std::int32_t>& targets) {
+                          const std::vector<std::int32_t>& targets,
+                          const std::vector<std::string>& formats) {
   std::size_t withRuns = 0;
   const std::vector<std::size_t> shown = ShownSettings(experiment, kMaxCurves, &withRuns);
   const std::string fixed = ShownNote(FixedParameters(experiment), shown.size(), withRuns);
   const std::int32_t budget = experiment.MaxGenerations;
   Save(ConvergenceChart(ConvergenceCurves(experiment, runs, shown), fixed, budget), dir,
-       "convergence");
+       "convergence", formats);
   const std::vector<std::int32_t> pooled =
       EcdfTargets(experiment, runs, targets.empty() ? DefaultTargets(experiment, runs) : targets);
   const std::vector<std::int32_t> hundred{DoneThreshold};
@@ -654,7 +662,7 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
        {std::pair{pooled, "ecdf"}, std::pair{hundred, "ecdf-100"}}) {
     Save(EcdfChart(RuntimeDistributions(experiment, runs, chartTargets, shown), fixed, chartTargets,
                    budget),
-         dir, name);
+         dir, name, formats);
   }
   if (const auto sweep = Sweep(experiment, runs)) {
     const TSweepCharts charts = SweepCharts(*sweep);
@@ -669,11 +677,11 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
     }
     panels.resize(960, 820);
     AlignPlotAreas(panels, {charts.Generations, charts.Finished});
-    SaveWidget(panels, dir, "sweep");
+    SaveWidget(panels, dir, "sweep", formats);
   }
   if (const auto grid = Grid(experiment, runs)) {
     TGridView view(*grid);
-    SaveWidget(view, dir, "grid");
+    SaveWidget(view, dir, "grid", formats);
   }
 }
 

@@ -60,7 +60,15 @@ code=$?
   fail "--plot without rechtecke-plot: exit $code, '$(cat "$work/err")'"
 [ -s "$work/unplotted/summary.csv" ] && [ ! -e "$work/unplotted/ecdf.svg" ] ||
   fail "--plot without rechtecke-plot: the files are not as they should be"
-for args in "" "--bogus $work/plotted" "$work/plotted --targets 5:1" "$work/nothing-here"; do
+# --format: only the files asked for; a PDF is a vector PDF of one page.
+"$plot" "$work/plotted" --out "$work/pdf" --format pdf 2>"$work/err" || fail "--format pdf: $(cat "$work/err")"
+[ "$(find "$work/pdf" -type f | sed 's/.*\.//' | sort -u)" = pdf ] || fail "--format pdf drew other files"
+for f in ecdf ecdf-100 convergence sweep; do
+  pdfinfo "$work/pdf/$f.pdf" 2>/dev/null | grep -q "^Pages: *1$" || fail "$f.pdf is not a one-page PDF"
+done
+[ "$(pdfimages -list "$work/pdf/ecdf.pdf" | tail -n +3 | wc -l)" -eq 0 ] || fail "ecdf.pdf holds a picture, not vectors"
+for args in "" "--bogus $work/plotted" "$work/plotted --targets 5:1" "$work/nothing-here" \
+  "$work/plotted --format gif" "$work/plotted --format svg,svg" "$work/plotted --format svg,"; do
   # shellcheck disable=SC2086
   "$plot" $args >"$work/out" 2>"$work/err"
   code=$?

@@ -207,7 +207,7 @@ expect "output past the limit" 2 "would take about 202.4 GB (10000000 settings, 
 [ -e "$work/huge" ] && fail "the refused experiment made its folder"
 expect "a repeated option" 2 "--repeat given twice" "$experiment" --out "$work/x" --repeat 5 --repeat 6
 expect "a repeated --out" 2 "--out given twice" "$experiment" --out "$work/x" --out "$work/y"
-expect "an unknown option" 2 "unknown option '--format' (see --help)" "$plot" --format pdf "$work/good"
+expect "an unknown option" 2 "unknown option '--colour' (see --help)" "$plot" --colour red "$work/good"
 expect "a leading zero in --shard" 2 "got '01/2': numbers are written without leading zeros" \
   "$experiment" --out "$work/x" --shard 01/2
 cp -r "$work/parts/0" "$work/p0" && cp -r "$work/parts/1" "$work/p1"

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,28 @@ struct TPlotOptions {
   std::string Dir;
   std::string Out;  // empty: Dir
   std::vector<std::int32_t> Targets;
+  std::vector<std::string> Formats{"svg", "png"};
 };
+
+// "svg,png,pdf": each of them once, in the order given.
+std::vector<std::string> ParseFormats(const std::string& text) {
+  std::vector<std::string> formats;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    const std::string format = text.substr(from, comma == std::string::npos ? comma : comma - from);
+    if (format != "svg" && format != "png" && format != "pdf") {
+      throw std::invalid_argument("expected svg, png or pdf, separated by commas, got '" + text +
+                                  "'");
+    }
+    if (std::find(formats.begin(), formats.end(), format) != formats.end()) {
+      throw std::invalid_argument("'" + format + "' given twice in '" + text + "'");
+    }
+    formats.push_back(format);
+    if (comma == std::string::npos) return formats;
+    from = comma + 1;
+  }
+}
 
 }  // namespace
 
@@ -35,7 +58,7 @@ int main(int argc, char** argv) {
     CLI::App app(
         "Draws the plots of an experiment folder of rechtecke-experiment from its files\n"
         "(experiment.json, runs.csv, history.csv): ecdf, ecdf-100, convergence, and sweep\n"
-        "or grid, each as SVG and PNG. Needs no display.",
+        "or grid, each as SVG and PNG (or as --format asks). Needs no display.",
         "rechtecke-plot");
     app.set_version_flag("--version", VersionText("rechtecke-plot"), "show the version");
     app.add_option("DIR", options.Dir, "the experiment's folder")->required();
@@ -47,6 +70,11 @@ int main(int argc, char** argv) {
             "0..2147483647 (100, 200, 500, 1000, ... up to the largest first total)",
             "a list of values")
         ->type_name("LIST");
+    std::string formats;
+    AddText(app, "--format", formats,
+            "the files of each plot: svg, png and pdf (vector), separated by commas (svg,png)",
+            "a list of formats")
+        ->type_name("LIST");
     const TParseResult parsed =
         ParseCommandLine(app, std::vector<std::string>(argv + 1, argv + argc));
     if (parsed != TParseResult::kRun) {
@@ -56,6 +84,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     options.Targets = ForOption("--targets", [&] { return ParseTargetList(targets); });
+    if (!formats.empty())
+      options.Formats = ForOption("--format", [&] { return ParseFormats(formats); });
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-plot: " << e.what() << '\n';
     return 2;
@@ -81,7 +111,7 @@ int main(int argc, char** argv) {
     char name[] = "rechtecke-plot";
     char* qtArgv[] = {name, nullptr};
     QApplication qt(qtArgc, qtArgv);
-    WriteExperimentPlots(out, folder.Experiment(), folder, options.Targets);
+    WriteExperimentPlots(out, folder.Experiment(), folder, options.Targets, options.Formats);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "rechtecke-plot: " << e.what() << '\n';

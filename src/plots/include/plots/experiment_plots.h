@@ -48,10 +48,13 @@ QString GridTitle(const TGrid& grid);
 // at a time, in run order, a few times over: memory holds what the charts
 // show, never every run. Charts of one curve a setting draw at most
 // kMaxCurves of them.
+// Each chart is written in every one of `formats` ("svg", "png", "pdf").
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
-                          const std::vector<std::int32_t>& targets = {});
+                          const std::vector<std::int32_t>& targets = {},
+                          const std::vector<std::string>& formats = {"svg", "png"});
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
                           const std::vector<TRunResult>& runs,
-                          const std::vector<std::int32_t>& targets = {});
+                          const std::vector<std::int32_t>& targets = {},
+                          const std::vector<std::string>& formats = {"svg", "png"});
 
 }  // namespace rechtecke
