@@ -61,12 +61,18 @@ std::string HistoryRows(const TRunResult& r) {
   return rows;
 }
 
-// The bootstrap interval of a setting's ERT, "low,high".
+// The bootstrap interval of a setting's ERT and its method,
+// "low,high,method".
 std::string ErtInterval(const TExperiment& experiment, const TSetting& setting,
                         const TSettingRuns& p) {
   const TInterval ert =
       SettingErtInterval(experiment, setting, p.FinishedGenerations(), p.UnfinishedGenerations);
-  return FormatNumber(ert.Low) + ',' + FormatNumber(ert.High);
+  std::string text = FormatNumber(ert.Low);
+  text += ',';
+  text += FormatNumber(ert.High);
+  text += ',';
+  text += kErtIntervalMethod;
+  return text;
 }
 
 // A result file as it is written: the stream and its CRC-32C so far. Without
@@ -295,7 +301,8 @@ TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& sett
   const std::uint64_t key =
       ((part(setting.Numbers) * 101 + part(setting.Size)) * 101 + part(setting.Variation)) * 51 +
       part(setting.Mutate);
-  return BootstrapErt(finished, unfinished, (std::uint64_t{experiment.Seed} << 32) ^ key);
+  return BootstrapErtT(finished, unfinished, experiment.MaxGenerations,
+                       (std::uint64_t{experiment.Seed} << 32) ^ key);
 }
 
 std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {

@@ -270,42 +270,116 @@ std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks
   return sums.Test();
 }
 
-TInterval BootstrapErt(std::span<const double> finished, std::span<const double> unfinished,
-                       std::uint64_t seed, int resamples) {
-  assert(finished.size() + unfinished.size() > 0 && resamples > 0);
-  // splitmix64: a stream of its own, the same on every machine.
-  std::uint64_t state = seed;
-  const auto next = [&state] {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+namespace {
+
+// splitmix64: a stream of its own, the same on every machine.
+struct TSplitMix {
+  std::uint64_t State;
+  std::uint64_t operator()() {
+    std::uint64_t z = (State += 0x9E3779B97F4A7C15u);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
     return z ^ (z >> 31);
-  };
-  const std::uint64_t n = finished.size() + unfinished.size();
-  std::vector<double> erts(static_cast<std::size_t>(resamples));
-  for (double& ert : erts) {
-    double spent = 0;
-    std::int64_t reached = 0;
-    for (std::uint64_t i = 0; i < n; ++i) {
-      // An index below n (at most kMaxRepeat) from the top 32 bits of a
-      // draw, by multiply-shift.
-      const auto pick = static_cast<std::size_t>(((next() >> 32) * n) >> 32);
-      if (pick < finished.size()) {
-        spent += finished[pick];
-        ++reached;
-      } else {
-        spent += unfinished[pick - finished.size()];
-      }
-    }
-    ert = ExpectedRunningTime(spent, reached);
   }
-  std::sort(erts.begin(), erts.end());
-  const auto at = [&erts](double share) {
+};
+
+// The sums of a sample of runs that the ERT and its standard error need.
+struct TErtSums {
+  double Spent = 0, SpentSquares = 0, SpentFinished = 0;
+  std::int64_t Reached = 0, Runs = 0;
+
+  void Add(double generations, bool finished) {
+    Spent += generations;
+    SpentSquares += generations * generations;
+    ++Runs;
+    if (finished) {
+      SpentFinished += generations;
+      ++Reached;
+    }
+  }
+  double Ert() const { return ExpectedRunningTime(Spent, Reached); }
+  // The delta-method standard error of log ERT: the sample deviation of
+  // T/mean(T) - F/mean(F) over the square root of the runs.
+  double LogSe() const {
+    if (Reached == 0 || Runs < 2 || Spent <= 0) return kInfinite;
+    const auto n = static_cast<double>(Runs);
+    const double t = Spent / n, p = static_cast<double>(Reached) / n;
+    const double squares = SpentSquares / (t * t) + static_cast<double>(Reached) / (p * p) -
+                           2 * SpentFinished / (t * p);
+    return std::sqrt(std::max(0.0, squares) / (n - 1) / n);
+  }
+};
+
+// A resample's sums: n runs drawn with replacement, an index below n (at
+// most kMaxRepeat) from the top 32 bits of a draw, by multiply-shift.
+TErtSums Resample(std::span<const double> finished, std::span<const double> unfinished,
+                  TSplitMix& next) {
+  const std::uint64_t n = finished.size() + unfinished.size();
+  TErtSums sums;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const auto pick = static_cast<std::size_t>(((next() >> 32) * n) >> 32);
+    if (pick < finished.size()) {
+      sums.Add(finished[pick], true);
+    } else {
+      sums.Add(unfinished[pick - finished.size()], false);
+    }
+  }
+  return sums;
+}
+
+// The values at 2.5 % and 97.5 % of the way through sorted values.
+std::pair<double, double> Percentiles95(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  const auto at = [&values](double share) {
     const auto i =
-        static_cast<std::size_t>(std::ceil(share * static_cast<double>(erts.size()))) - 1;
-    return erts[std::min(i, erts.size() - 1)];
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
+    return values[std::min(i, values.size() - 1)];
   };
   return {at(0.025), at(0.975)};
+}
+
+}  // namespace
+
+TInterval BootstrapErtT(std::span<const double> finished, std::span<const double> unfinished,
+                        double budget, std::uint64_t seed, int resamples) {
+  assert(finished.size() + unfinished.size() > 0 && resamples > 0);
+  TErtSums sample;
+  for (const double g : finished) sample.Add(g, true);
+  for (const double g : unfinished) sample.Add(g, false);
+  if (sample.Reached == 0) return {kInfinite, kInfinite};
+  const double ert = sample.Ert(), se = sample.LogSe();
+  // What the success rate alone bounds: every unfinished run costs the
+  // budget, and no run costs more, so budget (1 - p) / p <= ERT <= budget / p.
+  const TShare rate = WilsonInterval(sample.Reached, sample.Runs);
+  const double least = std::max(1.0, budget * (1 - rate.High) / rate.High);
+  const double most = budget / rate.Low;
+  if (!std::isfinite(se)) return {least, most};  // one run
+
+  TSplitMix next{seed};
+  std::vector<double> ts(static_cast<std::size_t>(resamples));
+  for (double& t : ts) {
+    const TErtSums r = Resample(finished, unfinished, next);
+    const double difference = r.Reached == 0 ? kInfinite : std::log(r.Ert()) - std::log(ert);
+    const double rse = r.LogSe();
+    t = difference == 0                 ? 0
+        : rse > 0 && std::isfinite(rse) ? difference / rse
+                                        : std::copysign(kInfinite, difference);
+  }
+  const auto [low, high] = Percentiles95(ts);
+  // Never without the estimate itself (runs that stopped short of the
+  // budget could move the bounds of the rate past it).
+  return {std::min(ert, std::max(least, ert * std::exp(-high * se))),
+          std::max(ert, std::min(most, ert * std::exp(-low * se)))};
+}
+
+TInterval BootstrapErt(std::span<const double> finished, std::span<const double> unfinished,
+                       std::uint64_t seed, int resamples) {
+  assert(finished.size() + unfinished.size() > 0 && resamples > 0);
+  TSplitMix next{seed};
+  std::vector<double> erts(static_cast<std::size_t>(resamples));
+  for (double& ert : erts) ert = Resample(finished, unfinished, next).Ert();
+  const auto [low, high] = Percentiles95(erts);
+  return {low, high};
 }
 
 }  // namespace rechtecke

@@ -131,6 +131,7 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
   TExperiment e;
   e.Mutates = {0, 1};
   e.Repeat = 4;
+  e.MaxGenerations = 500;  // where the unfinished runs stop
   const auto run = [](std::int64_t number, std::int32_t generations, std::int32_t total,
                       std::int64_t micros) {
     return TRunResult{number, generations, total, total <= 100, micros, {}};
@@ -143,14 +144,17 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
             "numbers,size,variation,mutate,runs,finished,generations_median,generations_q1,"
             "generations_q3,best_total_median,best_total_min,best_total_max,seconds_median,"
             "success_rate,success_low,success_high,ert,generations_all_median,"
-            "generations_all_low,generations_all_high,ert_low,ert_high\n"
+            "generations_all_low,generations_all_high,ert_low,ert_high,ert_interval\n"
             // 3 of 4 finished: ERT (40 + 10 + 500 + 25) / 3; median of 10 25 40 inf;
             // fewer than 6 runs, so no interval of the median. The ERT's
-            // bootstrap runs from 17.5 (resamples of mostly 10 and 25) to
-            // 1525 (three draws of the unfinished run's 500 and one 25).
+            // interval (recomputed by tests/experiment/ert_interval_check.py)
+            // reaches up to what the success rate alone allows: the budget
+            // 500 over the Wilson interval's lower end 0.30064...
             "20,30,10,0,4,3,25,17.5,32.5,95,0,300,0.0025,0.75,0.3006418400969081,"
-            "0.954412739704631,191.66666666666666,32.5,,,17.5,1525\n"
-            "20,30,10,1,4,0,,,,135,101,400,0.0000085,0,0,0.4898908403969213,inf,inf,,,inf,inf\n");
+            "0.954412739704631,191.66666666666666,32.5,,,30.599737599943914,1663.108500928651,"
+            "bootstrap-t-log\n"
+            "20,30,10,1,4,0,,,,135,101,400,0.0000085,0,0,0.4898908403969213,inf,inf,,,inf,inf,"
+            "bootstrap-t-log\n");
   EXPECT_EQ(RunsCsv(e, {runs[4]}),
             "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,finished,"
             "seconds\n"

@@ -190,7 +190,8 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   EXPECT_NE(summary.find(",750,350,100,inf,"), std::string::npos) << summary;
   // M 2: nothing finished: ERT and median inf.
   EXPECT_NE(summary.find(",0,0,0.3903"), std::string::npos) << summary;
-  EXPECT_NE(summary.find(",inf,inf,inf,inf,inf,inf\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(",inf,inf,inf,inf,inf,inf,bootstrap-t-log\n"), std::string::npos)
+      << summary;
 
   // The reference is the first setting, M 0; every other setting of the
   // problem is compared with it. p-values from scipy 1.10

@@ -44,8 +44,10 @@ inline constexpr TCsvFormat<11> kRunsFormat{
     {"run", "numbers", "size", "variation", "mutate", "repetition", "seed", "generations",
      "best_total", "finished", "seconds"}};
 
-// One row per setting.
-inline constexpr TCsvFormat<22> kSummaryFormat{"summary.csv",
+// One row per setting. The ERT's interval names its method in the last
+// column (kErtIntervalMethod), so that a reader knows what its bounds mean.
+inline constexpr const char* kErtIntervalMethod = "bootstrap-t-log";
+inline constexpr TCsvFormat<23> kSummaryFormat{"summary.csv",
                                                {"numbers",
                                                 "size",
                                                 "variation",
@@ -67,7 +69,8 @@ inline constexpr TCsvFormat<22> kSummaryFormat{"summary.csv",
                                                 "generations_all_low",
                                                 "generations_all_high",
                                                 "ert_low",
-                                                "ert_high"}};
+                                                "ert_high",
+                                                "ert_interval"}};
 
 // One row per comparison within a problem: a setting (its four values) with
 // another of the same problem (its variation and mutate), the reference

@@ -22,7 +22,7 @@ std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResu
 std::string HistoryCsv(const std::vector<TRunResult>& runs);
 
 // The 95 % bootstrap interval of a setting's ERT as summary.csv shows it
-// (BootstrapErt): its stream seeded by the experiment's seed and the setting
+// (BootstrapErtT): its stream seeded by the experiment's seed and the setting
 // alone, so that any jobs, shards and merges give the same.
 TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
                              std::span<const double> finished, std::span<const double> unfinished);

@@ -115,4 +115,20 @@ class TFriedmanSums {
 TInterval BootstrapErt(std::span<const double> finished, std::span<const double> unfinished,
                        std::uint64_t seed, int resamples = 1000);
 
+// The 95 % interval of the ERT by the studentized bootstrap on the log
+// scale (bootstrap-t), from the same resamples and stream as BootstrapErt:
+// each resample's t = (log ERT* - log ERT) / se*, with se the delta-method
+// standard error of log ERT = log(mean generations) - log(share finished);
+// the interval is ERT * exp(-t[97.5 %] se) to ERT * exp(-t[2.5 %] se), its
+// lower end at least one generation. A heavy tail of slow runs, which a
+// sample of a hundred usually misses, makes the percentile interval sit too
+// low; the t of such samples is large, and this interval reaches higher.
+// A few runs can make some resamples' se tiny and their t huge; the ends
+// are kept within what the success rate alone bounds: every unfinished run
+// costs the budget and no run costs more, so budget (1 - p) / p <= ERT <=
+// budget / p, with p at the ends of its Wilson interval (and the ERT at
+// least one generation). Infinite without a finished run.
+TInterval BootstrapErtT(std::span<const double> finished, std::span<const double> unfinished,
+                        double budget, std::uint64_t seed, int resamples = 1000);
+
 }  // namespace rechtecke
