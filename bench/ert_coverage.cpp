@@ -62,13 +62,13 @@ int main(int argc, char** argv) {
                 argv[1], samples, resamples);
     const TCensoring censorings[] = {{"none", 0}, {"~30 %", 0.3}, {"~70 %", 0.7}};
     const int sizes[] = {20, 50, 100, 200};
-    using TMethod = TInterval (*)(std::span<const double>, std::span<const double>, double,
-                                  std::uint64_t, int);
+    using TMethod =
+        TInterval (*)(std::span<const double>, std::span<const double>, double, std::uint64_t, int);
     const std::pair<const char*, TMethod> methods[] = {
         {"percentile bootstrap (before 1.5.0)",
          [](std::span<const double> finished, std::span<const double> unfinished, double,
-            std::uint64_t seed, int count) { return BootstrapErt(finished, unfinished, seed, count);
-         }},
+            std::uint64_t seed,
+            int count) { return BootstrapErt(finished, unfinished, seed, count); }},
         {"studentized bootstrap, log scale (summary.csv since 1.5.0)", &BootstrapErtT}};
     for (const auto& [name, method] : methods) {
       std::printf("\n%s: coverage of the pool's ERT (below, above: misses on each side)\n", name);
@@ -80,10 +80,9 @@ int main(int argc, char** argv) {
         for (const TCensoring& c : censorings) {
           // The budget: the largest finite run for none, else the quantile.
           const double budget =
-              c.Unfinished == 0
-                  ? *std::prev(std::upper_bound(sorted.begin(), sorted.end(), 1e300))
-                  : sorted[static_cast<std::size_t>((1 - c.Unfinished) *
-                                                    static_cast<double>(sorted.size()))];
+              c.Unfinished == 0 ? *std::prev(std::upper_bound(sorted.begin(), sorted.end(), 1e300))
+                                : sorted[static_cast<std::size_t>(
+                                      (1 - c.Unfinished) * static_cast<double>(sorted.size()))];
           const double truth = PoolErt(pool, budget);
           std::uint64_t state = 0x5EED0000u + static_cast<std::uint64_t>(r);
           const auto draw = [&state] {
@@ -99,9 +98,8 @@ int main(int argc, char** argv) {
               (g <= budget ? finished : unfinished).push_back(std::min(g, budget));
             }
             unfinishedShare += static_cast<double>(unfinished.size()) / r;
-            const TInterval interval =
-                method(finished, unfinished, budget, static_cast<std::uint64_t>(s) * 7919u,
-                       resamples);
+            const TInterval interval = method(finished, unfinished, budget,
+                                              static_cast<std::uint64_t>(s) * 7919u, resamples);
             if (interval.High < truth) ++below;
             if (interval.Low > truth) ++above;
           }

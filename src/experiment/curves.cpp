@@ -319,15 +319,20 @@ TSweepLayout LayOutSweep(const TSweep& sweep) {
       layout.Ticks.push_back({v, Number(v)});
     }
   }
+  // The band only where something is unknown or unbounded; the title
+  // names the budget where the axis ends below it.
+  bool unknown = false;
+  for (const TSweep::TPoint& p : sweep.Points) {
+    for (const double v : {p.Ert, p.ErtHigh, p.MedianAll}) unknown = unknown || !std::isfinite(v);
+    if (p.MedianInterval) unknown = unknown || !std::isfinite(p.MedianInterval->High);
+  }
   const double span = layout.AxisHigh - layout.AxisLow;
-  layout.BandHigh = layout.AxisHigh + 0.16 * span;
+  layout.BandHigh = layout.AxisHigh + (unknown ? 0.16 * span : 0);
   const double bandMiddle = layout.AxisHigh + 0.08 * span;
   const auto y = [&layout](double v) { return layout.LogScale ? std::log10(std::max(1.0, v)) : v; };
   const double budget = y(sweep.Budget);
   layout.Budget = budget <= layout.AxisHigh ? budget : std::nan("");
-  layout.Ticks.push_back({bandMiddle, std::isnan(layout.Budget)
-                                          ? "no run finished (budget " + Number(sweep.Budget) + ")"
-                                          : "no run finished"});
+  if (unknown) layout.Ticks.push_back({bandMiddle, "too few finished"});
   const auto mark = [&](double v) {
     return std::isfinite(v) ? TSweepLayout::TMark{y(v), false}
                             : TSweepLayout::TMark{bandMiddle, true};
@@ -431,6 +436,7 @@ std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
     cell.Finished = compared[i].Finished;
     cell.Runs = compared[i].Runs;
     cell.Reference = compared[i].Reference;
+    cell.ToldApart = grid.Ratios && !compared[i].Reference && !compared[i].Indistinguishable;
     const TSettingComparison& reference =
         compared[experiment.ReferenceIndex(i / experiment.SettingsPerProblem())];
     cell.Ratio = !reference.HasRuns || (std::isinf(cell.Ert) && std::isinf(reference.Ert))

@@ -189,6 +189,9 @@ class TGridView : public QWidget {
           if (references && v.Reference) {
             painter.setPen(QPen(Qt::black, 4));
             painter.drawRect(cell.adjusted(2, 2, -3, -3));
+          } else if (references && v.ToldApart) {
+            painter.setPen(QPen(Qt::black, 2, Qt::DashLine));
+            painter.drawRect(cell.adjusted(2, 2, -3, -3));
           }
         }
       }
@@ -335,7 +338,7 @@ QString GridTitle(const TGrid& grid) {
              ? QStringLiteral(
                    "Expected running time (generations; ∞: no run finished) and finished/runs "
                    "by %1 and %2;\ncolour: ERT over the reference of its problem (outlined), "
-                   "log scale (%3)")
+                   "log scale; dashed: told apart from it (Mann–Whitney, Holm, p < 0.05) (%3)")
                    .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed))
              : QStringLiteral(
                    "Expected running time (generations; ∞: no run finished) and finished/runs "
@@ -514,7 +517,7 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
   QValueAxis* x = SweepAxis(sweep, false);
   generations->addAxis(x, Qt::AlignBottom);
   generations->addAxis(y, Qt::AlignLeft);
-  {
+  if (layout.BandHigh > layout.AxisHigh) {
     auto* top = new QLineSeries;
     auto* bottom = new QLineSeries;
     top->append(x->min(), layout.BandHigh);
@@ -532,7 +535,7 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
   const double offset = 0.12 * x->tickInterval();  // the median beside the ERT
   std::vector<std::pair<double, double>> erts, medians;
   auto* ert = new QScatterSeries;
-  ert->setName(QStringLiteral("ERT, bootstrap 95 % interval"));
+  ert->setName(QStringLiteral("ERT, 95 % bootstrap-t interval"));
   ert->setColor(Colour(3));
   ert->setBorderColor(Colour(3));
   ert->setMarkerSize(9);
@@ -553,17 +556,28 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
   open->setColor(QColor(0x33, 0x33, 0x33));
   open->setBorderColor(QColor(0x33, 0x33, 0x33));
   open->setMarkerSize(10);
+  // Told apart from the reference or not: a filled marker or a hollow one.
+  auto* alikeErt = new QScatterSeries;
+  alikeErt->setName(QStringLiteral("ERT: not told apart (Holm p ≥ 0.05)"));
+  alikeErt->setColor(Qt::white);
+  alikeErt->setBorderColor(Colour(3));
+  alikeErt->setMarkerSize(9);
+  const bool compared = !sweep.AcrossProblems && !reference.isEmpty();
+  if (compared) {
+    ert->setName(QStringLiteral("ERT: the reference, or told apart"));
+  }
   for (std::size_t i = 0; i < points.size(); ++i) {
     const double at = points[i].Value;
     const TSweepLayout::TMark& e = layout.Erts[i];
     const TSweepLayout::TMark& m = layout.Medians[i];
-    (e.Unknown ? unknown : ert)->append(at, e.Y);
+    const bool hollow = compared && points[i].Indistinguishable && !points[i].Reference;
+    (e.Unknown ? unknown : hollow ? alikeErt : ert)->append(at, e.Y);
     (m.Unknown ? unknown : median)->append(at + offset, m.Y);
     erts.emplace_back(at, e.Unknown ? kInfinite : e.Y);
     medians.emplace_back(at + offset, m.Unknown ? kInfinite : m.Y);
   }
   for (QAbstractSeries* series :
-       std::initializer_list<QAbstractSeries*>{ert, median, unknown, open}) {
+       std::initializer_list<QAbstractSeries*>{ert, alikeErt, median, unknown, open}) {
     generations->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);
@@ -582,6 +596,7 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
     }
   }
   if (unknown->count() == 0) HideFromLegend(generations, unknown);
+  if (alikeErt->count() == 0) HideFromLegend(generations, alikeErt);
   if (open->count() == 0) HideFromLegend(generations, open);
   Segments(generations, x, y, erts, QPen(Colour(3), 2));
   Segments(generations, x, y, medians, QPen(Colour(4), 1.5, Qt::DashLine));

@@ -460,6 +460,8 @@ class ChartsTest : public QObject {
     QVERIFY(grid->Cells[1][0].Reference && !last.Reference);
     QCOMPARE(last.Ratio, compared[5].Ert / compared[3].Ert);
     QCOMPARE(grid->Cells[1][0].Ratio, 1.0);
+    QCOMPARE(last.ToldApart, !compared[5].Indistinguishable);
+    QVERIFY(!grid->Cells[1][0].ToldApart);  // the reference is not told apart from itself
     WriteExperimentPlots(gridDir.path().toStdString(), g, gridRuns);
     QVERIFY(QSvgRenderer(gridDir.filePath("grid.svg")).isValid());
     QVERIFY(!QImage(gridDir.filePath("grid.png")).isNull());

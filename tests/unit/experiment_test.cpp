@@ -488,10 +488,9 @@ TEST(SweepLayout, TheUnknownIsDrawnAboveEverythingMeasured) {
   EXPECT_TRUE(layout.MedianBars[2]->OpenAbove);
   EXPECT_FALSE(layout.MedianBars[3]);  // no interval below six runs
   EXPECT_NEAR(layout.Budget, std::log10(3000), 1e-12);
-  EXPECT_EQ(layout.Ticks.back().Text, "no run finished");
+  EXPECT_EQ(layout.Ticks.back().Text, "too few finished");
 
-  // Data far below a budget of a million: the axis fits the data, and the
-  // band says where the budget is.
+  // Data far below a budget of a million: the axis fits the data.
   sweep.Budget = 1000000;
   sweep.Points = {point(0, 200, 150, 260, 180, std::nullopt),
                   point(1, 1100, 900, 1300, 1000, std::nullopt),
@@ -501,7 +500,12 @@ TEST(SweepLayout, TheUnknownIsDrawnAboveEverythingMeasured) {
   EXPECT_LT(fitted.AxisHigh, 2000);
   EXPECT_GE(fitted.AxisHigh, 1300);
   EXPECT_TRUE(std::isnan(fitted.Budget));
-  EXPECT_EQ(fitted.Ticks.back().Text, "no run finished (budget 1000000)");
+  EXPECT_EQ(fitted.Ticks.back().Text, "too few finished");
   EXPECT_TRUE(fitted.Erts[2].Unknown);
   EXPECT_GT(fitted.Erts[2].Y, fitted.AxisHigh);
+  // Nothing unknown: no band.
+  sweep.Points.pop_back();
+  const TSweepLayout known = LayOutSweep(sweep);
+  EXPECT_EQ(known.BandHigh, known.AxisHigh);
+  EXPECT_NE(known.Ticks.back().Text, "too few finished");
 }

@@ -103,7 +103,7 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRu
 struct TSweepLayout {
   bool LogScale = false;
   double AxisLow = 0, AxisHigh = 0;  // the measured values' part of the axis
-  double BandHigh = 0;               // the band of the unknown: AxisHigh to here
+  double BandHigh = 0;               // the band of the unknown: AxisHigh to here (AxisHigh: none)
   double Budget = 0;                 // where the budget is, or NaN past AxisHigh
   struct TTick {
     double At;
@@ -140,6 +140,7 @@ struct TGrid {
     std::int64_t Finished = 0, Runs = 0;
     double Ratio = 0;  // ERT over the reference's ERT; NaN when both are infinite
     bool Reference = false;
+    bool ToldApart = false;  // from the reference (Holm-corrected p < 0.05)
   };
   std::vector<std::vector<TCell>> Cells;  // [row][column]
 };
