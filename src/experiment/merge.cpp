@@ -132,7 +132,7 @@ bool MergeLines(std::vector<TScratch>& inputs, std::FILE* out, const std::string
       input.Line.push_back(static_cast<char>(c));
       if (c == '\n') break;
     }
-    if (std::ferror(input.File)) {
+    if (std::ferror(input.File) != 0) {
       throw std::runtime_error("cannot read a temporary file in '" + folder + "'");
     }
     if (input.Line.empty()) return false;
