@@ -280,6 +280,7 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
     for (auto at = first; at != last; ++at) {
       TExperiment part = *whole;
       part.Shard = TShard{at->first, count};
+      if (part.ShardRunCount() == 0) continue;  // an empty shard need not keep a journal
       positions = std::max(positions, part.ShardRunCount());
       journals.push_back(
           std::make_unique<TJournalRuns>(InFolder(at->second, kJournalFile), digest, part));

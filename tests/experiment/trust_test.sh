@@ -105,6 +105,15 @@ for shape in "--numbers 10 --mutate 0:9" "--numbers 10 --variation 1,5 --mutate 
     fail "empty shard ($shape)"
   expect "plot of an empty shard ($shape)" 0 "" "$plot" "$work/s"
 done
+# An empty shard merges without its journal (it holds no run).
+rm -rf "$work/es"
+for i in 0 1 2; do
+  "$experiment" --out "$work/es/p$i" --numbers 8 --repeat 2 --max-generations 300 --shard "$i/3" 2>/dev/null ||
+    fail "shard $i/3 of two runs"
+done
+rm "$work/es/p2/journal.csv"
+expect "a merge with an empty shard without journal" 0 "" \
+  "$experiment" merge --out "$work/es/m" "$work/es/p0" "$work/es/p1" "$work/es/p2"
 rm -rf "$work/s"
 "$experiment" --out "$work/s" --numbers 10 --repeat 2 --max-generations 300 2>/dev/null
 ln -s /nowhere "$work/s/ecdf.svg"
