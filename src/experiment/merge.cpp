@@ -77,15 +77,18 @@ class TScratch {
   explicit TScratch(const std::string& folder) {
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-      // A file system without unnamed files: a temporary of the journal's,
-      // which a later run removes should this one die before the unlink.
+      // A file system without unnamed files: a temporary of the journal's
+      // by the folder's rule (NAME.tmp-PID-N), which a later run removes
+      // should this one die before the unlink.
       static int made = 0;
-      const std::string name = std::string(kJournalFile) + ".tmp-" + std::to_string(getpid()) +
-                               "-m" + std::to_string(made++);
       const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (dir >= 0) {
-        fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) unlinkat(dir, name.c_str(), 0);
+        do {
+          const std::string name = std::string(kJournalFile) + ".tmp-" + std::to_string(getpid()) +
+                                   "-" + std::to_string(made++);
+          fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+          if (fd >= 0) unlinkat(dir, name.c_str(), 0);
+        } while (fd < 0 && errno == EEXIST);
         close(dir);
       }
     }
