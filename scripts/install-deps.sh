@@ -18,7 +18,7 @@ packages=(
   weston qt6-wayland poppler-utils
   slurm-wlm munge openssh-server openssh-client rsync
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n
-  at-spi2-core python3-pyatspi dbus
+  at-spi2-core python3-pyatspi dbus python3-scipy
   help2man lintian desktop-file-utils appstream dpkg-dev man-db
 )
 web=no

@@ -1,6 +1,8 @@
 #include "experiment/comparison.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "experiment/statistics.h"
@@ -35,41 +37,92 @@ TSettingComparison Outcome(const TSettingRuns& p) {
   return row;
 }
 
+namespace {
+
+// A counted sample's values, in order, each as often as it occurs; only the
+// finite ones, or all.
+std::vector<double> Expanded(const TCountedSample& sample, bool finiteOnly) {
+  std::vector<double> values;
+  for (const TCountedValue& v : sample) {
+    if (finiteOnly && !std::isfinite(v.Value)) break;
+    values.insert(values.end(), static_cast<std::size_t>(v.Count), v.Value);
+  }
+  return values;
+}
+
+std::int64_t RunsOf(const TSettingSample& s) {
+  std::int64_t n = 0;
+  for (const TCountedValue& v : s.Generations) n += v.Count;
+  return n;
+}
+
+}  // namespace
+
+std::uint64_t SettingKey(const TSetting& setting) {
+  // A number of its own for every setting (each parameter below 101).
+  const auto part = [](std::int32_t value) { return static_cast<std::uint64_t>(value); };
+  return ((part(setting.Numbers) * 101 + part(setting.Size)) * 101 + part(setting.Variation)) * 51 +
+         part(setting.Mutate);
+}
+
 std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size_t problem,
-                                        const std::vector<TCountedSample>& generations) {
+                                        const std::vector<TSettingSample>& samples, bool effects) {
   const std::size_t first = problem * experiment.SettingsPerProblem();
+  const auto has = [&samples](std::size_t j) { return !samples[j].Generations.empty(); };
   std::vector<std::pair<std::size_t, std::size_t>> pairs;  // within the problem
   if (experiment.Compare == TCompare::kReference) {
     const std::size_t reference = experiment.ReferenceIndex(problem) - first;
-    if (!generations[reference].empty()) {
-      for (std::size_t j = 0; j < generations.size(); ++j) {
-        if (j != reference && !generations[j].empty()) pairs.emplace_back(j, reference);
+    if (has(reference)) {
+      for (std::size_t j = 0; j < samples.size(); ++j) {
+        if (j != reference && has(j)) pairs.emplace_back(j, reference);
       }
     }
   } else {
-    for (std::size_t i = 0; i < generations.size(); ++i) {
-      for (std::size_t j = i + 1; j < generations.size(); ++j) {
-        if (!generations[i].empty() && !generations[j].empty()) pairs.emplace_back(i, j);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      for (std::size_t j = i + 1; j < samples.size(); ++j) {
+        if (has(i) && has(j)) pairs.emplace_back(i, j);
       }
     }
   }
   std::vector<TComparison> rows;
-  std::vector<double> p;
   for (const auto& [setting, other] : pairs) {
+    const TSettingSample& a = samples[setting];
+    const TSettingSample& b = samples[other];
     TComparison row;
     row.Setting = first + setting;
     row.Other = first + other;
-    row.P = MannWhitneyP(generations[setting], generations[other]);
-    row.A12 = VarghaDelaneyA(generations[other], generations[setting]);
-    p.push_back(row.P);
+    row.Runs = RunsOf(a);
+    row.OtherRuns = RunsOf(b);
+    row.P = MannWhitneyP(a.Generations, b.Generations);
+    row.A12 = VarghaDelaneyA(b.Generations, a.Generations);
+    row.A12Bounds = A12Interval(b.Generations, a.Generations);
+    if (effects) {
+      // The pair's own stream: the same for any jobs, shards and merges.
+      const std::uint64_t seed =
+          ((std::uint64_t{experiment.Seed} << 32) ^ SettingKey(experiment.SettingAt(row.Setting))) *
+              0x9E3779B97F4A7C15u +
+          SettingKey(experiment.SettingAt(row.Other));
+      row.Ratio = BootstrapErtRatio(Expanded(a.Generations, true), Expanded(a.Unfinished, false),
+                                    Expanded(b.Generations, true), Expanded(b.Unfinished, false),
+                                    experiment.MaxGenerations, seed);
+    }
     rows.push_back(row);
   }
-  const std::vector<double> holm = HolmAdjusted(p);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    rows[k].PHolm = holm[k];
-    rows[k].Indistinguishable = holm[k] >= 0.05;
-  }
+  if (experiment.Holm == THolm::kProblem) AdjustFamily(rows);
   return rows;
+}
+
+void AdjustFamily(std::span<TComparison> family) {
+  std::vector<double> p;
+  p.reserve(family.size());
+  for (const TComparison& c : family) p.push_back(c.P);
+  const std::vector<double> holm = HolmAdjusted(p);
+  const double strictest = 0.05 / static_cast<double>(std::max<std::size_t>(1, family.size()));
+  for (std::size_t k = 0; k < family.size(); ++k) {
+    family[k].PHolm = holm[k];
+    family[k].Indistinguishable = holm[k] >= 0.05;
+    family[k].Power = MannWhitneyPower(family[k].Runs, family[k].OtherRuns, kPowerA12, strictest);
+  }
 }
 
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
@@ -82,17 +135,26 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
   const std::size_t per = experiment.SettingsPerProblem();
   const std::int64_t repeat = experiment.Repeat;
   std::vector<TSettingComparison> rows(experiment.SettingCount());
+  std::vector<TComparison> family;  // the experiment's, with THolm::kExperiment
+  const auto mark = [&rows, &experiment](const std::vector<TComparison>& comparisons) {
+    for (const TComparison& c : comparisons) {
+      const std::size_t reference =
+          experiment.ReferenceIndex(c.Setting / experiment.SettingsPerProblem());
+      if (c.Other == reference) rows[c.Setting].Indistinguishable = c.Indistinguishable;
+      if (c.Setting == reference) rows[c.Other].Indistinguishable = c.Indistinguishable;
+    }
+  };
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
     const std::size_t first = problem * per;
     // One setting's outcomes at a time (the runs come in run order), and
     // each setting's generations as counts.
-    std::vector<TCountedSample> generations(per);
+    std::vector<TSettingSample> samples(per);
     TSettingRuns current;
     std::size_t at = 0;
     const auto finish = [&] {
       current.Sort();
       rows[first + at] = Outcome(current);
-      generations[at] = Counted(current.GenerationsAll);
+      samples[at] = {Counted(current.GenerationsAll), Counted(current.UnfinishedGenerations)};
       current = TSettingRuns();
       ++at;
     };
@@ -106,10 +168,16 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
     const std::size_t reference = experiment.ReferenceIndex(problem);
     rows[reference].Reference = true;
     rows[reference].Indistinguishable = true;
-    for (const TComparison& c : CompareProblem(experiment, problem, generations)) {
-      if (c.Other == reference) rows[c.Setting].Indistinguishable = c.Indistinguishable;
-      if (c.Setting == reference) rows[c.Other].Indistinguishable = c.Indistinguishable;
+    std::vector<TComparison> comparisons = CompareProblem(experiment, problem, samples, false);
+    if (experiment.Holm == THolm::kExperiment) {
+      family.insert(family.end(), comparisons.begin(), comparisons.end());
+    } else {
+      mark(comparisons);
     }
+  }
+  if (experiment.Holm == THolm::kExperiment) {
+    AdjustFamily(family);
+    mark(family);
   }
   return rows;
 }

@@ -109,8 +109,10 @@ std::string TExperiment::Json(const std::string& version) const {
          std::to_string(MaxGenerations) +
          ",\n"
          "  \"compare\": \"" +
-         (Compare == TCompare::kAll ? "all" : "reference") +
-         "\",\n"
+         (Compare == TCompare::kAll ? "all" : "reference") + "\",\n" +
+         // Only where it is not the default, so that older folders read the
+         // same.
+         (Holm == THolm::kExperiment ? "  \"holm\": \"experiment\",\n" : "") +
          "  \"reference\": {\"variation\": " +
          std::to_string(ReferenceVariation.value_or(Variations.front())) +
          ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(Mutates.front())) + "},\n" +
@@ -184,6 +186,10 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     const std::string compare = value("compare");
     if (compare != "\"reference\"" && compare != "\"all\"") throw foreign();
     e.Compare = compare == "\"all\"" ? TCompare::kAll : TCompare::kReference;
+    if (json.find("\n  \"holm\": ") != std::string::npos) {
+      if (value("holm") != "\"experiment\"") throw foreign();
+      e.Holm = THolm::kExperiment;
+    }
     // {"variation": V, "mutate": M}
     const std::string reference = value("reference");
     const std::string variationKey = "{\"variation\": ", mutateKey = ", \"mutate\": ";

@@ -46,6 +46,9 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
   const auto compare = [](TCompare c) {
     return std::string(c == TCompare::kAll ? "all" : "reference");
   };
+  const auto holm = [](THolm h) {
+    return std::string(h == THolm::kExperiment ? "experiment" : "problem");
+  };
   const std::pair<const char*, std::pair<std::string, std::string>> fields[] = {
       {"numbers", {list(a.Numbers), list(b.Numbers)}},
       {"size", {list(a.Sizes), list(b.Sizes)}},
@@ -60,6 +63,7 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
       {"reference variation", {optional(a.ReferenceVariation), optional(b.ReferenceVariation)}},
       {"reference mutate", {optional(a.ReferenceMutate), optional(b.ReferenceMutate)}},
       {"compare", {compare(a.Compare), compare(b.Compare)}},
+      {"holm", {holm(a.Holm), holm(b.Holm)}},
   };
   for (const auto& [field, values] : fields) {
     if (values.first != values.second) {

@@ -136,7 +136,12 @@ std::string ComparisonRow(const TExperiment& experiment, const TComparison& c) {
   return SettingColumns(experiment.SettingAt(c.Setting)) + ',' + std::to_string(other.Variation) +
          ',' + std::to_string(other.Mutate) + ',' + FormatNumber(c.P) + ',' +
          FormatNumber(c.PHolm) + ',' + FormatNumber(c.A12) + ',' +
-         (c.Indistinguishable ? '1' : '0') + '\n';
+         (c.Indistinguishable ? '1' : '0') + ',' + FormatNumber(c.A12Bounds.Low) + ',' +
+         FormatNumber(c.A12Bounds.High) + ',' +
+         (c.Ratio ? FormatNumber(c.Ratio->Ratio) + ',' + FormatNumber(c.Ratio->Interval.Low) + ',' +
+                        FormatNumber(c.Ratio->Interval.High)
+                  : std::string(",,")) +
+         ',' + FormatNumber(c.Power) + '\n';
 }
 
 // One setting's runs against each target: how many reached it, and the
@@ -230,13 +235,16 @@ class TRanking {
 // and histories as they come, each setting's summary and targets once its
 // runs are in, then its comparisons and its omnibus test. Holds one
 // setting's outcomes and the problem's generations, nothing more.
+// With THolm::kExperiment the comparisons wait in `family` until every
+// problem's are in.
 void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t problem,
-                  const std::vector<std::int32_t>& targets, TProblemSinks& out, TRanking* ranking) {
+                  const std::vector<std::int32_t>& targets, TProblemSinks& out, TRanking* ranking,
+                  std::vector<TComparison>& family) {
   const std::size_t per = experiment.SettingsPerProblem();
   const std::size_t first = problem * per;
   // Each setting's generations as counts of their distinct values: what the
-  // rank tests need, however many runs there are.
-  std::vector<TCountedSample> generations(per);
+  // rank tests and the effects need, however many runs there are.
+  std::vector<TSettingSample> samples(per);
   std::vector<TSettingComparison> outcomes(per);
   TSettingRuns current;
   TTargetCounts counts(targets);
@@ -247,7 +255,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
     outcomes[at] = Outcome(current);
     out.Summary.Put(SummaryRow(experiment, setting, current, outcomes[at]));
     if (!current.GenerationsAll.empty()) out.Targets.Put(counts.TakeRows(setting));
-    generations[at] = Counted(current.GenerationsAll);
+    samples[at] = {Counted(current.GenerationsAll), Counted(current.UnfinishedGenerations)};
     current = TSettingRuns();
     ++at;
   };
@@ -262,10 +270,16 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
                out.History.Put(HistoryRows(r));
              });
   while (at < per) finish();
-  for (const TComparison& c : CompareProblem(experiment, problem, generations)) {
-    out.Comparison.Put(ComparisonRow(experiment, c));
+  for (const TComparison& c : CompareProblem(experiment, problem, samples)) {
+    if (experiment.Holm == THolm::kExperiment) {
+      family.push_back(c);
+    } else {
+      out.Comparison.Put(ComparisonRow(experiment, c));
+    }
   }
   const TSetting setting = experiment.SettingAt(first);
+  std::vector<TCountedSample> generations(per);
+  for (std::size_t j = 0; j < per; ++j) generations[j] = std::move(samples[j].Generations);
   const std::optional<TRankTest> test = per > 1 ? KruskalWallis(generations) : std::nullopt;
   out.Omnibus.Put(
       std::to_string(setting.Numbers) + ',' + std::to_string(setting.Size) + ',' +
@@ -296,13 +310,8 @@ std::int64_t FirstTotal(const TRunResult& r) {
 
 TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
                              std::span<const double> finished, std::span<const double> unfinished) {
-  // A number of its own for every setting (each parameter below 101).
-  const auto part = [](std::int32_t value) { return static_cast<std::uint64_t>(value); };
-  const std::uint64_t key =
-      ((part(setting.Numbers) * 101 + part(setting.Size)) * 101 + part(setting.Variation)) * 51 +
-      part(setting.Mutate);
   return BootstrapErtT(finished, unfinished, experiment.MaxGenerations,
-                       (std::uint64_t{experiment.Seed} << 32) ^ key);
+                       (std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting));
 }
 
 std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {
@@ -323,7 +332,7 @@ std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
   // Measured on short runs (N 10, 20 generations): rows only grow with
   // longer runs and larger totals.
   constexpr std::uint64_t kSettingRow = 30;        // summary.csv, a setting without runs
-  constexpr std::uint64_t kSettingWithRuns = 110;  // its full summary and comparison rows
+  constexpr std::uint64_t kSettingWithRuns = 170;  // its full summary and comparison rows
   constexpr std::uint64_t kTargetRow = 20;
   constexpr std::uint64_t kRunRows = 37 + 2 * 9 + 45;  // runs.csv, history.csv, journal.csv
   std::uint64_t targetCount = targets.size();
@@ -348,8 +357,9 @@ std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResu
   TProblemSinks out;
   out.Summary = TSink(nullptr, true);
   out.Summary.Put(kSummaryFormat.Header());
+  std::vector<TComparison> family;
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-    WriteProblem(experiment, source, problem, {}, out, nullptr);
+    WriteProblem(experiment, source, problem, {}, out, nullptr, family);
   }
   return out.Summary.Text;
 }
@@ -387,9 +397,12 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
     out.History.Put(kHistoryHeader);
     out.Omnibus.Put(kOmnibusFormat.Header());
     TRanking ranking(experiment.SettingsPerProblem());
+    std::vector<TComparison> family;
     for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-      WriteProblem(experiment, runs, problem, ladder, out, &ranking);
+      WriteProblem(experiment, runs, problem, ladder, out, &ranking, family);
     }
+    AdjustFamily(family);
+    for (const TComparison& c : family) out.Comparison.Put(ComparisonRow(experiment, c));
     json.Put(experiment.Json(version));
     std::vector<const TSink*> sinks = {&out.Runs,    &out.Summary, &out.Comparison, &out.Targets,
                                        &out.History, &json,        &out.Omnibus};

@@ -31,6 +31,9 @@ struct TSettingRuns {
   }
 };
 
+// A number of its own for every setting, which seeds its bootstrap streams.
+std::uint64_t SettingKey(const TSetting& setting);
+
 // A setting's ERT and median over all its runs, which summary.csv shows and
 // the plots mark.
 TSettingComparison Outcome(const TSettingRuns& p);

@@ -4,6 +4,7 @@
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -158,6 +159,66 @@ double VarghaDelaneyA(const TCountedSample& a, const TCountedSample& b) {
             (static_cast<double>(nb - below - equal) + 0.5 * static_cast<double>(equal));
   }
   return wins / (static_cast<double>(na) * static_cast<double>(nb));
+}
+
+namespace {
+
+// The mean and sample variance of the placements of the values of `of`
+// among those of `among`: the share of `among` below a value, ties counting
+// one half.
+struct TPlacements {
+  double Mean = 0, Variance = 0;
+};
+TPlacements Placements(const TCountedSample& of, const TCountedSample& among) {
+  const auto n = static_cast<double>(SizeOf(of));
+  const auto m = static_cast<double>(SizeOf(among));
+  std::vector<std::pair<double, std::int64_t>> placed;  // placement, count
+  std::int64_t below = 0;
+  std::size_t k = 0;
+  for (const TCountedValue& v : of) {
+    while (k < among.size() && among[k].Value < v.Value) below += among[k++].Count;
+    const std::int64_t equal = k < among.size() && among[k].Value == v.Value ? among[k].Count : 0;
+    placed.emplace_back((static_cast<double>(below) + 0.5 * static_cast<double>(equal)) / m,
+                        v.Count);
+  }
+  TPlacements result;
+  for (const auto& [value, count] : placed) result.Mean += value * static_cast<double>(count);
+  result.Mean /= n;
+  for (const auto& [value, count] : placed) {
+    result.Variance += (value - result.Mean) * (value - result.Mean) * static_cast<double>(count);
+  }
+  result.Variance = n > 1 ? result.Variance / (n - 1) : kInfinite;
+  return result;
+}
+
+}  // namespace
+
+TInterval A12Interval(const TCountedSample& a, const TCountedSample& b) {
+  const std::int64_t na = SizeOf(a), nb = SizeOf(b);
+  if (na < 2 || nb < 2) return {0, 1};
+  // A12 is the mean placement of b among a; its variance that of the mean
+  // placements of both samples, each among the other.
+  const TPlacements ofB = Placements(b, a), ofA = Placements(a, b);
+  const double a12 = ofB.Mean;
+  const double partA = ofA.Variance / static_cast<double>(na);
+  const double partB = ofB.Variance / static_cast<double>(nb);
+  const double variance = partA + partB;
+  if (!(variance > 0)) return {a12, a12};
+  const double degrees =
+      variance * variance /
+      (partA * partA / static_cast<double>(na - 1) + partB * partB / static_cast<double>(nb - 1));
+  const boost::math::students_t_distribution<double> t(degrees);
+  const double half = boost::math::quantile(t, 0.975) * std::sqrt(variance);
+  return {std::max(0.0, a12 - half), std::min(1.0, a12 + half)};
+}
+
+double MannWhitneyPower(std::int64_t n1, std::int64_t n2, double a12, double level) {
+  if (n1 < 1 || n2 < 1) return 0;
+  const auto m1 = static_cast<double>(n1), m2 = static_cast<double>(n2);
+  const double shift = std::abs(a12 - 0.5) * std::sqrt(12 * m1 * m2 / (m1 + m2 + 1));
+  const boost::math::normal_distribution<double> normal;
+  const double critical = boost::math::quantile(boost::math::complement(normal, level / 2));
+  return boost::math::cdf(normal, shift - critical) + boost::math::cdf(normal, -shift - critical);
 }
 
 std::vector<double> MidRanks(const std::vector<double>& values) {
@@ -338,6 +399,23 @@ std::pair<double, double> Percentiles95(std::vector<double>& values) {
   return {at(0.025), at(0.975)};
 }
 
+// What the success rate alone bounds: every unfinished run costs the
+// budget, and no run costs more, so budget (1 - p) / p <= ERT <= budget / p,
+// with p at the ends of its Wilson interval (and the ERT at least one
+// generation). Without a finished run the upper end is infinite.
+TInterval RateBounds(const TErtSums& sample, double budget) {
+  const TShare rate = WilsonInterval(sample.Reached, sample.Runs);
+  return {std::max(1.0, budget * (1 - rate.High) / rate.High),
+          rate.Low > 0 ? budget / rate.Low : kInfinite};
+}
+
+// The studentized statistic of a resample: its estimate's distance from
+// the sample's on the log scale, over its own standard error.
+double Studentized(double difference, double se) {
+  if (difference == 0) return 0;
+  return se > 0 && std::isfinite(se) ? difference / se : std::copysign(kInfinite, difference);
+}
+
 }  // namespace
 
 TInterval BootstrapErtT(std::span<const double> finished, std::span<const double> unfinished,
@@ -348,11 +426,7 @@ TInterval BootstrapErtT(std::span<const double> finished, std::span<const double
   for (const double g : unfinished) sample.Add(g, false);
   if (sample.Reached == 0) return {kInfinite, kInfinite};
   const double ert = sample.Ert(), se = sample.LogSe();
-  // What the success rate alone bounds: every unfinished run costs the
-  // budget, and no run costs more, so budget (1 - p) / p <= ERT <= budget / p.
-  const TShare rate = WilsonInterval(sample.Reached, sample.Runs);
-  const double least = std::max(1.0, budget * (1 - rate.High) / rate.High);
-  const double most = budget / rate.Low;
+  const auto [least, most] = RateBounds(sample, budget);
   if (!std::isfinite(se)) return {least, most};  // one run
 
   TSplitMix next{seed};
@@ -360,10 +434,7 @@ TInterval BootstrapErtT(std::span<const double> finished, std::span<const double
   for (double& t : ts) {
     const TErtSums r = Resample(finished, unfinished, next);
     const double difference = r.Reached == 0 ? kInfinite : std::log(r.Ert()) - std::log(ert);
-    const double rse = r.LogSe();
-    t = difference == 0                 ? 0
-        : rse > 0 && std::isfinite(rse) ? difference / rse
-                                        : std::copysign(kInfinite, difference);
+    t = Studentized(difference, r.LogSe());
   }
   const auto [low, high] = Percentiles95(ts);
   // Never without the estimate itself (runs that stopped short of the
@@ -380,6 +451,54 @@ TInterval BootstrapErt(std::span<const double> finished, std::span<const double>
   for (double& ert : erts) ert = Resample(finished, unfinished, next).Ert();
   const auto [low, high] = Percentiles95(erts);
   return {low, high};
+}
+
+std::optional<TErtRatio> BootstrapErtRatio(std::span<const double> finishedA,
+                                           std::span<const double> unfinishedA,
+                                           std::span<const double> finishedB,
+                                           std::span<const double> unfinishedB, double budget,
+                                           std::uint64_t seed, int resamples) {
+  assert(finishedA.size() + unfinishedA.size() > 0 && resamples > 0);
+  assert(finishedB.size() + unfinishedB.size() > 0);
+  TErtSums a, b;
+  for (const double g : finishedA) a.Add(g, true);
+  for (const double g : unfinishedA) a.Add(g, false);
+  for (const double g : finishedB) b.Add(g, true);
+  for (const double g : unfinishedB) b.Add(g, false);
+  if (a.Reached == 0 && b.Reached == 0) return std::nullopt;
+  const TInterval boundsA = RateBounds(a, budget), boundsB = RateBounds(b, budget);
+  const double least = boundsA.Low / boundsB.High;  // 0 when B has no finished run
+  const double most = boundsA.High / boundsB.Low;   // infinite when A has none
+  if (a.Reached == 0) return TErtRatio{kInfinite, {least, kInfinite}};
+  if (b.Reached == 0) return TErtRatio{0, {0, most}};
+  const double ratio = a.Ert() / b.Ert();
+  const double se = std::hypot(a.LogSe(), b.LogSe());
+  if (!std::isfinite(se)) return TErtRatio{ratio, {least, most}};  // a sample of one run
+
+  TSplitMix next{seed};
+  std::vector<double> ts(static_cast<std::size_t>(resamples));
+  for (double& t : ts) {
+    // Both samples from the one stream, A's runs first.
+    const TErtSums ra = Resample(finishedA, unfinishedA, next);
+    const TErtSums rb = Resample(finishedB, unfinishedB, next);
+    double difference = 0;
+    if (ra.Reached == 0 && rb.Reached == 0) {
+      difference = std::numeric_limits<double>::quiet_NaN();
+    } else if (ra.Reached == 0 || rb.Reached == 0) {
+      difference = ra.Reached == 0 ? kInfinite : -kInfinite;
+    } else {
+      difference = std::log(ra.Ert() / rb.Ert()) - std::log(ratio);
+    }
+    // A resample where neither finished says nothing about the ratio: it
+    // counts as the least likely outcome on the side that widens the
+    // interval most, i.e. as both infinities (half the time each).
+    if (std::isnan(difference)) difference = (next() & 1u) != 0 ? kInfinite : -kInfinite;
+    t = Studentized(difference, std::hypot(ra.LogSe(), rb.LogSe()));
+  }
+  const auto [low, high] = Percentiles95(ts);
+  return TErtRatio{ratio,
+                   {std::min(ratio, std::max(least, ratio * std::exp(-high * se))),
+                    std::max(ratio, std::min(most, ratio * std::exp(-low * se)))}};
 }
 
 }  // namespace rechtecke

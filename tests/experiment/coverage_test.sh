@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The ERT's interval: recomputed independently from runs.csv for censored and
-# uncensored settings, and its coverage measured on a small pool of real runs
-# (the table is printed, for reading; only a failed run fails).
+# The ERT's interval and the comparisons' effects: recomputed independently
+# from runs.csv for censored and uncensored settings, and their coverage
+# measured on a small pool of real runs (the table is printed, for reading;
+# only a failed run fails).
 set -u
 experiment="$1"
 coverage="$2"
@@ -15,6 +16,18 @@ python3 "$check" "$work/mixed" >"$work/out" || fail "the ERT intervals differ: $
 grep -q "recomputed \[inf, inf\]" "$work/out" || fail "no setting without a finished run was checked"
 "$experiment" --out "$work/one" --numbers 14 --repeat 1 >/dev/null 2>&1 || fail "one-run experiment"
 python3 "$check" "$work/one" >/dev/null || fail "the one-run interval differs"
+
+# comparison.csv's effects, recomputed with Debian's scipy (whatever python3
+# is on PATH): against the reference, every pair (two settings without a
+# finished run give no ratio), and Holm over the whole experiment.
+python=/usr/bin/python3
+effects="$(dirname "$0")/effects_check.py"
+"$python" "$effects" "$work/mixed" >"$work/out" || fail "the effects differ: $(grep DIFFERS "$work/out")"
+"$experiment" --out "$work/pairs" --numbers 18,26 --mutate 0:9:3 --repeat 12 --max-generations 1200 \
+  --seed 2 --compare all --holm experiment >/dev/null 2>"$work/err" || fail "pairs: $(cat "$work/err")"
+"$python" "$effects" "$work/pairs" >"$work/out" || fail "the effects of all pairs differ: $(grep DIFFERS "$work/out")"
+grep -q "ratio none" "$work/out" || fail "no pair without a finished run was checked"
+grep -q "ratio inf" "$work/out" || fail "no infinite ratio was checked"
 
 "$experiment" --out "$work/pool" --numbers 22 --mutate 3 --repeat 2000 --max-generations 1000000 \
   >/dev/null 2>"$work/err" || fail "pool: $(cat "$work/err")"

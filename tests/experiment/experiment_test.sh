@@ -153,6 +153,7 @@ done <<CASES
 --reference --out $work/bad --reference mutate=3,mutate=3
 --reference --out $work/bad --mutate 0,3 --compare all --reference mutate=3
 --compare --out $work/bad --compare some
+--holm --out $work/bad --holm everything
 --compare --out $work/bad --compare all --variation 1:6 --mutate 0:5
 CASES
 
@@ -232,8 +233,10 @@ refuse "an edited experiment.json" "journal.csv' is from another experiment (dig
 #    the problem's reference, fixed before the runs (the first of the lists,
 #    or --reference), or every pair with --compare all; Holm's correction
 #    over each problem's comparisons alone.
-holm_ok() {  # FILE: p_holm recomputed from p_value within each problem
-  tail -n +2 "$1" | sort -t, -k1,2n -k7,7g | awk -F, '
+holm_ok() {  # FILE [experiment]: p_holm recomputed from p_value within each problem, or over all
+  local key=(-k1,2n -k7,7g)
+  [ -n "${2:-}" ] && key=(-k7,7g)
+  tail -n +2 "$1" | sort -t, "${key[@]}" | awk -F, -v whole="${2:-}" '
     function check(   i, adjusted, running) {
       running = 0
       for (i = 1; i <= n; i++) {
@@ -243,7 +246,8 @@ holm_ok() {  # FILE: p_holm recomputed from p_value within each problem
       }
       n = 0
     }
-    $1","$2 != problem { check(); problem = $1","$2 }
+    whole == "" && $1","$2 != problem { check(); problem = $1","$2 }
+    whole != "" && n == 0 { problem = "all" }
     { n++; p[n] = $7; holm[n] = $8; row[n] = $0 }
     END { check(); exit bad }'
 }
@@ -252,7 +256,7 @@ problems=(--numbers 20,26 --size 25 --mutate 0,4,9 --repeat 8 --seed 5 --jobs 2)
 "$experiment" --out "$work/ref4" "${problems[@]}" --reference mutate=4 || fail "--reference mutate=4 failed"
 "$experiment" --out "$work/pairs" "${problems[@]}" --compare all || fail "--compare all failed"
 for dir in problems ref4 pairs; do
-  [ "$(head -1 "$work/$dir/comparison.csv")" = "numbers,size,variation,mutate,other_variation,other_mutate,p_value,p_holm,a12,indistinguishable" ] ||
+  [ "$(head -1 "$work/$dir/comparison.csv")" = "numbers,size,variation,mutate,other_variation,other_mutate,p_value,p_holm,a12,indistinguishable,a12_low,a12_high,ert_ratio,ert_ratio_low,ert_ratio_high,power_a12_042" ] ||
     fail "$dir: comparison.csv header: $(head -1 "$work/$dir/comparison.csv")"
 done
 # Each problem's two other settings against its reference, never N 5 with N 12.
@@ -267,6 +271,20 @@ grep -q '"reference": {"variation": 10, "mutate": 4}' "$work/ref4/experiment.jso
 for dir in problems ref4 pairs; do
   holm_ok "$work/$dir/comparison.csv" >"$work/holm" || fail "$dir: Holm not per problem: $(head -3 "$work/holm")"
 done
+# --holm experiment: one family over both problems; the same p-values, the
+# adjustment over all four comparisons, and the choice kept in experiment.json.
+family=(--numbers 20,26 --size 25 --mutate 0,25,50 --repeat 12 --seed 5 --max-generations 3000)
+"$experiment" --out "$work/holm-problem" "${family[@]}" >/dev/null || fail "the Holm family's experiment failed"
+"$experiment" --out "$work/holm-all" "${family[@]}" --holm experiment >/dev/null || fail "--holm experiment failed"
+holm_ok "$work/holm-all/comparison.csv" experiment >"$work/holm" ||
+  fail "--holm experiment: Holm not over the experiment: $(head -3 "$work/holm")"
+holm_ok "$work/holm-all/comparison.csv" >/dev/null && fail "--holm experiment adjusted per problem"
+holm_ok "$work/holm-problem/comparison.csv" >/dev/null || fail "the default is not Holm per problem"
+cmp -s <(cut -d, -f1-7 "$work/holm-problem/comparison.csv") <(cut -d, -f1-7 "$work/holm-all/comparison.csv") ||
+  fail "--holm experiment changed the p-values"
+grep -q '"holm": "experiment"' "$work/holm-all/experiment.json" || fail "experiment.json does not hold --holm"
+grep -q '"holm"' "$work/holm-problem/experiment.json" && fail "the default family is written into experiment.json"
+refuse "another family" "a different experiment" "$work/holm-all" "$experiment" --out "$work/holm-all" "${family[@]}"
 # Shards of --compare all merge into the same files as the whole.
 for i in 0 1; do
   "$experiment" --out "$work/pairs-$i" "${problems[@]}" --compare all --shard $i/2 || fail "--compare all shard $i/2 failed"

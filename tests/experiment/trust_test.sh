@@ -211,7 +211,7 @@ tail -n +2 "$work/merged/journal.csv" | cut -d, -f1 | sort -n -c 2>/dev/null ||
   fail "the merged journal is not in run order"
 
 # 7. The output's size before the first run; messages that name the fault.
-expect "output past the limit" 2 "would take about 202.4 GB (10000000 settings, 10000000 runs), more than --max-output-size" \
+expect "output past the limit" 2 "would take about 203.0 GB (10000000 settings, 10000000 runs), more than --max-output-size" \
   "$experiment" --out "$work/huge" --numbers 1:100 --size 0:99 --variation 1:100 --mutate 0:9 --repeat 1 --targets 0:999
 [ -e "$work/huge" ] && fail "the refused experiment made its folder"
 expect "a repeated option" 2 "--repeat given twice" "$experiment" --out "$work/x" --repeat 5 --repeat 6

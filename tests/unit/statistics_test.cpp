@@ -200,26 +200,48 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   // 0.028440662266474792; Holm doubles the smaller. A12 is the chance that an
   // M 0 run needs fewer generations: never against M 1, and (4 * 6 + 2 * 6 / 2)
   // / 36 against M 2, whose runs all failed.
+  //
+  // A12's interval: M 1 lies wholly below M 0, every placement alike, so the
+  // interval is the point; against M 2, scipy 1.10's
+  // brunnermunzel(m0, m2).statistic gives the standard error, with t(0.975,
+  // df) and df by Welch-Satterthwaite: [0.5623702161479536, 1]. The power
+  // at 0.05 / 2 (Holm over two) for A12 0.42 with 6 and 6 runs:
+  // norm.cdf(0.08 * sqrt(12 * 36 / 13) - norm.isf(0.0125)) + norm.cdf(...)
+  // = 0.04095913169958095. The ERT ratio of M 1: (50 + ... + 95) / 6 over
+  // 750; M 2 finished nothing, so its ratio is infinite, open above, from
+  // its least ERT over M 0's most (Wilson bounds of 0/6 and 4/6):
+  // 1000 (1 - 0.3903) / 0.3903 / (1000 / 0.29999) = 0.4685615370588593.
   const std::string comparison = ComparisonCsv(e, runs);
   const std::vector<std::string> lines = Split(comparison, '\n');
   ASSERT_EQ(lines.size(), 4u) << comparison;  // the header, two rows, the last newline
   EXPECT_EQ(lines[0],
             "numbers,size,variation,mutate,other_variation,other_mutate,p_value,p_holm,a12,"
-            "indistinguishable");
+            "indistinguishable,a12_low,a12_high,ert_ratio,ert_ratio_low,ert_ratio_high,"
+            "power_a12_042");
   const struct {
     const char* Setting;
-    double P, PHolm, A12;
-  } expected[] = {{"20,30,10,1,10,0", 0.004998124765082457, 2 * 0.004998124765082457, 0},
-                  {"20,30,10,2,10,0", 0.028440662266474792, 0.028440662266474792, 30.0 / 36}};
+    double P, PHolm, A12, A12Low, A12High, Ratio;
+  } expected[] = {{"20,30,10,1,10,0", 0.004998124765082457, 2 * 0.004998124765082457, 0, 0, 0,
+                   (50 + 60 + 70 + 80 + 90 + 95) / 6.0 / 750},
+                  {"20,30,10,2,10,0", 0.028440662266474792, 0.028440662266474792, 30.0 / 36,
+                   0.5623702161479536, 1, inf}};
   for (std::size_t i = 0; i < 2; ++i) {
     const std::vector<std::string> f = Split(lines[i + 1], ',');
-    ASSERT_EQ(f.size(), 10u) << lines[i + 1];
+    ASSERT_EQ(f.size(), 16u) << lines[i + 1];
     EXPECT_TRUE(lines[i + 1].starts_with(expected[i].Setting)) << lines[i + 1];
     EXPECT_NEAR(std::stod(f[6]), expected[i].P, 1e-14);
     EXPECT_NEAR(std::stod(f[7]), expected[i].PHolm, 1e-14);
     EXPECT_NEAR(std::stod(f[8]), expected[i].A12, 1e-14);
     EXPECT_EQ(f[9], "0");
+    EXPECT_NEAR(std::stod(f[10]), expected[i].A12Low, 1e-9) << lines[i + 1];
+    EXPECT_NEAR(std::stod(f[11]), expected[i].A12High, 1e-9) << lines[i + 1];
+    EXPECT_DOUBLE_EQ(std::stod(f[12]), expected[i].Ratio) << lines[i + 1];
+    EXPECT_LE(std::stod(f[13]), std::stod(f[12])) << lines[i + 1];
+    EXPECT_GE(std::stod(f[14]), std::stod(f[12])) << lines[i + 1];
+    EXPECT_NEAR(std::stod(f[15]), 0.04095913169958095, 1e-12);
   }
+  EXPECT_NEAR(std::stod(Split(lines[2], ',')[13]), 0.4685615370588593, 1e-9);
+  EXPECT_EQ(Split(lines[2], ',')[14], "inf");
 
   EXPECT_EQ(DefaultTargets(runs), (std::vector<std::int32_t>{100, 200, 500, 1000, 2000}));
   const std::string targets = TargetsCsv(e, runs, {100, 500});

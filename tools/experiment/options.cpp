@@ -164,6 +164,14 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
               std::to_string(kMaxPairwiseSettings) + " settings (reference)",
           "reference or all")
       ->type_name("WHAT");
+  std::string holm = "problem";
+  AddText(app, "--holm", holm,
+          "the comparisons over which Holm's adjustment holds the chance of any false alarm at "
+          "5 %: problem, those of each problem (over P problems without a real difference the "
+          "chance of some false alarm grows, to about 1 - 0.95^P); experiment, all of the "
+          "experiment's (problem)",
+          "problem or experiment")
+      ->type_name("WHOSE");
   std::string maxOutput;
   AddMaxOutputSize(app, maxOutput);
   app.add_flag("--plot", o.Plot,
@@ -258,6 +266,10 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
     throw std::invalid_argument("--compare: expected reference or all, got '" + compare + "'");
   }
   e.Compare = compare == "all" ? TCompare::kAll : TCompare::kReference;
+  if (holm != "problem" && holm != "experiment") {
+    throw std::invalid_argument("--holm: expected problem or experiment, got '" + holm + "'");
+  }
+  e.Holm = holm == "experiment" ? THolm::kExperiment : THolm::kProblem;
   if (app.count("--reference") > 0) {
     if (e.Compare == TCompare::kAll) {
       throw std::invalid_argument("--reference: --compare all compares every pair, not with one");

@@ -36,6 +36,10 @@ TShard ParseShard(const std::string& text);
 // every pair.
 enum class TCompare { kReference, kAll };
 
+// The family over which Holm's adjustment holds the chance of any false
+// alarm at 5 %: the comparisons of each problem, or all of the experiment.
+enum class THolm { kProblem, kExperiment };
+
 // The most settings of a problem that --compare all compares pairwise.
 inline constexpr std::size_t kMaxPairwiseSettings = 30;
 
@@ -64,6 +68,7 @@ struct TExperiment {
   // The reference's values; none: the first of the list.
   std::optional<std::int32_t> ReferenceVariation, ReferenceMutate;
   TCompare Compare = TCompare::kReference;
+  THolm Holm = THolm::kProblem;
 
   std::vector<TSetting> Settings() const;
   std::size_t SettingCount() const {

@@ -74,11 +74,14 @@ inline constexpr TCsvFormat<23> kSummaryFormat{"summary.csv",
 
 // One row per comparison within a problem: a setting (its four values) with
 // another of the same problem (its variation and mutate), the reference
-// unless every pair is compared.
-inline constexpr TCsvFormat<10> kComparisonFormat{
+// unless every pair is compared; then A12's interval, the ERT ratio of the
+// setting to the other with its interval (empty when neither has a
+// finished run), and the power to find an A12 of 0.42 (TComparison).
+inline constexpr TCsvFormat<16> kComparisonFormat{
     "comparison.csv",
     {"numbers", "size", "variation", "mutate", "other_variation", "other_mutate", "p_value",
-     "p_holm", "a12", "indistinguishable"}};
+     "p_holm", "a12", "indistinguishable", "a12_low", "a12_high", "ert_ratio", "ert_ratio_low",
+     "ert_ratio_high", "power_a12_042"}};
 
 // One row per target and setting with runs.
 inline constexpr TCsvFormat<7> kTargetsFormat{

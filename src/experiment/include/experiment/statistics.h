@@ -65,6 +65,22 @@ std::vector<double> HolmAdjusted(const std::vector<double>& p);
 double VarghaDelaneyA(const std::vector<double>& a, const std::vector<double>& b);
 double VarghaDelaneyA(const TCountedSample& a, const TCountedSample& b);
 
+// The 95 % interval of VarghaDelaneyA(a, b) by Brunner and Munzel's
+// variance: A12 is the mean placement of b's values among a's (the share of
+// a below, ties counting one half); its variance is estimated from both
+// samples' placements among each other, var(placements of a) / na +
+// var(placements of b) / nb, and the interval is A12 -+ t(0.975, df) times
+// its root, df by Welch and Satterthwaite's rule, cut to [0, 1]. The same
+// standard error as scipy.stats.brunnermunzel. [0, 1] when a sample has
+// fewer than two values; A12 alone when both samples' placements are all
+// equal (the samples apart, or every value the same).
+TInterval A12Interval(const TCountedSample& a, const TCountedSample& b);
+
+// The chance that a two-sided Mann-Whitney test at `level` finds a true
+// A12 (or 1 - A12) between samples of n1 and n2 values without ties, by
+// Noether's normal approximation.
+double MannWhitneyPower(std::int64_t n1, std::int64_t n2, double a12, double level);
+
 // The ranks of values, 1 for the least, equal values sharing the mean of
 // their ranks; infinities tie with each other above every finite value.
 std::vector<double> MidRanks(const std::vector<double>& values);
@@ -130,5 +146,25 @@ TInterval BootstrapErt(std::span<const double> finished, std::span<const double>
 // least one generation). Infinite without a finished run.
 TInterval BootstrapErtT(std::span<const double> finished, std::span<const double> unfinished,
                         double budget, std::uint64_t seed, int resamples = 1000);
+
+// The ratio of the ERT of runs A to that of runs B with its 95 % interval
+// by the studentized bootstrap on the log scale, as BootstrapErtT: every
+// resample draws A's runs, then B's, from the one stream seeded by `seed`;
+// its t = (log ratio* - log ratio) / se*, se the root of the sum of both
+// delta-method variances of log ERT (a resample without a finished run of A
+// makes t infinite, of B minus infinite, of neither either, by the stream's
+// next bit). The ends are kept within what the success rates alone bound
+// (ERT A's least over B's most, to A's most over B's least). Infinite with
+// its interval open above when A has no finished run, 0 when B has none;
+// nothing when neither has.
+struct TErtRatio {
+  double Ratio = 1;
+  TInterval Interval;
+};
+std::optional<TErtRatio> BootstrapErtRatio(std::span<const double> finishedA,
+                                           std::span<const double> unfinishedA,
+                                           std::span<const double> finishedB,
+                                           std::span<const double> unfinishedB, double budget,
+                                           std::uint64_t seed, int resamples = 1000);
 
 }  // namespace rechtecke
