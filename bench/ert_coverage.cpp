@@ -1,19 +1,23 @@
-// How often the ERT's 95 % intervals hold the true ERT: samples of R runs
-// drawn from a large pool of real runs (an experiment folder of one
-// setting, every run given a budget far beyond its need), each censored at
-// a budget that leaves about 0, 30 or 70 % of the pool unfinished, each
-// sample's interval checked against the pool's own ERT at that budget.
+// How often the 95 % intervals hold the truth: samples of R runs drawn from
+// a large pool of real runs (an experiment folder, every run given a budget
+// far beyond its need), each censored at a budget that leaves about 0, 30 or
+// 70 % of the pool unfinished, each sample's interval checked against the
+// pool's own figure at that budget.
 //
 //   rechtecke-coverage FOLDER [SAMPLES] [RESAMPLES]
 //
-// Prints one table a method: the percentile bootstrap and the studentized
-// bootstrap on the log scale, for R 20, 50, 100 and 200. Asserts nothing.
+// Prints one table a method: for the ERT of the folder's first setting, the
+// percentile bootstrap and the studentized bootstrap on the log scale; when
+// the folder holds a second setting (the other of comparison.csv), also
+// A12's interval and the ERT ratio's, the first setting against the second.
+// Rows for R 20, 50, 100 and 200. Asserts nothing.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,13 +28,28 @@ using namespace rechtecke;
 
 namespace {
 
-struct TCensoring {
-  const char* Name;
-  double Unfinished;  // the share of the pool past the budget
+// A pool's runs, an unfinished one (past even the pool's budget) infinite.
+using TPool = std::vector<double>;
+
+// A sample of a pool censored at a budget: what a setting's runs would be.
+struct TSample {
+  std::vector<double> Finished, Unfinished;
+  std::vector<double> All() const {
+    std::vector<double> all = Finished;
+    all.insert(all.end(), Unfinished.size(), kInfinite);
+    return all;
+  }
 };
 
+TSample Censored(const TPool& pool, double budget) {
+  TSample s;
+  for (const double g : pool)
+    (g <= budget ? s.Finished : s.Unfinished).push_back(std::min(g, budget));
+  return s;
+}
+
 // The pool's ERT at a budget: every run capped there.
-double PoolErt(const std::vector<double>& pool, double budget) {
+double PoolErt(const TPool& pool, double budget) {
   double spent = 0;
   std::int64_t reached = 0;
   for (const double g : pool) {
@@ -38,6 +57,68 @@ double PoolErt(const std::vector<double>& pool, double budget) {
     if (g <= budget) ++reached;
   }
   return ExpectedRunningTime(spent, reached);
+}
+
+// A method: the truth at a budget, and a sample's interval (from samples of
+// the first pool and the second, censored at the budget).
+struct TMethod {
+  const char* Name;
+  std::function<double(double budget)> Truth;
+  std::function<TInterval(const TSample& a, const TSample& b, double budget, std::uint64_t seed)>
+      Interval;
+};
+
+struct TCensoring {
+  const char* Name;
+  double Unfinished;  // the share of the pools past the budget
+};
+
+void PrintTable(const TMethod& method, const TPool& a, const TPool& b, const TPool& both,
+                int samples) {
+  const TCensoring censorings[] = {{"none", 0}, {"~30 %", 0.3}, {"~70 %", 0.7}};
+  std::printf("\n%s: coverage (below, above: misses on each side; the share cut)\n", method.Name);
+  std::printf("%5s", "R");
+  for (const TCensoring& c : censorings) std::printf(" | %-24s", c.Name);
+  std::printf("\n");
+  for (const int r : {20, 50, 100, 200}) {
+    std::printf("%5d", r);
+    for (const TCensoring& c : censorings) {
+      // The budget: the largest finite run for none, else the quantile of
+      // the pools together.
+      const double budget = c.Unfinished == 0
+                                ? *std::prev(std::upper_bound(both.begin(), both.end(), 1e300))
+                                : both[static_cast<std::size_t>((1 - c.Unfinished) *
+                                                                static_cast<double>(both.size()))];
+      const double truth = method.Truth(budget);
+      std::uint64_t state = 0x5EED0000u + static_cast<std::uint64_t>(r);
+      const auto draw = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+      };
+      const auto sample = [&](const TPool& pool) {
+        TPool runs(static_cast<std::size_t>(r));
+        for (double& g : runs) g = pool[draw() % pool.size()];
+        return Censored(runs, budget);
+      };
+      int below = 0, above = 0;
+      double cut = 0;
+      for (int s = 0; s < samples; ++s) {
+        const TSample x = sample(a);
+        const TSample y = b.empty() ? TSample() : sample(b);
+        cut += static_cast<double>(x.Unfinished.size()) / r;
+        const TInterval interval =
+            method.Interval(x, y, budget, static_cast<std::uint64_t>(s) * 7919u);
+        if (interval.High < truth) ++below;
+        if (interval.Low > truth) ++above;
+      }
+      char cell[64];
+      std::snprintf(cell, sizeof cell, "%5.1f %% (%d, %d; %2.0f %% cut)",
+                    100.0 * (samples - below - above) / samples, below, above,
+                    100.0 * cut / samples);
+      std::printf(" | %-24s", cell);
+    }
+    std::printf("\n");
+  }
 }
 
 }  // namespace
@@ -51,67 +132,53 @@ int main(int argc, char** argv) {
     const int samples = argc > 2 ? std::stoi(argv[2]) : 2000;
     const int resamples = argc > 3 ? std::stoi(argv[3]) : 1000;
     const TFolderContents folder = ReadExperimentFolder(argv[1]);
-    std::vector<double> pool;
+    const TExperiment& e = folder.Experiment;
+    TPool a, b;
     for (const TRunResult& run : folder.Runs) {
+      const std::int64_t setting = e.SettingIndex(run.Run);
+      if (setting > 1) continue;
       // An unfinished run of the pool needs more than its budget.
-      pool.push_back(run.Finished ? run.Generations : kInfinite);
+      (setting == 0 ? a : b).push_back(run.Finished ? run.Generations : kInfinite);
     }
-    std::vector<double> sorted = pool;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("pool: %zu runs from '%s'; %d samples a row, %d resamples each\n", pool.size(),
-                argv[1], samples, resamples);
-    const TCensoring censorings[] = {{"none", 0}, {"~30 %", 0.3}, {"~70 %", 0.7}};
-    const int sizes[] = {20, 50, 100, 200};
-    using TMethod =
-        TInterval (*)(std::span<const double>, std::span<const double>, double, std::uint64_t, int);
-    const std::pair<const char*, TMethod> methods[] = {
-        {"percentile bootstrap (before 1.5.0)",
-         [](std::span<const double> finished, std::span<const double> unfinished, double,
-            std::uint64_t seed,
-            int count) { return BootstrapErt(finished, unfinished, seed, count); }},
-        {"studentized bootstrap, log scale (summary.csv since 1.5.0)", &BootstrapErtT}};
-    for (const auto& [name, method] : methods) {
-      std::printf("\n%s: coverage of the pool's ERT (below, above: misses on each side)\n", name);
-      std::printf("%5s", "R");
-      for (const TCensoring& c : censorings) std::printf(" | %-24s", c.Name);
-      std::printf("\n");
-      for (const int r : sizes) {
-        std::printf("%5d", r);
-        for (const TCensoring& c : censorings) {
-          // The budget: the largest finite run for none, else the quantile.
-          const double budget =
-              c.Unfinished == 0 ? *std::prev(std::upper_bound(sorted.begin(), sorted.end(), 1e300))
-                                : sorted[static_cast<std::size_t>(
-                                      (1 - c.Unfinished) * static_cast<double>(sorted.size()))];
-          const double truth = PoolErt(pool, budget);
-          std::uint64_t state = 0x5EED0000u + static_cast<std::uint64_t>(r);
-          const auto draw = [&state] {
-            state = state * 6364136223846793005u + 1442695040888963407u;
-            return state >> 33;
-          };
-          int below = 0, above = 0;
-          double unfinishedShare = 0;
-          for (int s = 0; s < samples; ++s) {
-            std::vector<double> finished, unfinished;
-            for (int i = 0; i < r; ++i) {
-              const double g = pool[draw() % pool.size()];
-              (g <= budget ? finished : unfinished).push_back(std::min(g, budget));
-            }
-            unfinishedShare += static_cast<double>(unfinished.size()) / r;
-            const TInterval interval = method(finished, unfinished, budget,
-                                              static_cast<std::uint64_t>(s) * 7919u, resamples);
-            if (interval.High < truth) ++below;
-            if (interval.Low > truth) ++above;
-          }
-          char cell[64];
-          std::snprintf(cell, sizeof cell, "%5.1f %% (%d, %d; %2.0f %% cut)",
-                        100.0 * (samples - below - above) / samples, below, above,
-                        100.0 * unfinishedShare / samples);
-          std::printf(" | %-24s", cell);
-        }
-        std::printf("\n");
-      }
+    TPool both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    std::sort(both.begin(), both.end());
+    std::printf("pool: %zu + %zu runs from '%s'; %d samples a row, %d resamples each\n", a.size(),
+                b.size(), argv[1], samples, resamples);
+
+    std::vector<TMethod> methods = {
+        {"ERT, percentile bootstrap (before 1.5.0)",
+         [&a](double budget) { return PoolErt(a, budget); },
+         [resamples](const TSample& x, const TSample&, double, std::uint64_t seed) {
+           return BootstrapErt(x.Finished, x.Unfinished, seed, resamples);
+         }},
+        {"ERT, studentized bootstrap on the log scale (summary.csv since 1.5.0)",
+         [&a](double budget) { return PoolErt(a, budget); },
+         [resamples](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
+           return BootstrapErtT(x.Finished, x.Unfinished, budget, seed, resamples);
+         }}};
+    if (!b.empty()) {
+      methods.push_back(
+          {"A12 of the first setting against the second, Brunner-Munzel (comparison.csv)",
+           [&a, &b](double budget) {
+             return VarghaDelaneyA(Counted(Censored(b, budget).All()),
+                                   Counted(Censored(a, budget).All()));
+           },
+           [](const TSample& x, const TSample& y, double, std::uint64_t) {
+             return A12Interval(Counted(y.All()), Counted(x.All()));
+           }});
+      methods.push_back(
+          {"ERT ratio, first setting over second, joint bootstrap-t on the log scale "
+           "(comparison.csv)",
+           [&a, &b](double budget) { return PoolErt(a, budget) / PoolErt(b, budget); },
+           [resamples](const TSample& x, const TSample& y, double budget, std::uint64_t seed) {
+             const auto ratio = BootstrapErtRatio(x.Finished, x.Unfinished, y.Finished,
+                                                  y.Unfinished, budget, seed, resamples);
+             // Neither finished: the ratio is unknown, the interval all.
+             return ratio ? ratio->Interval : TInterval{0, kInfinite};
+           }});
     }
+    for (const TMethod& method : methods) PrintTable(method, a, b, both, samples);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "rechtecke-coverage: %s\n", e.what());

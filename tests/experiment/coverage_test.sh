@@ -29,9 +29,9 @@ effects="$(dirname "$0")/effects_check.py"
 grep -q "ratio none" "$work/out" || fail "no pair without a finished run was checked"
 grep -q "ratio inf" "$work/out" || fail "no infinite ratio was checked"
 
-"$experiment" --out "$work/pool" --numbers 22 --mutate 3 --repeat 2000 --max-generations 1000000 \
+"$experiment" --out "$work/pool" --numbers 22 --mutate 1,3 --repeat 2000 --max-generations 1000000 \
   >/dev/null 2>"$work/err" || fail "pool: $(cat "$work/err")"
 "$coverage" "$work/pool" 300 300 >"$work/table" 2>"$work/err" || fail "coverage: $(cat "$work/err")"
 cat "$work/table"
-[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 8 ] || fail "the coverage tables are not whole"
-finish "ERT interval and its coverage"
+[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 16 ] || fail "the coverage tables are not whole"
+finish "ERT interval, effects and their coverage"
