@@ -261,6 +261,20 @@ std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
 }
 
 std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
+                                      std::size_t problem,
+                                      const std::vector<std::int32_t>& ladder) {
+  const auto per = static_cast<std::int64_t>(experiment.SettingsPerProblem());
+  const auto first = static_cast<std::int64_t>(problem) * per * experiment.Repeat;
+  return EcdfTargetsOf(
+      [&](const std::function<void(double)>& add) {
+        runs.Visit(first + 1, first + per * experiment.Repeat, [&add](const TRunResult& r) {
+          if (!r.History.empty()) add(r.History.front().BestTotal);
+        });
+      },
+      ladder);
+}
+
+std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
                                       const std::vector<std::int32_t>& ladder) {
   return EcdfTargetsOf(
       [&](const std::function<void(double)>& add) {

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "experiment/across.h"
 #include "experiment/comparison.h"
+#include "experiment/curves.h"
 #include "experiment/folder_format.h"
 #include "experiment/numbers.h"
 #include "experiment/statistics.h"
@@ -102,7 +104,13 @@ class TSink {
 
 // The files that are written problem by problem.
 struct TProblemSinks {
-  TSink Runs, Summary, Comparison, Targets, History, Omnibus;
+  TSink Runs, Summary, Comparison, Targets, History, Omnibus, Budgets;
+};
+
+// What is gathered across problems while they are written: each search
+// setting's area under its aggregated runtime distribution.
+struct TAcross {
+  std::vector<TAreaUnderEcdf> Areas;  // per search setting
 };
 
 std::string SummaryRow(const TExperiment& experiment, const TSetting& setting,
@@ -219,10 +227,37 @@ class TRanking {
 
   std::string FriedmanCsv() const {
     const std::optional<TRankTest> test = friedman_.Test();
-    return kFriedmanFormat.Header() + std::to_string(rankSum_.size()) + ',' +
-           std::to_string(friedman_.Blocks()) + ',' +
-           (test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",")) +
+    const auto k = static_cast<int>(rankSum_.size());
+    const auto n = static_cast<std::int64_t>(friedman_.Blocks());
+    return kFriedmanFormat.Header() + std::to_string(k) + ',' + std::to_string(n) + ',' +
+           (test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) + ',' +
+                       FormatNumber(CriticalDifference(k, n))
+                 : std::string(",,")) +
            '\n';
+  }
+
+  // Nemenyi's comparison of every pair of search settings, by their mean
+  // ranks over the Friedman test's problems; only after a significant test
+  // of at most kMaxPairwiseSettings settings.
+  std::string PostHocCsv(const TExperiment& experiment) const {
+    std::string csv = kPostHocFormat.Header();
+    const std::optional<TRankTest> test = friedman_.Test();
+    const std::size_t k = rankSum_.size();
+    if (!test || test->P >= 0.05 || k > kMaxPairwiseSettings) return csv;
+    const auto n = static_cast<std::int64_t>(friedman_.Blocks());
+    const std::vector<double>& sums = friedman_.RankSums();
+    for (std::size_t i = 0; i < k; ++i) {
+      for (std::size_t j = i + 1; j < k; ++j) {
+        const TSetting a = experiment.SettingAt(i), b = experiment.SettingAt(j);
+        const double ri = sums[i] / static_cast<double>(n), rj = sums[j] / static_cast<double>(n);
+        const double p = NemenyiP(ri, rj, static_cast<int>(k), n);
+        csv += std::to_string(a.Variation) + ',' + std::to_string(a.Mutate) + ',' +
+               std::to_string(b.Variation) + ',' + std::to_string(b.Mutate) + ',' +
+               FormatNumber(ri) + ',' + FormatNumber(rj) + ',' + FormatNumber(p) + ',' +
+               (p < 0.05 ? '1' : '0') + '\n';
+      }
+    }
+    return csv;
   }
 
  private:
@@ -239,9 +274,18 @@ class TRanking {
 // problem's are in.
 void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t problem,
                   const std::vector<std::int32_t>& targets, TProblemSinks& out, TRanking* ranking,
-                  std::vector<TComparison>& family) {
+                  std::vector<TComparison>& family, TAcross* across) {
   const std::size_t per = experiment.SettingsPerProblem();
   const std::size_t first = problem * per;
+  // The problem's own targets for the aggregated runtime distribution, and
+  // each run's share of its area; the best totals at the budgets.
+  const std::vector<std::int32_t> ecdfTargets =
+      across != nullptr ? EcdfTargets(experiment, runs, problem, targets)
+                        : std::vector<std::int32_t>();
+  const std::vector<std::int32_t> budgets =
+      across != nullptr ? BudgetLadder(experiment.MaxGenerations) : std::vector<std::int32_t>();
+  std::vector<double> shares;
+  std::vector<std::vector<std::int32_t>> bestAt(budgets.size());
   // Each setting's generations as counts of their distinct values: what the
   // rank tests and the effects need, however many runs there are.
   std::vector<TSettingSample> samples(per);
@@ -255,6 +299,20 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
     outcomes[at] = Outcome(current);
     out.Summary.Put(SummaryRow(experiment, setting, current, outcomes[at]));
     if (!current.GenerationsAll.empty()) out.Targets.Put(counts.TakeRows(setting));
+    if (across != nullptr && !shares.empty()) {
+      across->Areas[at].AddProblem(
+          shares, ((std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting)) + 0xA0Cu);
+      for (std::size_t b = 0; b < budgets.size(); ++b) {
+        std::sort(bestAt[b].begin(), bestAt[b].end());
+        out.Budgets.Put(SettingColumns(setting) + ',' + std::to_string(budgets[b]) + ',' +
+                        std::to_string(bestAt[b].size()) + ',' +
+                        FormatNumber(Interpolated(bestAt[b], 0.5)) + ',' +
+                        FormatNumber(Interpolated(bestAt[b], 0.25)) + ',' +
+                        FormatNumber(Interpolated(bestAt[b], 0.75)) + '\n');
+        bestAt[b].clear();
+      }
+      shares.clear();
+    }
     samples[at] = {Counted(current.GenerationsAll), Counted(current.UnfinishedGenerations)};
     current = TSettingRuns();
     ++at;
@@ -266,6 +324,12 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
                while (at < s) finish();
                current.Add(r);
                counts.Add(r);
+               if (across != nullptr) {
+                 shares.push_back(AreaShare(r, ecdfTargets, experiment.MaxGenerations));
+                 for (std::size_t b = 0; b < budgets.size(); ++b) {
+                   bestAt[b].push_back(BestAt(r, budgets[b]));
+                 }
+               }
                out.Runs.Put(RunsRow(experiment, r));
                out.History.Put(HistoryRows(r));
              });
@@ -359,7 +423,7 @@ std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResu
   out.Summary.Put(kSummaryFormat.Header());
   std::vector<TComparison> family;
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-    WriteProblem(experiment, source, problem, {}, out, nullptr, family);
+    WriteProblem(experiment, source, problem, {}, out, nullptr, family, nullptr);
   }
   return out.Summary.Text;
 }
@@ -385,33 +449,71 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   for (const char* name : names) paths.push_back(InFolder(dir, name));
   paths.push_back(InFolder(dir, kChecksumsFormat.Name));
   WritePlainFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
-    // In the order of kResultFiles, then omnibus.csv, ranking.csv and
-    // friedman.csv.
-    TProblemSinks out{TSink(files[0]), TSink(files[1]), TSink(files[2]),
-                      TSink(files[3]), TSink(files[4]), TSink(files[6])};
-    TSink json(files[5]);
+    const auto file = [&](const char* name) -> std::FILE* {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (std::string_view(names[i]) == name) return files[i];
+      }
+      return nullptr;
+    };
+    TProblemSinks out{TSink(file(kRunsFormat.Name)),       TSink(file(kSummaryFormat.Name)),
+                      TSink(file(kComparisonFormat.Name)), TSink(file(kTargetsFormat.Name)),
+                      TSink(file(kHistoryFormat.Name)),    TSink(file(kOmnibusFormat.Name)),
+                      TSink(file(kBudgetsFormat.Name))};
+    TSink json(file(kExperimentFile)), area(file(kAreaFormat.Name));
     out.Runs.Put(kRunsHeader);
     out.Summary.Put(kSummaryFormat.Header());
     out.Comparison.Put(kComparisonFormat.Header());
     out.Targets.Put(kTargetsFormat.Header());
     out.History.Put(kHistoryHeader);
     out.Omnibus.Put(kOmnibusFormat.Header());
+    out.Budgets.Put(kBudgetsFormat.Header());
     TRanking ranking(experiment.SettingsPerProblem());
+    TAcross across{std::vector<TAreaUnderEcdf>(experiment.SettingsPerProblem())};
     std::vector<TComparison> family;
     for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-      WriteProblem(experiment, runs, problem, ladder, out, &ranking, family);
+      WriteProblem(experiment, runs, problem, ladder, out, &ranking, family, &across);
     }
     AdjustFamily(family);
     for (const TComparison& c : family) out.Comparison.Put(ComparisonRow(experiment, c));
     json.Put(experiment.Json(version));
-    std::vector<const TSink*> sinks = {&out.Runs,    &out.Summary, &out.Comparison, &out.Targets,
-                                       &out.History, &json,        &out.Omnibus};
-    TSink rankingFile(ranked ? files[7] : nullptr), friedmanFile(ranked ? files[8] : nullptr);
+    area.Put(kAreaFormat.Header());
+    for (std::size_t j = 0; j < across.Areas.size(); ++j) {
+      const TSetting s = experiment.SettingAt(j);
+      const auto result = across.Areas[j].Area();
+      area.Put(std::to_string(s.Variation) + ',' + std::to_string(s.Mutate) + ',' +
+               std::to_string(across.Areas[j].Problems()) + ',' +
+               std::to_string(across.Areas[j].Runs()) + ',' +
+               (result ? FormatNumber(result->Area) + ',' + FormatNumber(result->Low) + ',' +
+                             FormatNumber(result->High)
+                       : std::string(",,")) +
+               '\n');
+    }
+    TSink rankingFile(file(kRankingFormat.Name)), friedmanFile(file(kFriedmanFormat.Name)),
+        postHocFile(file(kPostHocFormat.Name));
     if (ranked) {
       rankingFile.Put(ranking.RankingCsv(experiment));
       friedmanFile.Put(ranking.FriedmanCsv());
-      sinks.push_back(&rankingFile);
-      sinks.push_back(&friedmanFile);
+      postHocFile.Put(ranking.PostHocCsv(experiment));
+    }
+    // In the order of the names.
+    const std::pair<const char*, const TSink*> written_by[] = {
+        {kRunsFormat.Name, &out.Runs},
+        {kSummaryFormat.Name, &out.Summary},
+        {kComparisonFormat.Name, &out.Comparison},
+        {kTargetsFormat.Name, &out.Targets},
+        {kHistoryFormat.Name, &out.History},
+        {kExperimentFile, &json},
+        {kOmnibusFormat.Name, &out.Omnibus},
+        {kBudgetsFormat.Name, &out.Budgets},
+        {kAreaFormat.Name, &area},
+        {kRankingFormat.Name, &rankingFile},
+        {kFriedmanFormat.Name, &friedmanFile},
+        {kPostHocFormat.Name, &postHocFile}};
+    std::vector<const TSink*> sinks;
+    for (const char* name : names) {
+      for (const auto& [n, sink] : written_by) {
+        if (std::string_view(n) == name) sinks.push_back(sink);
+      }
     }
     bool written = true;
     std::string list = kChecksumsFormat.Header();

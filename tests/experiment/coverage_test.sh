@@ -29,6 +29,15 @@ effects="$(dirname "$0")/effects_check.py"
 grep -q "ratio none" "$work/out" || fail "no pair without a finished run was checked"
 grep -q "ratio inf" "$work/out" || fail "no infinite ratio was checked"
 
+# Across budgets and problems: budgets.csv, auc.csv and, after a significant
+# Friedman test (M 50 is last on every problem), the post-hoc comparisons.
+across="$(dirname "$0")/across_check.py"
+"$experiment" --out "$work/across" --numbers 14:22:2 --mutate 0,3,50 --repeat 6 --seed 1 \
+  --max-generations 2000 >/dev/null 2>"$work/err" || fail "across: $(cat "$work/err")"
+"$python" "$across" "$work/across" >"$work/out" || fail "across problems: $(grep DIFFERS "$work/out")"
+grep -q ", 3 post-hoc rows" "$work/out" || fail "no post-hoc comparison was checked: $(cat "$work/out")"
+"$python" "$across" "$work/mixed" >"$work/out" || fail "across problems, censored: $(grep DIFFERS "$work/out")"
+
 "$experiment" --out "$work/pool" --numbers 22 --mutate 1,3 --repeat 2000 --max-generations 1000000 \
   >/dev/null 2>"$work/err" || fail "pool: $(cat "$work/err")"
 "$coverage" "$work/pool" 300 300 >"$work/table" 2>"$work/err" || fail "coverage: $(cat "$work/err")"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/across.h"
 #include "experiment/comparison.h"
 #include "experiment/experiment.h"
 #include "experiment/results.h"
@@ -252,4 +253,44 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   // and the two others their whole budget: (1000+2000)/4 = 750.
   EXPECT_NE(targets.find("20,30,10,0,100,4,750\n"), std::string::npos) << targets;
   EXPECT_NE(targets.find("20,30,10,2,100,0,inf\n"), std::string::npos) << targets;
+}
+
+// The studentized range with infinite degrees of freedom, which Nemenyi's
+// test and the critical difference need; figures from scipy 1.10
+// (studentized_range.cdf(q, k, np.inf) and .ppf(0.95, k, np.inf)).
+TEST(Statistics, StudentizedRangeAgreesWithScipy) {
+  const struct {
+    int K;
+    double Q, Cdf, Q95;
+  } cases[] = {{2, 1.0, 0.5204998778130465, 2.771807648699355},
+               {3, 2.0, 0.66650067495985, 3.314493155398122},
+               {5, 3.858, 0.9500334404478242, 3.857655510378623},
+               {10, 4.474, 0.9499867584069467, 4.474124221725907}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(StudentizedRangeCdf(c.Q, c.K), c.Cdf, 1e-9) << c.K;
+    EXPECT_NEAR(StudentizedRangeQuantile(0.95, c.K), c.Q95, 1e-8) << c.K;
+  }
+  // Demšar's table: q(0.05) / sqrt(2) for k = 4 is 2.569; n = 3 problems.
+  EXPECT_NEAR(CriticalDifference(4, 3), 2.569 * std::sqrt(20.0 / 18), 1e-3);
+  EXPECT_NEAR(NemenyiP(2, 2, 4, 3), 1, 1e-12);
+}
+
+// A run's best total at a budget, and its share of the area under the
+// runtime distribution on the log scale.
+TEST(Statistics, BestAtABudgetAndAreaShare) {
+  TRunResult r;
+  r.History = {{1, 900}, {8, 500}, {100, 90}};
+  r.BestTotal = 90;
+  EXPECT_EQ(BestAt(r, 1), 900);
+  EXPECT_EQ(BestAt(r, 10), 500);
+  EXPECT_EQ(BestAt(r, 100), 90);
+  EXPECT_EQ(BudgetLadder(1000), (std::vector<std::int32_t>{10, 100, 1000}));
+  EXPECT_EQ(BudgetLadder(9999), (std::vector<std::int32_t>{10, 100, 1000}));
+  EXPECT_TRUE(BudgetLadder(9).empty());
+  // Budget 10,000 (log 4 decades): 1000 at the first generation counts 1,
+  // 500 at 8 counts 1 - log 8 / log 10^4, 100 at 100 counts 1/2, 50 never.
+  const double share = AreaShare(r, {50, 100, 500, 1000}, 10000);
+  EXPECT_NEAR(share, (1 + (1 - std::log10(8.0) / 4) + 0.5 + 0) / 4, 1e-12);
+  // A budget below the run's reaching it: not reached.
+  EXPECT_NEAR(AreaShare(r, {100}, 99), 0, 1e-12);
 }

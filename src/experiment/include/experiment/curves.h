@@ -66,6 +66,9 @@ std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource&
                                       const std::vector<std::int32_t>& ladder);
 std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
                                       const std::vector<std::int32_t>& ladder);
+// The same from one problem's runs alone.
+std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
+                                      std::size_t problem, const std::vector<std::int32_t>& ladder);
 
 // When exactly one parameter has more than one value: per value, the ERT
 // with its bootstrap interval, the median generations over all runs (an

@@ -97,8 +97,29 @@ inline constexpr TCsvFormat<5> kOmnibusFormat{"omnibus.csv",
 // problem has.
 inline constexpr TCsvFormat<4> kRankingFormat{"ranking.csv",
                                               {"variation", "mutate", "mean_rank", "problems"}};
-inline constexpr TCsvFormat<4> kFriedmanFormat{"friedman.csv",
-                                               {"settings", "problems", "chi2", "p_value"}};
+inline constexpr TCsvFormat<5> kFriedmanFormat{
+    "friedman.csv", {"settings", "problems", "chi2", "p_value", "critical_difference"}};
+
+// After a Friedman test with p < 0.05 (of at most 30 settings): every pair
+// of search settings, their mean ranks over the test's problems and
+// Nemenyi's p-value; told apart when it is below 0.05. Only the header
+// otherwise. friedman.csv's critical_difference is Nemenyi's at 5 %.
+inline constexpr TCsvFormat<8> kPostHocFormat{
+    "posthoc.csv",
+    {"variation", "mutate", "other_variation", "other_mutate", "mean_rank", "other_mean_rank",
+     "p_nemenyi", "told_apart"}};
+
+// Per setting with runs and per budget of 10, 100, 1,000, ... up to the
+// experiment's: the best total after that many generations, over the runs.
+inline constexpr TCsvFormat<9> kBudgetsFormat{
+    "budgets.csv",
+    {"numbers", "size", "variation", "mutate", "budget", "runs", "best_total_median",
+     "best_total_q1", "best_total_q3"}};
+
+// Per search setting: the area under its runtime distribution aggregated
+// over the problems (TAreaUnderEcdf), with its bootstrap interval.
+inline constexpr TCsvFormat<7> kAreaFormat{
+    "auc.csv", {"variation", "mutate", "problems", "runs", "auc", "auc_low", "auc_high"}};
 
 // Each run's improvements, in run order.
 inline constexpr TCsvFormat<3> kHistoryFormat{"history.csv", {"run", "generation", "best_total"}};
@@ -116,23 +137,21 @@ inline constexpr const char* kJournalFile = "journal.csv";
 // The one writer's lock.
 inline constexpr const char* kLockFile = ".lock";
 
-// The result set, in the order it is written; then omnibus.csv, with two or
-// more problems ranking.csv and friedman.csv, and last checksums.csv.
-inline constexpr std::array<const char*, 6> kResultFiles{
+// The result set, in the order it is written; then, with two or more
+// problems, ranking.csv, friedman.csv and posthoc.csv, and last
+// checksums.csv.
+inline constexpr std::array<const char*, 9> kResultFiles{
     kRunsFormat.Name,    kSummaryFormat.Name, kComparisonFormat.Name,
-    kTargetsFormat.Name, kHistoryFormat.Name, kExperimentFile};
-inline constexpr std::array<const char*, 3> kProblemFiles{kOmnibusFormat.Name, kRankingFormat.Name,
-                                                          kFriedmanFormat.Name};
+    kTargetsFormat.Name, kHistoryFormat.Name, kExperimentFile,
+    kOmnibusFormat.Name, kBudgetsFormat.Name, kAreaFormat.Name};
+inline constexpr std::array<const char*, 3> kProblemFiles{kRankingFormat.Name, kFriedmanFormat.Name,
+                                                          kPostHocFormat.Name};
 
 // The files that checksums.csv lists, in the order they are written: all of
 // them and no others, or the set is broken.
 inline std::vector<const char*> ResultSetFiles(bool ranked) {
   std::vector<const char*> names(kResultFiles.begin(), kResultFiles.end());
-  names.push_back(kOmnibusFormat.Name);
-  if (ranked) {
-    names.push_back(kRankingFormat.Name);
-    names.push_back(kFriedmanFormat.Name);
-  }
+  if (ranked) names.insert(names.end(), kProblemFiles.begin(), kProblemFiles.end());
   return names;
 }
 

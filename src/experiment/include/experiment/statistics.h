@@ -113,6 +113,8 @@ class TFriedmanSums {
   // A block of k values; every block must have as many as the first.
   void Add(const std::vector<double>& block);
   std::size_t Blocks() const { return blocks_; }
+  // Each treatment's sum of ranks over the blocks.
+  const std::vector<double>& RankSums() const { return rankSums_; }
   std::optional<TRankTest> Test() const;
 
  private:

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Recomputes budgets.csv, auc.csv, friedman.csv's critical difference and
+posthoc.csv of an experiment folder from runs.csv, history.csv, targets.csv,
+summary.csv and experiment.json, written here from the files' description
+and not from the program's code:
+
+- budgets.csv: per setting and budget 10, 100, ... up to max_generations,
+  each run's best total at its last improvement at or before the budget;
+  median and quartiles by linear interpolation (numpy's default);
+- auc.csv: each problem's targets are those of targets.csv from 100 up to
+  the median of its runs' first totals (100 alone when none is); a run's
+  share is the mean over them of 1 - ln(g) / ln(budget) for a target reached
+  at generation g, 0 for one not reached; the area is the mean over the
+  problems of the mean share, its interval the 2.5 % and 97.5 % points of
+  1,000 resamples of the runs within each problem (splitmix64 seeded by
+  ((seed << 32) ^ key) + 0xA0C per setting, index from the top 32 bits by
+  multiply-shift);
+- friedman.csv's critical_difference and posthoc.csv: the settings ranked by
+  ERT within each problem (scipy's rankdata, ties averaged), Nemenyi's
+  p-value from scipy.stats.studentized_range with infinite degrees of
+  freedom, rows only after a Friedman p below 0.05.
+
+Exits 1 when a value differs by more than 1e-9 relative (1e-7 for the
+studentized range, which the program integrates numerically).
+
+usage: across_check.py EXPERIMENT_DIR
+"""
+import csv
+import json
+import math
+import os
+import sys
+
+import numpy as np
+from scipy import stats
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ert_interval_check import MASK, splitmix  # noqa: E402
+
+
+def read(folder, name):
+    with open(f"{folder}/{name}", encoding="ascii") as f:
+        return list(csv.DictReader(f))
+
+
+def close(a, b, tolerance):
+    return a == b or abs(a - b) <= tolerance * max(abs(b), 1e-300)
+
+
+def main():
+    folder = sys.argv[1]
+    with open(f"{folder}/experiment.json", encoding="utf-8") as f:
+        experiment = json.load(f)
+    budget, seed = experiment["max_generations"], experiment["seed"]
+    keys = ("numbers", "size", "variation", "mutate")
+    setting_of, runs_of = {}, {}
+    for row in read(folder, "runs.csv"):
+        key = tuple(int(row[k]) for k in keys)
+        setting_of[int(row["run"])] = key
+        runs_of.setdefault(key, []).append(int(row["run"]))
+    history = {}
+    for row in read(folder, "history.csv"):
+        history.setdefault(int(row["run"]), []).append((int(row["generation"]),
+                                                        int(row["best_total"])))
+    failed = []
+
+    # budgets.csv
+    ladder = []
+    b = 10
+    while b <= budget:
+        ladder.append(b)
+        b *= 10
+    written = {(tuple(int(r[k]) for k in keys), int(r["budget"])): r
+               for r in read(folder, "budgets.csv")}
+    if len(written) != len(runs_of) * len(ladder):
+        failed.append(f"budgets.csv has {len(written)} rows, wanted {len(runs_of) * len(ladder)}")
+    for key, runs in runs_of.items():
+        for b in ladder:
+            best = [[t for g, t in history[r] if g <= b][-1] for r in runs]
+            row = written.get((key, b))
+            wanted = [len(runs)] + [float(np.percentile(best, q)) for q in (50, 25, 75)]
+            got = None if row is None else [int(row["runs"])] + [
+                float(row[c]) for c in ("best_total_median", "best_total_q1", "best_total_q3")]
+            if got is None or not all(close(g, w, 1e-12) for g, w in zip(got, wanted)):
+                failed.append(f"budgets {key} at {b}: {got} wanted {wanted}")
+
+    # auc.csv
+    ladder_targets = sorted({int(r["target"]) for r in read(folder, "targets.csv")})
+    problems = sorted({k[:2] for k in runs_of})
+    areas = {}
+    for problem in problems:
+        firsts = [history[r][0][1] for k, runs in runs_of.items() if k[:2] == problem for r in runs]
+        median = float(np.median(firsts))
+        targets = [t for t in ladder_targets if 100 <= t <= median] or [100]
+        for key, runs in runs_of.items():
+            if key[:2] != problem:
+                continue
+            shares = []
+            for r in runs:
+                total = 0.0
+                for t in targets:
+                    hit = next((g for g, best in history[r] if best <= t), None)
+                    if hit is not None and hit <= budget:
+                        total += 1 - math.log(max(1, hit)) / math.log(budget) if budget > 1 else 1
+                shares.append(total / len(targets))
+            n, v, m = key[0], key[1], key[2:]
+            setting_key = ((key[0] * 101 + key[1]) * 101 + key[2]) * 51 + key[3]
+            draws = splitmix((((seed << 32) ^ setting_key) + 0xA0C) & MASK)
+            resampled = [sum(shares[((next(draws) >> 32) * len(shares)) >> 32]
+                             for _ in shares) / len(shares) for _ in range(1000)]
+            entry = areas.setdefault(key[2:], [0, 0.0, [0.0] * 1000, 0])
+            entry[0] += 1
+            entry[1] += sum(shares) / len(shares)
+            entry[2] = [a + r for a, r in zip(entry[2], resampled)]
+            entry[3] += len(runs)
+    for row in read(folder, "auc.csv"):
+        key = (int(row["variation"]), int(row["mutate"]))
+        problems_n, total, resampled, runs = areas[key]
+        area = total / problems_n
+        means = sorted(r / problems_n for r in resampled)
+        wanted = [problems_n, runs, area, min(area, means[24]), max(area, means[974])]
+        got = [int(row["problems"]), int(row["runs"])] + [float(row[c]) for c in
+                                                          ("auc", "auc_low", "auc_high")]
+        if not all(close(g, w, 1e-9) for g, w in zip(got, wanted)):
+            failed.append(f"auc {key}: {got} wanted {wanted}")
+        print(f"auc V {key[0]} M {key[1]}: {area:.6f} [{wanted[3]:.6f}, {wanted[4]:.6f}]")
+
+    # friedman.csv and posthoc.csv
+    if len(problems) >= 2:
+        summary = read(folder, "summary.csv")
+        searches = sorted({(int(r["variation"]), int(r["mutate"])) for r in summary},
+                          key=lambda s: [(int(r["variation"]), int(r["mutate"])) for r in summary].index(s))
+        blocks = []
+        for problem in problems:
+            erts = {(int(r["variation"]), int(r["mutate"])): float(r["ert"])
+                    for r in summary if (int(r["numbers"]), int(r["size"])) == problem}
+            blocks.append(stats.rankdata([erts[s] for s in searches]))
+        k, n = len(searches), len(blocks)
+        mean_ranks = np.mean(blocks, axis=0)
+        friedman = read(folder, "friedman.csv")[0]
+        cd = stats.studentized_range.ppf(0.95, k, np.inf) / math.sqrt(2) * math.sqrt(k * (k + 1) / (6 * n))
+        if not close(float(friedman["critical_difference"]), cd, 1e-7):
+            failed.append(f"critical difference {friedman['critical_difference']} wanted {cd}")
+        posthoc = read(folder, "posthoc.csv")
+        significant = float(friedman["p_value"]) < 0.05
+        if len(posthoc) != (k * (k - 1) // 2 if significant else 0):
+            failed.append(f"posthoc.csv has {len(posthoc)} rows (Friedman p {friedman['p_value']})")
+        for row in posthoc:
+            i = searches.index((int(row["variation"]), int(row["mutate"])))
+            j = searches.index((int(row["other_variation"]), int(row["other_mutate"])))
+            q = abs(mean_ranks[i] - mean_ranks[j]) / math.sqrt(k * (k + 1) / (6 * n))
+            p = stats.studentized_range.sf(q * math.sqrt(2), k, np.inf)
+            got = [float(row["mean_rank"]), float(row["other_mean_rank"]), float(row["p_nemenyi"])]
+            if not (close(got[0], mean_ranks[i], 1e-12) and close(got[1], mean_ranks[j], 1e-12)
+                    and abs(got[2] - p) <= 1e-7 and row["told_apart"] == ("1" if p < 0.05 else "0")):
+                failed.append(f"posthoc {row}: wanted ranks {mean_ranks[i]}, {mean_ranks[j]}, p {p}")
+        print(f"friedman p {friedman['p_value']}, CD {cd:.6f}, {len(posthoc)} post-hoc rows")
+    for line in failed:
+        print("DIFFERS:", line)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
