@@ -8,7 +8,10 @@ namespace rechtecke {
 
 std::vector<std::int32_t> BudgetLadder(std::int32_t maxGenerations) {
   std::vector<std::int32_t> budgets;
-  for (std::int64_t b = 10; b <= maxGenerations; b *= 10) budgets.push_back(static_cast<std::int32_t>(b));
+  for (std::int64_t b = 10; b < maxGenerations; b *= 10) {
+    budgets.push_back(static_cast<std::int32_t>(b));
+  }
+  if (maxGenerations >= 1) budgets.push_back(maxGenerations);
   return budgets;
 }
 
@@ -96,10 +99,10 @@ double NormalIntegral(double q, F&& f) {
 
 double StudentizedRangeCdf(double q, int k) {
   if (q <= 0) return 0;
-  const double cdf = k * NormalIntegral(q, [q, k](double z, const auto& normal) {
-                       return std::pow(boost::math::cdf(normal, z) - boost::math::cdf(normal, z - q),
-                                       k - 1);
-                     });
+  const double cdf =
+      k * NormalIntegral(q, [q, k](double z, const auto& normal) {
+        return std::pow(boost::math::cdf(normal, z) - boost::math::cdf(normal, z - q), k - 1);
+      });
   return std::clamp(cdf, 0.0, 1.0);
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/search.h"
+#include "experiment/across.h"
 #include "experiment/comparison.h"
 #include "experiment/numbers.h"
 #include "experiment/results.h"
@@ -133,6 +134,7 @@ std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment, 
   EachSetting(experiment, runs, settings, [&](std::size_t i, const std::vector<TRunResult>& held) {
     TConvergenceCurve curve;
     curve.Name = Describe(experiment.SettingAt(i), varying);
+    curve.Setting = i;
     // The curve ends where the median run ended.
     std::vector<double> lengths;
     lengths.reserve(held.size());
@@ -189,6 +191,7 @@ std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment, TRunSourc
     const double pairs = static_cast<double>(held.size() * targets.size());
     TEcdf curve;
     curve.Name = Describe(experiment.SettingAt(i), varying);
+    curve.Setting = i;
     for (std::size_t k = 0; k < reached.size(); ++k) {
       if (k + 1 < reached.size() && reached[k + 1] == reached[k]) continue;
       curve.Steps.push_back({reached[k], static_cast<double>(k + 1) / pairs});
@@ -458,6 +461,134 @@ std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
                      : cell.Ert / reference.Ert;
   }
   return grid;
+}
+
+}  // namespace rechtecke
+
+namespace rechtecke {
+
+std::vector<TConvergenceCurve> FixedBudgetCurves(const TExperiment& experiment, TRunSource& runs,
+                                                 const std::vector<std::size_t>& settings) {
+  std::vector<int> varying = Varying(experiment);
+  if (varying.empty()) varying = {0, 1, 2, 3};
+  const std::vector<std::int32_t> budgets = BudgetLadder(experiment.MaxGenerations);
+  std::vector<TConvergenceCurve> curves;
+  EachSetting(experiment, runs, settings, [&](std::size_t i, const std::vector<TRunResult>& held) {
+    TConvergenceCurve curve;
+    curve.Name = Describe(experiment.SettingAt(i), varying);
+    curve.Setting = i;
+    std::vector<std::int32_t> best(held.size());
+    for (const std::int32_t budget : budgets) {
+      for (std::size_t k = 0; k < held.size(); ++k) best[k] = BestAt(held[k], budget);
+      std::sort(best.begin(), best.end());
+      curve.Points.push_back(
+          {budget, Interpolated(best, 0.25), Interpolated(best, 0.5), Interpolated(best, 0.75)});
+    }
+    curves.push_back(std::move(curve));
+  });
+  return curves;
+}
+
+std::vector<TEcdf> AggregatedDistributions(const TExperiment& experiment, TRunSource& runs,
+                                           const std::vector<std::int32_t>& ladder,
+                                           const std::vector<std::size_t>& searchSettings) {
+  std::vector<int> varying;
+  for (const int i : Varying(experiment)) {
+    if (i >= 2) varying.push_back(i);  // variation and mutate
+  }
+  if (varying.empty()) varying = {2, 3};
+  const std::size_t per = experiment.SettingsPerProblem();
+  // Per search setting, each problem's curve, summed as step functions.
+  std::vector<std::vector<TEcdf>> parts(searchSettings.size());
+  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+    std::vector<std::size_t> settings;
+    for (const std::size_t j : searchSettings) settings.push_back(problem * per + j);
+    const std::vector<std::int32_t> targets = EcdfTargets(experiment, runs, problem, ladder);
+    for (TEcdf& curve : RuntimeDistributions(experiment, runs, targets, settings)) {
+      const std::size_t j = curve.Setting % per;
+      const auto at = std::lower_bound(searchSettings.begin(), searchSettings.end(), j);
+      parts[static_cast<std::size_t>(at - searchSettings.begin())].push_back(std::move(curve));
+    }
+  }
+  std::vector<TEcdf> curves;
+  for (std::size_t k = 0; k < searchSettings.size(); ++k) {
+    if (parts[k].empty()) continue;
+    TEcdf curve;
+    curve.Setting = parts[k].front().Setting;
+    curve.Name = Describe(experiment.SettingAt(curve.Setting), varying);
+    // The mean of the problems' step functions at every generation where
+    // one of them steps.
+    std::vector<std::int32_t> at;
+    for (const TEcdf& part : parts[k]) {
+      for (const TEcdf::TStep& step : part.Steps) at.push_back(step.Generation);
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::vector<std::size_t> next(parts[k].size(), 0);
+    std::vector<double> share(parts[k].size(), 0);
+    for (const std::int32_t g : at) {
+      double sum = 0;
+      for (std::size_t p = 0; p < parts[k].size(); ++p) {
+        const std::vector<TEcdf::TStep>& steps = parts[k][p].Steps;
+        while (next[p] < steps.size() && steps[next[p]].Generation <= g) {
+          share[p] = steps[next[p]++].Share;
+        }
+        sum += share[p];
+      }
+      curve.Steps.push_back({g, sum / static_cast<double>(parts[k].size())});
+    }
+    curves.push_back(std::move(curve));
+  }
+  return curves;
+}
+
+std::optional<TRankDiagram> RankDiagram(const TExperiment& experiment, TRunSource& runs) {
+  const std::size_t k = experiment.SettingsPerProblem();
+  if (experiment.ProblemCount() < 2 || k < 3 || k > kMaxPairwiseSettings) return std::nullopt;
+  const std::vector<TSettingComparison> outcomes = CompareSettings(experiment, runs);
+  TFriedmanSums sums;
+  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+    std::vector<double> erts;
+    for (std::size_t j = 0; j < k; ++j) {
+      const TSettingComparison& o = outcomes[problem * k + j];
+      if (o.HasRuns) erts.push_back(o.Ert);
+    }
+    if (erts.size() == k) sums.Add(erts);
+  }
+  const std::optional<TRankTest> test = sums.Test();
+  if (!test || test->P >= 0.05) return std::nullopt;
+  TRankDiagram diagram;
+  diagram.P = test->P;
+  diagram.Problems = sums.Blocks();
+  const auto n = static_cast<std::int64_t>(sums.Blocks());
+  diagram.CriticalDifference = CriticalDifference(static_cast<int>(k), n);
+  std::vector<int> varying;
+  for (const int i : Varying(experiment)) {
+    if (i >= 2) varying.push_back(i);
+  }
+  if (varying.empty()) varying = {2, 3};
+  for (std::size_t j = 0; j < k; ++j) {
+    diagram.Names.push_back(Describe(experiment.SettingAt(j), varying));
+    diagram.MeanRanks.push_back(sums.RankSums()[j] / static_cast<double>(n));
+    diagram.Order.push_back(j);
+  }
+  std::stable_sort(diagram.Order.begin(), diagram.Order.end(), [&](std::size_t a, std::size_t b) {
+    return diagram.MeanRanks[a] < diagram.MeanRanks[b];
+  });
+  // From each setting, the furthest one within the critical difference; a
+  // group that another holds is not drawn.
+  std::size_t reach = 0;
+  for (std::size_t a = 0; a < k; ++a) {
+    std::size_t b = a;
+    while (b + 1 < k &&
+           diagram.MeanRanks[diagram.Order[b + 1]] - diagram.MeanRanks[diagram.Order[a]] <
+               diagram.CriticalDifference) {
+      ++b;
+    }
+    if (b > a && (diagram.Groups.empty() || b > reach)) diagram.Groups.emplace_back(a, b);
+    reach = std::max(reach, b);
+  }
+  return diagram;
 }
 
 }  // namespace rechtecke

@@ -49,13 +49,16 @@ QColor Colour(std::size_t i) {
   return kPalette[i % kColours];
 }
 
-// The pen of curve i: its colour, and once there are more curves than
-// colours, a line style for each round through the palette.
-QPen CurvePen(std::size_t i, qreal width = 2) {
+// The pen of a setting's curve (the experiment's index of the setting, and
+// how many settings a problem has): the colour of its search setting, the
+// same on every problem, and a line style for each problem and for each
+// round through the palette.
+QPen CurvePen(std::size_t setting, std::size_t perProblem, qreal width = 2) {
   static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                         Qt::DashDotDotLine};
-  QPen pen(Colour(i), width);
-  pen.setStyle(styles[(i / kColours) % std::size(styles)]);
+  const std::size_t search = setting % perProblem, problem = setting / perProblem;
+  QPen pen(Colour(search), width);
+  pen.setStyle(styles[(problem + search / kColours) % std::size(styles)]);
   return pen;
 }
 
@@ -269,6 +272,93 @@ class TGridView : public QWidget {
   const TGrid& grid_;
 };
 
+// The critical-difference diagram (Demšar 2006): an axis of mean ranks,
+// best (1) on the left; each setting's rank marked and led out to its name,
+// the better half to the left, the rest to the right; a thick bar joins
+// settings that cannot be told apart; the critical difference's length is
+// drawn above the axis.
+class TRankDiagramView : public QWidget {
+ public:
+  explicit TRankDiagramView(const TRankDiagram& diagram) : diagram_(diagram) {
+    const auto half = static_cast<int>((diagram.Names.size() + 1) / 2);
+    resize(960, kAxis + 30 + 8 * static_cast<int>(diagram.Groups.size()) + 24 * half + 20);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    const std::size_t k = diagram_.Names.size();
+    const int left = 220, right = width() - 220;
+    const auto x = [&](double rank) {
+      return left + (right - left) * (rank - 1) / static_cast<double>(k - 1);
+    };
+    painter.setPen(Qt::black);
+    painter.drawText(
+        QRect(0, 6, width(), 44), Qt::AlignCenter | Qt::TextWordWrap,
+        QStringLiteral("Mean rank of each setting's ERT over %1 problems (1: least ERT); "
+                       "Friedman p = %2\nbars join settings that Nemenyi's test cannot tell "
+                       "apart (critical difference %3)")
+            .arg(diagram_.Problems)
+            .arg(diagram_.P, 0, 'g', 3)
+            .arg(diagram_.CriticalDifference, 0, 'f', 2));
+    // The axis with a tick at each whole rank.
+    painter.drawLine(QPointF(left, kAxis), QPointF(right, kAxis));
+    for (std::size_t r = 1; r <= k; ++r) {
+      const double at = x(static_cast<double>(r));
+      painter.drawLine(QPointF(at, kAxis - 5), QPointF(at, kAxis));
+      painter.drawText(QRectF(at - 20, kAxis - 24, 40, 18), Qt::AlignCenter, QString::number(r));
+    }
+    // The critical difference, from rank 1.
+    const double cdEnd = x(std::min(1 + diagram_.CriticalDifference, static_cast<double>(k)));
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawLine(QPointF(x(1), kAxis - 40), QPointF(cdEnd, kAxis - 40));
+    painter.drawLine(QPointF(x(1), kAxis - 45), QPointF(x(1), kAxis - 35));
+    painter.drawLine(QPointF(cdEnd, kAxis - 45), QPointF(cdEnd, kAxis - 35));
+    painter.drawText(QRectF(cdEnd + 6, kAxis - 50, 60, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("CD"));
+    // The groups below the axis.
+    painter.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::FlatCap));
+    int y = kAxis + 12;
+    for (const auto& [a, b] : diagram_.Groups) {
+      painter.drawLine(QPointF(x(diagram_.MeanRanks[diagram_.Order[a]]) - 4, y),
+                       QPointF(x(diagram_.MeanRanks[diagram_.Order[b]]) + 4, y));
+      y += 8;
+    }
+    // Each setting led out to its name.
+    const int labelsTop = y + 14;
+    const std::size_t half = (k + 1) / 2;
+    painter.setPen(QPen(Qt::black, 1));
+    for (std::size_t i = 0; i < k; ++i) {
+      const std::size_t setting = diagram_.Order[i];
+      const double at = x(diagram_.MeanRanks[setting]);
+      const bool onLeft = i < half;
+      const int row = static_cast<int>(onLeft ? i : k - 1 - i);
+      const int ly = labelsTop + 24 * row;
+      const double end = onLeft ? left - 20 : right + 20;
+      painter.drawLine(QPointF(at, kAxis), QPointF(at, ly));
+      painter.drawLine(QPointF(at, ly), QPointF(end, ly));
+      painter.drawEllipse(QPointF(at, kAxis), 3, 3);
+      const QString text = QStringLiteral("%1 (%2)")
+                               .arg(Q(diagram_.Names[setting]))
+                               .arg(diagram_.MeanRanks[setting], 0, 'f', 2);
+      if (onLeft) {
+        painter.drawText(QRectF(0, ly - 10, end - 6, 20), Qt::AlignRight | Qt::AlignVCenter, text);
+      } else {
+        painter.drawText(QRectF(end + 6, ly - 10, 214, 20), Qt::AlignLeft | Qt::AlignVCenter, text);
+      }
+    }
+  }
+
+ private:
+  static constexpr int kAxis = 110;
+  const TRankDiagram& diagram_;
+};
+
 // Lays the charts out, then widens the margins of each so that all their
 // plot areas span the same columns of pixels: panels on one x axis.
 void AlignPlotAreas(QWidget& panels, const std::vector<QChart*>& charts) {
@@ -346,39 +436,35 @@ QString GridTitle(const TGrid& grid) {
                    .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed));
 }
 
-QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
-                         std::int32_t budget) {
-  auto* chart = new QChart;
+namespace {
+
+// Median curves with quartile bands (up to kMaxBands curves) on a log-log
+// chart; the lowest and highest values drawn and the last x go to *lowest,
+// *highest and *last.
+void AddMedianCurves(QChart* chart, QAbstractAxis* x, QAbstractAxis* y,
+                     const std::vector<TConvergenceCurve>& curves, std::size_t perProblem,
+                     double* lowest, double* highest, std::int32_t* last) {
   const bool bands = curves.size() <= kMaxBands;
-  auto* x = new QLogValueAxis;
-  x->setTitleText(QStringLiteral("generation (log scale)"));
-  x->setLabelFormat(QStringLiteral("%g"));
-  auto* y = new QLogValueAxis;
-  y->setTitleText(QStringLiteral("best total overlap in px² (log scale; 0 drawn as 1)"));
-  y->setLabelFormat(QStringLiteral("%g"));
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
-  double highest = 1000;
-  std::int32_t last = 10;
-  for (std::size_t i = 0; i < curves.size(); ++i) {
+  for (const TConvergenceCurve& curve : curves) {
     auto* median = new QLineSeries;
-    median->setName(Q(curves[i].Name));
-    median->setPen(CurvePen(i));
-    for (const TConvergenceCurve::TPoint& p : curves[i].Points) {
+    median->setName(Q(curve.Name));
+    median->setPen(CurvePen(curve.Setting, perProblem));
+    for (const TConvergenceCurve::TPoint& p : curve.Points) {
       median->append(p.Generation, Drawn(p.Median));
-      highest = std::max(highest, Drawn(bands ? p.Q3 : p.Median));
-      last = std::max(last, p.Generation);
+      *highest = std::max(*highest, Drawn(bands ? p.Q3 : p.Median));
+      *lowest = std::min(*lowest, Drawn(bands ? p.Q1 : p.Median));
+      *last = std::max(*last, p.Generation);
     }
     if (bands) {
       // The band's edges belong to the chart: an area series does not own them.
       auto* lower = new QLineSeries(chart);
       auto* upper = new QLineSeries(chart);
-      for (const TConvergenceCurve::TPoint& p : curves[i].Points) {
+      for (const TConvergenceCurve::TPoint& p : curve.Points) {
         lower->append(p.Generation, Drawn(p.Q1));
         upper->append(p.Generation, Drawn(p.Q3));
       }
       auto* band = new QAreaSeries(upper, lower);
-      QColor fill = Colour(i);
+      QColor fill = median->pen().color();
       fill.setAlpha(40);
       band->setBrush(fill);
       band->setPen(Qt::NoPen);
@@ -391,6 +477,29 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std
     median->attachAxis(x);
     median->attachAxis(y);
   }
+}
+
+// A log axis of generations (x) or of totals (y).
+QLogValueAxis* LogAxis(const QString& title) {
+  auto* axis = new QLogValueAxis;
+  axis->setTitleText(title);
+  axis->setLabelFormat(QStringLiteral("%g"));
+  return axis;
+}
+
+}  // namespace
+
+QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
+                         std::int32_t budget, std::size_t perProblem) {
+  auto* chart = new QChart;
+  const bool bands = curves.size() <= kMaxBands;
+  auto* x = LogAxis(QStringLiteral("generation (log scale)"));
+  auto* y = LogAxis(QStringLiteral("best total overlap in px² (log scale; 0 drawn as 1)"));
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  double lowest = 1, highest = 1000;
+  std::int32_t last = 10;
+  AddMedianCurves(chart, x, y, curves, perProblem, &lowest, &highest, &last);
   // The axis ends with the runs shown; the budget is drawn when it is within.
   const double right = last * 1.25;
   const double top = std::pow(10.0, std::ceil(std::log10(highest)));
@@ -412,8 +521,43 @@ QChart* ConvergenceChart(const std::vector<TConvergenceCurve>& curves, const std
   return chart;
 }
 
+QChart* FixedBudgetChart(const std::vector<TConvergenceCurve>& curves, const std::string& fixed,
+                         std::int32_t budget, std::size_t perProblem) {
+  auto* chart = new QChart;
+  const bool bands = curves.size() <= kMaxBands;
+  auto* x = LogAxis(QStringLiteral("budget in generations (log scale)"));
+  auto* y = LogAxis(QStringLiteral("best total overlap in px² (log scale; 0 drawn as 1)"));
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  // The axes fit the curves: from the first budget to the last, and the
+  // decades that the totals drawn span (with the target among them).
+  double lowest = kInfinite, highest = DoneThreshold;
+  std::int32_t last = 10;
+  AddMedianCurves(chart, x, y, curves, perProblem, &lowest, &highest, &last);
+  const double top = std::pow(10.0, std::ceil(std::log10(highest)));
+  const double bottom =
+      std::pow(10.0, std::floor(std::log10(std::min<double>(lowest, DoneThreshold))));
+  const std::int32_t first = curves.empty() || curves.front().Points.empty()
+                                 ? 1
+                                 : curves.front().Points.front().Generation;
+  HideFromLegend(chart, Rule(chart, x, y, first, DoneThreshold, last, DoneThreshold,
+                             QPen(QColor(0x55, 0x55, 0x55), 1, Qt::DashLine)));
+  x->setRange(first, std::max(last, first + 1));
+  y->setRange(bottom, top);
+  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->setTitle(QStringLiteral("Fixed budget: the best total overlap after 10, 100, 1,000, ... "
+                                 "generations and the budget of %1,<br>median over the "
+                                 "repetitions%2; %3; dashed: the target %4")
+                      .arg(budget)
+                      .arg(bands ? QStringLiteral(", quartiles shaded") : QString(), Q(fixed))
+                      .arg(DoneThreshold));
+  return chart;
+}
+
 QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
-                  const std::vector<std::int32_t>& targets, std::int32_t budget) {
+                  const std::vector<std::int32_t>& targets, std::int32_t budget,
+                  std::size_t perProblem) {
   auto* chart = new QChart;
   const bool single = targets.size() == 1;
   QStringList ladder;
@@ -448,7 +592,7 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
   for (std::size_t i = 0; i < curves.size(); ++i) {
     auto* line = new QLineSeries;
     line->setName(Q(curves[i].Name));
-    line->setPen(CurvePen(i));
+    line->setPen(CurvePen(curves[i].Setting, perProblem));
     double share = 0;
     line->append(1, 0);
     for (const TEcdf::TStep& step : curves[i].Steps) {
@@ -668,16 +812,44 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
   const std::vector<std::size_t> shown = ShownSettings(experiment, kMaxCurves, &withRuns);
   const std::string fixed = ShownNote(FixedParameters(experiment), shown.size(), withRuns);
   const std::int32_t budget = experiment.MaxGenerations;
-  Save(ConvergenceChart(ConvergenceCurves(experiment, runs, shown), fixed, budget), dir,
+  const std::size_t per = experiment.SettingsPerProblem();
+  Save(ConvergenceChart(ConvergenceCurves(experiment, runs, shown), fixed, budget, per), dir,
        "convergence", formats);
-  const std::vector<std::int32_t> pooled =
-      EcdfTargets(experiment, runs, targets.empty() ? DefaultTargets(experiment, runs) : targets);
+  Save(FixedBudgetChart(FixedBudgetCurves(experiment, runs, shown), fixed, budget, per), dir,
+       "fixed-budget", formats);
+  const std::vector<std::int32_t> ladder =
+      targets.empty() ? DefaultTargets(experiment, runs) : targets;
+  const std::vector<std::int32_t> pooled = EcdfTargets(experiment, runs, ladder);
   const std::vector<std::int32_t> hundred{DoneThreshold};
   for (const auto& [chartTargets, name] :
        {std::pair{pooled, "ecdf"}, std::pair{hundred, "ecdf-100"}}) {
     Save(EcdfChart(RuntimeDistributions(experiment, runs, chartTargets, shown), fixed, chartTargets,
-                   budget),
+                   budget, per),
          dir, name, formats);
+  }
+  if (experiment.ProblemCount() >= 2) {
+    // One curve a search setting, over every problem's own targets.
+    std::vector<std::size_t> searches;
+    for (std::size_t j = 0; j < std::min(per, kMaxCurves); ++j) {
+      searches.push_back(per <= kMaxCurves ? j : j * (per - 1) / (kMaxCurves - 1));
+    }
+    QChart* chart = EcdfChart(AggregatedDistributions(experiment, runs, ladder, searches), fixed,
+                              pooled, budget, per);
+    chart->setTitle(
+        QStringLiteral("Runtime distribution over all %1 problems: the mean over the problems "
+                       "of the share of<br>(run, target) pairs reached by generation g, each "
+                       "problem with its targets from %2 up to its median first total<br>%3; "
+                       "dashed: the budget of %4 generations (auc.csv: the area under each "
+                       "curve)")
+            .arg(experiment.ProblemCount())
+            .arg(DoneThreshold)
+            .arg(Q(FixedParameters(experiment)))
+            .arg(budget));
+    Save(chart, dir, "ecdf-all", formats);
+  }
+  if (const auto diagram = RankDiagram(experiment, runs)) {
+    TRankDiagramView view(*diagram);
+    SaveWidget(view, dir, "cd", formats);
   }
   if (const auto sweep = Sweep(experiment, runs)) {
     const TSweepCharts charts = SweepCharts(*sweep);

@@ -4,7 +4,8 @@ posthoc.csv of an experiment folder from runs.csv, history.csv, targets.csv,
 summary.csv and experiment.json, written here from the files' description
 and not from the program's code:
 
-- budgets.csv: per setting and budget 10, 100, ... up to max_generations,
+- budgets.csv: per setting and budget 10, 100, ... below max_generations and
+  max_generations itself,
   each run's best total at its last improvement at or before the budget;
   median and quartiles by linear interpolation (numpy's default);
 - auc.csv: each problem's targets are those of targets.csv from 100 up to
@@ -67,9 +68,10 @@ def main():
     # budgets.csv
     ladder = []
     b = 10
-    while b <= budget:
+    while b < budget:
         ladder.append(b)
         b *= 10
+    ladder.append(budget)
     written = {(tuple(int(r[k]) for k in keys), int(r["budget"])): r
                for r in read(folder, "budgets.csv")}
     if len(written) != len(runs_of) * len(ladder):

@@ -43,7 +43,7 @@ diff -q "$work/trace-run" "$work/history-run" >/dev/null || fail "history of run
 #     draws a merged folder later from its files alone; a copy of the tool
 #     without rechtecke-plot beside it says so in one line and exits 0 with
 #     the experiment's files written.
-plots="ecdf.svg ecdf.png ecdf-100.svg ecdf-100.png convergence.svg convergence.png sweep.svg sweep.png"
+plots="ecdf.svg ecdf.png ecdf-100.svg ecdf-100.png convergence.svg convergence.png fixed-budget.svg fixed-budget.png sweep.svg sweep.png"
 "$experiment" --out "$work/plotted" --numbers 8 --mutate 0:2 --repeat 3 --plot 2>"$work/err" ||
   fail "--plot: $(cat "$work/err")"
 [ -s "$work/err" ] && fail "--plot wrote to stderr: $(cat "$work/err")"
@@ -60,10 +60,18 @@ code=$?
   fail "--plot without rechtecke-plot: exit $code, '$(cat "$work/err")'"
 [ -s "$work/unplotted/summary.csv" ] && [ ! -e "$work/unplotted/ecdf.svg" ] ||
   fail "--plot without rechtecke-plot: the files are not as they should be"
+# Across problems: ecdf-all with two or more, cd after a significant Friedman
+# test (M 50 last on each of five problems); neither for one problem.
+for f in ecdf-all cd; do [ -e "$work/plotted/$f.svg" ] && fail "one problem drew $f.svg"; done
+"$experiment" --out "$work/ranked" --numbers 14:22:2 --mutate 0,3,50 --repeat 6 --seed 1 \
+  --max-generations 2000 --plot 2>"$work/err" || fail "--plot of five problems: $(cat "$work/err")"
+for f in ecdf-all.svg ecdf-all.png cd.svg cd.png fixed-budget.svg; do
+  [ -s "$work/ranked/$f" ] || fail "five problems: no $f"
+done
 # --format: only the files asked for; a PDF is a vector PDF of one page.
 "$plot" "$work/plotted" --out "$work/pdf" --format pdf 2>"$work/err" || fail "--format pdf: $(cat "$work/err")"
 [ "$(find "$work/pdf" -type f | sed 's/.*\.//' | sort -u)" = pdf ] || fail "--format pdf drew other files"
-for f in ecdf ecdf-100 convergence sweep; do
+for f in ecdf ecdf-100 convergence fixed-budget sweep; do
   pdfinfo "$work/pdf/$f.pdf" 2>/dev/null | grep -q "^Pages: *1$" || fail "$f.pdf is not a one-page PDF"
 done
 [ "$(pdfimages -list "$work/pdf/ecdf.pdf" | tail -n +3 | wc -l)" -eq 0 ] || fail "ecdf.pdf holds a picture, not vectors"

@@ -344,7 +344,7 @@ class ChartsTest : public QObject {
     RunExperiment(e, dir.path().toStdString(), 2, "test", [](const TProgress&) {});
     const std::vector<TRunResult> runs = ReadExperimentFolder(dir.path().toStdString()).Runs;
     WriteExperimentPlots(dir.path().toStdString(), e, runs);
-    for (const char* name : {"convergence", "ecdf", "ecdf-100", "sweep"}) {
+    for (const char* name : {"convergence", "fixed-budget", "ecdf", "ecdf-100", "sweep"}) {
       QVERIFY2(QSvgRenderer(dir.filePath(QStringLiteral("%1.svg").arg(name))).isValid(), name);
       QVERIFY2(!QImage(dir.filePath(QStringLiteral("%1.png").arg(name))).isNull(), name);
     }
@@ -360,7 +360,8 @@ class ChartsTest : public QObject {
     QCOMPARE(curves[1].Points.back().Generation, lengths[1]);
     QCOMPARE(curves[1].Points.front().Generation, 1);
     for (const auto& p : curves[1].Points) QVERIFY(p.Q1 <= p.Median && p.Median <= p.Q3);
-    std::unique_ptr<QChart> convergence(ConvergenceChart(curves, FixedParameters(e), 100000));
+    std::unique_ptr<QChart> convergence(
+        ConvergenceChart(curves, FixedParameters(e), 100000, e.SettingsPerProblem()));
     // A median line and a band per setting, and the target line; the axis
     // ends with the runs, far below the budget, which is left out.
     QCOMPARE(convergence->series().size(), 6 + 1);
@@ -370,7 +371,8 @@ class ChartsTest : public QObject {
     QCOMPARE(axis->max(), longest * 1.25);
     // Past five settings, no bands: they would blur into one.
     std::vector<TConvergenceCurve> many(6, curves[0]);
-    std::unique_ptr<QChart> crowded(ConvergenceChart(many, FixedParameters(e), 10));
+    std::unique_ptr<QChart> crowded(
+        ConvergenceChart(many, FixedParameters(e), 10, e.SettingsPerProblem()));
     QCOMPARE(crowded->series().size(), 6 + 2);  // and the budget, now within the axis
     QVERIFY(convergence->title().contains(QStringLiteral("N 8, S 20, V 10")));
     std::size_t medians = 0;

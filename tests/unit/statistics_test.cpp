@@ -14,6 +14,7 @@
 
 #include "experiment/across.h"
 #include "experiment/comparison.h"
+#include "experiment/curves.h"
 #include "experiment/experiment.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
@@ -285,12 +286,81 @@ TEST(Statistics, BestAtABudgetAndAreaShare) {
   EXPECT_EQ(BestAt(r, 10), 500);
   EXPECT_EQ(BestAt(r, 100), 90);
   EXPECT_EQ(BudgetLadder(1000), (std::vector<std::int32_t>{10, 100, 1000}));
-  EXPECT_EQ(BudgetLadder(9999), (std::vector<std::int32_t>{10, 100, 1000}));
-  EXPECT_TRUE(BudgetLadder(9).empty());
+  EXPECT_EQ(BudgetLadder(9999), (std::vector<std::int32_t>{10, 100, 1000, 9999}));
+  EXPECT_EQ(BudgetLadder(9), (std::vector<std::int32_t>{9}));
   // Budget 10,000 (log 4 decades): 1000 at the first generation counts 1,
   // 500 at 8 counts 1 - log 8 / log 10^4, 100 at 100 counts 1/2, 50 never.
   const double share = AreaShare(r, {50, 100, 500, 1000}, 10000);
   EXPECT_NEAR(share, (1 + (1 - std::log10(8.0) / 4) + 0.5 + 0) / 4, 1e-12);
   // A budget below the run's reaching it: not reached.
   EXPECT_NEAR(AreaShare(r, {100}, 99), 0, 1e-12);
+}
+
+namespace {
+
+// A run of `setting` (its repetition `repetition`) whose best total goes
+// from 150 at the first generation to 50 at `reached` (0: never, ending at
+// `generations` on 150).
+TRunResult RunReaching(const TExperiment& e, std::size_t setting, std::int32_t repetition,
+                       std::int32_t reached, std::int32_t generations) {
+  TRunResult r;
+  r.Run = static_cast<std::int64_t>(setting) * e.Repeat + repetition + 1;
+  r.Finished = reached > 0;
+  r.Generations = reached > 0 ? reached : generations;
+  r.BestTotal = reached > 0 ? 50 : 150;
+  r.History = {{1, 150}};
+  if (reached > 0) r.History.push_back({reached, 50});
+  return r;
+}
+
+}  // namespace
+
+// Across problems: the runtime distribution aggregated as the mean of each
+// problem's, and the critical-difference diagram's ranks, difference and
+// groups.
+TEST(Statistics, AggregatedDistributionAndRankDiagram) {
+  TExperiment e;
+  e.Numbers = {8, 10};
+  e.Repeat = 2;
+  e.MaxGenerations = 1000;
+  // Problem N 8 reaches the target 100 at 5 and 10, N 10 at 20 and never.
+  std::vector<TRunResult> runs = {RunReaching(e, 0, 0, 5, 0), RunReaching(e, 0, 1, 10, 0),
+                                  RunReaching(e, 1, 0, 20, 0), RunReaching(e, 1, 1, 0, 1000)};
+  TRunsInMemory source(runs);
+  const std::vector<TEcdf> all = AggregatedDistributions(e, source, {100, 200}, {0});
+  ASSERT_EQ(all.size(), 1u);
+  const std::vector<std::pair<std::int32_t, double>> expected = {{5, 0.25}, {10, 0.5}, {20, 0.75}};
+  ASSERT_EQ(all[0].Steps.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(all[0].Steps[k].Generation, expected[k].first);
+    EXPECT_DOUBLE_EQ(all[0].Steps[k].Share, expected[k].second);
+  }
+
+  // Three problems where M 0 is fastest and M 2 slowest: Friedman's chi2 is
+  // 6, p = exp(-3) < 0.05; mean ranks 1, 2, 3; the critical difference
+  // q(0.95, 3) / sqrt(2) sqrt(3 * 4 / 18) = 1.9137 (scipy's q 3.3145); M 0
+  // and M 1 lie within it, M 1 and M 2 too, M 0 and M 2 do not.
+  e.Numbers = {8, 10, 12};
+  e.Mutates = {0, 1, 2};
+  runs.clear();
+  for (std::size_t setting = 0; setting < 9; ++setting) {
+    for (std::int32_t k = 0; k < 2; ++k) {
+      runs.push_back(
+          RunReaching(e, setting, k, 10 * static_cast<std::int32_t>(setting % 3 + 1), 0));
+    }
+  }
+  TRunsInMemory ranked(runs);
+  const std::optional<TRankDiagram> diagram = RankDiagram(e, ranked);
+  ASSERT_TRUE(diagram);
+  EXPECT_NEAR(diagram->P, std::exp(-3.0), 1e-12);
+  EXPECT_EQ(diagram->MeanRanks, (std::vector<double>{1, 2, 3}));
+  EXPECT_NEAR(diagram->CriticalDifference,
+              3.314493155398122 / std::sqrt(2.0) * std::sqrt(12.0 / 18), 1e-8);
+  EXPECT_EQ(diagram->Groups, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {1, 2}}));
+  EXPECT_EQ(diagram->Names, (std::vector<std::string>{"M 0", "M 1", "M 2"}));
+  // Two problems are too few for the test: no diagram.
+  e.Numbers = {8, 10};
+  runs.resize(12);
+  TRunsInMemory two(runs);
+  EXPECT_FALSE(RankDiagram(e, two));
 }

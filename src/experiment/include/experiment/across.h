@@ -15,8 +15,8 @@
 
 namespace rechtecke {
 
-// The budgets of the fixed-budget view: 10, 100, 1,000, ... up to the
-// experiment's budget (nothing below 10).
+// The budgets of the fixed-budget view: 10, 100, 1,000, ... below the
+// experiment's budget, and the budget itself.
 std::vector<std::int32_t> BudgetLadder(std::int32_t maxGenerations);
 
 // A run's best total after `budget` generations: its last improvement at

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "experiment/experiment.h"
@@ -26,7 +27,8 @@ std::vector<std::size_t> ShownSettings(const TExperiment& experiment, std::size_
 // the runs' histories hold, up to where the median run ended: median and
 // quartiles. A run that ended earlier counts with its last total.
 struct TConvergenceCurve {
-  std::string Name;  // the parameters that vary, e.g. "M 2"; all four when none does
+  std::string Name;         // the parameters that vary, e.g. "M 2"; all four when none does
+  std::size_t Setting = 0;  // the experiment's index of the setting
   struct TPoint {
     std::int32_t Generation;
     double Q1, Median, Q3;
@@ -44,6 +46,7 @@ std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
 // whose run had reached the target by generation g, as steps.
 struct TEcdf {
   std::string Name;
+  std::size_t Setting = 0;  // the experiment's index (aggregated: the first problem's)
   struct TStep {
     std::int32_t Generation;
     double Share;  // 0..1, after this generation
@@ -69,6 +72,41 @@ std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
 // The same from one problem's runs alone.
 std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
                                       std::size_t problem, const std::vector<std::int32_t>& ladder);
+
+// The fixed-budget view per setting: the best total after each budget of
+// BudgetLadder (as TConvergenceCurve's generations), median and quartiles
+// over the runs, as budgets.csv holds them.
+std::vector<TConvergenceCurve> FixedBudgetCurves(const TExperiment& experiment, TRunSource& runs,
+                                                 const std::vector<std::size_t>& settings);
+
+// The runtime distribution of each search setting (variation and mutate)
+// aggregated over the problems: the mean over the problems with its runs of
+// the share of (run, target) pairs reached by generation g, each problem
+// with its own targets (EcdfTargets of its runs). For the search settings
+// given, as indices within a problem (ascending); named by the search
+// parameters that vary.
+std::vector<TEcdf> AggregatedDistributions(const TExperiment& experiment, TRunSource& runs,
+                                           const std::vector<std::int32_t>& ladder,
+                                           const std::vector<std::size_t>& searchSettings);
+
+// The critical-difference diagram: after a Friedman test of the search
+// settings' ERT ranks over the problems where all have runs, with p below
+// 0.05 and at most kMaxPairwiseSettings settings, each setting's mean rank,
+// Nemenyi's critical difference at 5 %, and the groups that cannot be told
+// apart: maximal runs of settings, in the order of their mean ranks, whose
+// ranks lie within the critical difference (Demšar 2006). Nothing
+// otherwise.
+struct TRankDiagram {
+  std::vector<std::string> Names;
+  std::vector<double> MeanRanks;  // by setting, 1 is best (least ERT)
+  double CriticalDifference = 0;
+  double P = 1;
+  std::size_t Problems = 0;
+  // Each group as the first and last of the settings sorted by mean rank.
+  std::vector<std::pair<std::size_t, std::size_t>> Groups;
+  std::vector<std::size_t> Order;  // the settings by mean rank, best first
+};
+std::optional<TRankDiagram> RankDiagram(const TExperiment& experiment, TRunSource& runs);
 
 // When exactly one parameter has more than one value: per value, the ERT
 // with its bootstrap interval, the median generations over all runs (an

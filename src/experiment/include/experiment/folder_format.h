@@ -109,8 +109,9 @@ inline constexpr TCsvFormat<8> kPostHocFormat{
     {"variation", "mutate", "other_variation", "other_mutate", "mean_rank", "other_mean_rank",
      "p_nemenyi", "told_apart"}};
 
-// Per setting with runs and per budget of 10, 100, 1,000, ... up to the
-// experiment's: the best total after that many generations, over the runs.
+// Per setting with runs and per budget of 10, 100, 1,000, ... below the
+// experiment's, and the experiment's: the best total after that many
+// generations, over the runs.
 inline constexpr TCsvFormat<9> kBudgetsFormat{
     "budgets.csv",
     {"numbers", "size", "variation", "mutate", "budget", "runs", "best_total_median",
