@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
+#include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -93,12 +94,67 @@ void SaveWidget(QWidget& widget, const std::string& dir, const char* name,
   }
 }
 
+// A legend of lines drawn long enough to show their style: Qt's own marker
+// is shorter than one dash of a dashed pen, and a dashed line reads as solid.
+class TLineLegend : public QWidget {
+ public:
+  explicit TLineLegend(std::vector<std::pair<QPen, QString>> lines) : lines_(std::move(lines)) {
+    int widest = 0;
+    for (const auto& [pen, text] : lines_) {
+      widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    }
+    setFixedWidth(kLine + 28 + widest);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    const int row = std::min(22, height() / std::max<int>(1, static_cast<int>(lines_.size())));
+    int y = (height() - row * static_cast<int>(lines_.size())) / 2 + row / 2;
+    for (const auto& [pen, text] : lines_) {
+      painter.setPen(pen);
+      painter.drawLine(8, y, 8 + kLine, y);
+      painter.setPen(Qt::black);
+      painter.drawText(QRect(16 + kLine, y - row / 2, width() - 16 - kLine, row),
+                       Qt::AlignLeft | Qt::AlignVCenter, text);
+      y += row;
+    }
+  }
+
+ private:
+  static constexpr int kLine = 44;
+  std::vector<std::pair<QPen, QString>> lines_;
+};
+
+// A chart as DIR/NAME in each format, 960 by 640 pixels. A chart whose
+// legend lists lines gets TLineLegend beside it instead of Qt's.
 void Save(QChart* chart, const std::string& dir, const char* name,
           const std::vector<std::string>& formats) {
-  QChartView view(chart);
-  view.setRenderHint(QPainter::Antialiasing);
-  view.resize(960, 640);
-  SaveWidget(view, dir, name, formats);
+  std::vector<std::pair<QPen, QString>> lines;
+  for (QAbstractSeries* series : chart->series()) {
+    const auto* line = qobject_cast<QLineSeries*>(series);
+    const QList<QLegendMarker*> markers = chart->legend()->markers(series);
+    if (line == nullptr || line->name().isEmpty() || markers.isEmpty() ||
+        !markers.front()->isVisible()) {
+      continue;
+    }
+    lines.emplace_back(line->pen(), line->name());
+  }
+  QWidget panel;
+  auto* layout = new QHBoxLayout(&panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* view = new QChartView(chart);
+  view->setRenderHint(QPainter::Antialiasing);
+  layout->addWidget(view, 1);
+  if (!lines.empty()) {
+    chart->legend()->setVisible(false);
+    layout->addWidget(new TLineLegend(std::move(lines)));
+  }
+  panel.resize(960, 640);
+  SaveWidget(panel, dir, name, formats);
 }
 
 // The colour of a grid cell's value t in 0..1: with ratios, a diverging
