@@ -438,7 +438,11 @@
   }
 
   const percent = (v) => `${(Number(v) * 100).toLocaleString('de-DE', { maximumFractionDigits: 1 })} %`;
-  const number = (v) => (v === 'inf' ? '∞ (kein Lauf fertig)' : Number(v).toLocaleString('de-DE', { maximumFractionDigits: 1 }));
+  // An infinite figure says why: no run finished at all, or too few for
+  // the figure (a median or a bound past the finished runs).
+  const number = (v, finished) => (v === 'inf'
+    ? `∞ (${Number(finished) === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})`
+    : Number(v).toLocaleString('de-DE', { maximumFractionDigits: 1 }));
 
   function showRepetitions() {
     const csv = text(m._rk_repeat_summary()).trim().split('\n');
@@ -450,11 +454,13 @@
     document.body.dataset.summary = JSON.stringify(summary);
     $('r-success').textContent = `${percent(field('success_rate'))} (${field('finished')} von ${field('runs')}; ` +
       `95-%-Intervall ${percent(field('success_low'))} bis ${percent(field('success_high'))})`;
-    $('r-ert').textContent = `${number(field('ert'))} (95-%-Bootstrap-Intervall ${number(field('ert_low'))} ` +
-      `bis ${number(field('ert_high'))})`;
+    const finished = field('finished');
+    $('r-ert').textContent = `${number(field('ert'), finished)} (95-%-Bootstrap-Intervall ` +
+      `${number(field('ert_low'), finished)} bis ${number(field('ert_high'), finished)})`;
     const low = field('generations_all_low');
-    $('r-median').textContent = number(field('generations_all_median')) +
-      (low ? ` (Intervall mindestens 95 %: ${number(low)} bis ${number(field('generations_all_high'))})` : '');
+    $('r-median').textContent = number(field('generations_all_median'), finished) +
+      (low ? ` (Intervall mindestens 95 %: ${number(low, finished)} bis ` +
+        `${number(field('generations_all_high'), finished)})` : '');
     $('repeat-table').hidden = false;
     $('repeat-export').hidden = false;
     $('repeat-line').textContent = `${field('runs')} Läufe, Summe ≤ 100 in ${field('finished')}.`;

@@ -501,8 +501,9 @@ std::vector<TEcdf> AggregatedDistributions(const TExperiment& experiment, TRunSo
   // Per search setting, each problem's curve, summed as step functions.
   std::vector<std::vector<TEcdf>> parts(searchSettings.size());
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-    std::vector<std::size_t> settings;
-    for (const std::size_t j : searchSettings) settings.push_back(problem * per + j);
+    std::vector<std::size_t> settings(searchSettings.size());
+    for (std::size_t k = 0; k < settings.size(); ++k)
+      settings[k] = problem * per + searchSettings[k];
     const std::vector<std::int32_t> targets = EcdfTargets(experiment, runs, problem, ladder);
     for (TEcdf& curve : RuntimeDistributions(experiment, runs, targets, settings)) {
       const std::size_t j = curve.Setting % per;

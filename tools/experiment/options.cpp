@@ -175,9 +175,9 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   std::string maxOutput;
   AddMaxOutputSize(app, maxOutput);
   app.add_flag("--plot", o.Plot,
-               "also draw ecdf.svg/.png, ecdf-100.svg/.png, convergence.svg/.png and, when one "
-               "parameter varies, "
-               "sweep.svg/.png, when two vary, grid.svg/.png");
+               "also draw ecdf, ecdf-100, convergence and fixed-budget (.svg and .png); with "
+               "two or more problems ecdf-all, and cd after a significant Friedman test; when "
+               "one parameter varies sweep, when two vary grid");
 
   CLI::App* merge = app.add_subcommand(
       "merge", "writes the whole experiment's files into --out from the folders of its shards");

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Writes the README's worked examples' tables and conclusions from the
+experiment folders that made them, so that the text cannot drift from the
+data. Each example is a block of the README between
+
+    <!-- figures NAME -->
+    <!-- end figures NAME -->
+
+made from RESULTS/NAME-0 (the tables, seed 0) and RESULTS/NAME-1 ... NAME-5
+(the check: the same experiment with five more seeds). Every claim is
+counted here from the folders' summary.csv and comparison.csv; none is
+written by hand.
+
+usage: readme_figures.py RESULTS README            prints the blocks
+       readme_figures.py RESULTS README --check    exits 1 when README's differ
+       readme_figures.py RESULTS README --write    writes them into README
+"""
+import csv
+import json
+import re
+import sys
+
+CHECK_SEEDS = range(1, 6)
+
+
+def read(folder, name):
+    with open(f"{folder}/{name}", encoding="ascii") as f:
+        return list(csv.DictReader(f))
+
+
+def whole(value):
+    if value in ("inf", ""):
+        return "∞"
+    return f"{round(float(value)):,}"
+
+
+def half(value):
+    """A median: whole, or with its .5."""
+    if value == "inf":
+        return "∞"
+    v = float(value)
+    return f"{v:,.1f}" if v != int(v) else f"{int(v):,}"
+
+
+def share(value):
+    return f"{float(value):.2f}"
+
+
+def p_value(value):
+    v = float(value)
+    return "1" if v >= 0.995 else f"{v:.2g}"
+
+
+def ratio(value):
+    if value == "":
+        return "none"
+    if value == "inf":
+        return "∞"
+    return f"{float(value):.2f}"
+
+
+def listing(names):
+    names = list(names)
+    if not names:
+        return "none"
+    if len(names) == 1:
+        return names[0]
+    return ", ".join(names[:-1]) + " and " + names[-1]
+
+
+def verdict(row):
+    """'faster', 'slower' or 'alike' against the reference, from p_holm and A12."""
+    if float(row["p_holm"]) >= 0.05:
+        return "alike"
+    return "faster" if float(row["a12"]) < 0.5 else "slower"
+
+
+class Example:
+    def __init__(self, results, name):
+        self.folder = f"{results}/{name}-0"
+        with open(f"{self.folder}/experiment.json", encoding="utf-8") as f:
+            self.experiment = json.load(f)
+        self.summary = read(self.folder, "summary.csv")
+        self.comparison = {int(r["mutate"]): r for r in read(self.folder, "comparison.csv")}
+        self.checks = [{int(r["mutate"]): r for r in read(f"{results}/{name}-{s}", "comparison.csv")}
+                       for s in CHECK_SEEDS]
+        self.check_summaries = [read(f"{results}/{name}-{s}", "summary.csv") for s in CHECK_SEEDS]
+        self.repeat = self.experiment["repeat"]
+        self.reference = self.experiment["reference"]["mutate"]
+
+    def held(self, m):
+        """In how many check seeds the seed-0 verdict on M m held."""
+        wanted = verdict(self.comparison[m])
+        return sum(verdict(check[m]) == wanted for check in self.checks)
+
+    def check_column(self, m):
+        if m == self.reference:
+            return ""
+        return f"{self.held(m)} of {len(self.checks)}"
+
+    def conclusions(self):
+        groups = {"faster": [], "slower": [], "alike": []}
+        for m, row in sorted(self.comparison.items()):
+            groups[verdict(row)].append(m)
+        power = float(next(iter(self.comparison.values()))["power_a12_042"])
+        n = self.repeat
+        text = []
+        told = []
+        for kind in ("faster", "slower"):
+            if groups[kind]:
+                a12 = [float(self.comparison[m]["a12"]) for m in groups[kind]]
+                told.append(f"**{listing(f'M {m}' for m in groups[kind])} "
+                            f"{'are' if len(groups[kind]) > 1 else 'is'} {kind} than "
+                            f"M {self.reference}** (A12 {min(a12):.2f}–{max(a12):.2f})")
+        text.append(f"With {n:,} runs a setting (seed 0, Holm-adjusted p below 0.05 over the "
+                    f"{len(self.comparison)} comparisons with M {self.reference}): "
+                    + ("; ".join(told) if told else "no setting is told apart from "
+                       f"M {self.reference}") + ".")
+        if groups["alike"]:
+            text.append(f"{listing(f'M {m}' for m in groups['alike'])} cannot be told apart from "
+                        f"M {self.reference}. With {n:,} runs a setting, the chance to find an "
+                        f"A12 of 0.42 (or 0.58) at Holm's strictest level is {power * 100:.0f} % "
+                        f"(Noether's approximation, `power_a12_042`), so a difference there is "
+                        f"likely smaller than that.")
+        else:
+            text.append(f"The chance to find an A12 of 0.42 (or 0.58) with {n:,} runs a setting, "
+                        f"at Holm's strictest level, is {power * 100:.0f} % (`power_a12_042`).")
+        every = [m for m in sorted(self.comparison) if self.held(m) == len(self.checks)]
+        some = [m for m in sorted(self.comparison) if m not in every]
+        check = (f"In the check, five more seeds (1–5) of {n:,} runs a setting each, "
+                 f"the same verdict held for {listing(f'M {m}' for m in every)} in every seed")
+        if some:
+            check += "; for " + listing(f"M {m} in {self.held(m)} of {len(self.checks)}"
+                                        for m in some)
+        text.append(check + ".")
+        weak = [m for m in sorted(self.comparison)
+                if verdict(self.comparison[m]) != "alike" and self.held(m) < 4]
+        if weak:
+            text.append(f"Seed 0's verdict on {listing(f'M {m}' for m in weak)} held in fewer "
+                        f"than four of the five check seeds: it is no finding.")
+        least = []
+        for summary in [self.summary] + self.check_summaries:
+            erts = [(float(r["ert"]), int(r["mutate"])) for r in summary]
+            least.append(min(erts)[1])
+        counts = {m: least.count(m) for m in sorted(set(least))}
+        text.append("The least ERT falls on " + listing(
+            f"M {m} in {c} of {len(least)} seeds" for m, c in counts.items()) + ".")
+        return "\n".join(text)
+
+
+def n22(results):
+    e = Example(results, "n22")
+    rows = ["| M (%) | ERT [95 % bootstrap-t] | median over all runs [≥ 95 %] | A12 [95 %] | "
+            f"ERT ÷ M {e.reference}'s [95 %] | p (Holm) | same verdict, seeds 1–5 |",
+            "|---|---|---|---|---|---|---|"]
+    for s in e.summary:
+        m = int(s["mutate"])
+        c = e.comparison.get(m)
+        name = f"{m} (reference)" if m == e.reference else str(m)
+        cells = [name, f"{whole(s['ert'])} [{whole(s['ert_low'])}, {whole(s['ert_high'])}]",
+                 f"{half(s['generations_all_median'])} [{half(s['generations_all_low'])}, "
+                 f"{half(s['generations_all_high'])}]"]
+        if c is None:
+            cells += ["", "", "", ""]
+        else:
+            cells += [f"{share(c['a12'])} [{share(c['a12_low'])}, {share(c['a12_high'])}]",
+                      f"{ratio(c['ert_ratio'])} [{ratio(c['ert_ratio_low'])}, "
+                      f"{ratio(c['ert_ratio_high'])}]",
+                      p_value(c["p_holm"]), e.check_column(m)]
+        rows.append("| " + " | ".join(cells) + " |")
+    return "\n".join(rows) + "\n\n" + e.conclusions()
+
+
+def n26(results):
+    e = Example(results, "n26")
+    rows = ["| M (%) | finished | success [Wilson 95 %] | ERT [95 % bootstrap-t] | "
+            "median of the finished only | median of all runs [≥ 95 %] | A12 [95 %] | p (Holm) | "
+            "same verdict, seeds 1–5 |",
+            "|---|---|---|---|---|---|---|---|---|"]
+    for s in e.summary:
+        m = int(s["mutate"])
+        c = e.comparison.get(m)
+        name = f"{m} (reference)" if m == e.reference else str(m)
+        cells = [name, f"{int(s['finished']):,} of {int(s['runs']):,}",
+                 f"{share(s['success_rate'])} [{share(s['success_low'])}, "
+                 f"{share(s['success_high'])}]",
+                 f"{whole(s['ert'])} [{whole(s['ert_low'])}, {whole(s['ert_high'])}]",
+                 half(s["generations_median"]),
+                 f"{half(s['generations_all_median'])} [{half(s['generations_all_low'])}, "
+                 f"{half(s['generations_all_high'])}]"]
+        if c is None:
+            cells += ["", "", ""]
+        else:
+            cells += [f"{share(c['a12'])} [{share(c['a12_low'])}, {share(c['a12_high'])}]",
+                      p_value(c["p_holm"]), e.check_column(m)]
+        rows.append("| " + " | ".join(cells) + " |")
+    unfinished = [1 - float(s["success_rate"]) for s in e.summary]
+    lead = (f"Seed 0 with {e.repeat:,} runs a setting and a budget of "
+            f"{e.experiment['max_generations']:,} generations: {min(unfinished) * 100:.0f} to "
+            f"{max(unfinished) * 100:.0f} % of a setting's runs do not finish.")
+    return lead + "\n\n" + "\n".join(rows) + "\n\n" + e.conclusions()
+
+
+BLOCKS = {"n22": n22, "n26": n26}
+
+
+def main():
+    results, readme = sys.argv[1], sys.argv[2]
+    mode = sys.argv[3] if len(sys.argv) > 3 else ""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    failed = False
+    for name, make in BLOCKS.items():
+        block = make(results)
+        pattern = re.compile(rf"(<!-- figures {name} -->\n)(.*?)(<!-- end figures {name} -->)", re.S)
+        found = pattern.search(text)
+        if mode == "":
+            print(f"<!-- figures {name} -->\n{block}\n<!-- end figures {name} -->\n")
+        elif found is None:
+            print(f"README: no block 'figures {name}'")
+            failed = True
+        elif found.group(2) != block + "\n":
+            print(f"README: the block 'figures {name}' differs from its folders; "
+                  f"rerun with --write:\n{block}")
+            failed = True
+        text = pattern.sub(lambda m: m.group(1) + block + "\n" + m.group(3), text)
+    if mode == "--write":
+        with open(readme, "w", encoding="utf-8") as f:
+            f.write(text)
+        failed = False
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
