@@ -7,7 +7,8 @@ data. Each example is a block of the README between
     <!-- end figures NAME -->
 
 made from RESULTS/NAME-0 (the tables, seed 0) and RESULTS/NAME-1 ... NAME-5
-(the check: the same experiment with five more seeds). Every claim is
+(the check: the same experiment with five more seeds), or for the example
+across problems from RESULTS/across. Every claim is
 counted here from the folders' summary.csv and comparison.csv; none is
 written by hand.
 
@@ -201,7 +202,35 @@ def n26(results):
     return lead + "\n\n" + "\n".join(rows) + "\n\n" + e.conclusions()
 
 
-BLOCKS = {"n22": n22, "n26": n26}
+def across(results):
+    folder = f"{results}/across"
+    with open(f"{folder}/experiment.json", encoding="utf-8") as f:
+        experiment = json.load(f)
+    area = read(folder, "auc.csv")
+    ranking = {int(r["mutate"]): float(r["mean_rank"]) for r in read(folder, "ranking.csv")}
+    friedman = read(folder, "friedman.csv")[0]
+    posthoc = read(folder, "posthoc.csv")
+    problems = len(experiment["numbers"]) * len(experiment["size"])
+    rows = ["| M (%) | area under the ECDF over all problems [95 %] | mean rank of the ERT |",
+            "|---|---|---|"]
+    for r in area:
+        m = int(r["mutate"])
+        rows.append(f"| {m} | {float(r['auc']):.3f} [{float(r['auc_low']):.3f}, "
+                    f"{float(r['auc_high']):.3f}] | {ranking[m]:.2f} |")
+    apart = [f"M {r['mutate']} from M {r['other_mutate']}" for r in posthoc
+             if r["told_apart"] == "1"]
+    text = (f"{problems} problems (N {experiment['numbers'][0]} to {experiment['numbers'][-1]}), "
+            f"{experiment['repeat']:,} runs a setting and problem, a budget of "
+            f"{experiment['max_generations']:,} generations.\n\n" + "\n".join(rows) + "\n\n"
+            f"Friedman's test over the {problems} problems: chi² {float(friedman['chi2']):.1f}, "
+            f"p = {float(friedman['p_value']):.2g}. Nemenyi's test (critical difference "
+            f"{float(friedman['critical_difference']):.2f} ranks) tells apart "
+            f"{listing(apart) if apart else 'no pair'}; every other pair of the "
+            f"{len(area)} settings cannot be told apart over {problems} problems.")
+    return text
+
+
+BLOCKS = {"n22": n22, "n26": n26, "across": across}
 
 
 def main():

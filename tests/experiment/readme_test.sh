@@ -34,4 +34,12 @@ for f in summary.csv comparison.csv experiment.json; do
     cmp -s "$work/n22/$f" "$root/docs/results/n22-0/$f" || fail "docs/results/n22-0/$f is not what this build makes"
   fi
 done
+# The example across problems, made again: its files across problems.
+"$experiment" --out "$work/across" --numbers 14:24:2 --mutate 0,3,10,25,50 --repeat 50 \
+  --max-generations 5000 --jobs 2 >/dev/null 2>"$work/err" || fail "the example across problems: $(cat "$work/err")"
+cmp -s <(grep -v '"version"' "$work/across/experiment.json") <(grep -v '"version"' "$root/docs/results/across/experiment.json") ||
+  fail "docs/results/across/experiment.json is not this command's"
+for f in auc.csv ranking.csv friedman.csv posthoc.csv; do
+  cmp -s "$work/across/$f" "$root/docs/results/across/$f" || fail "docs/results/across/$f is not what this build makes"
+done
 finish "the README's figures"
