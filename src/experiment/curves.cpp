@@ -208,22 +208,18 @@ namespace {
 // t or more, which the count of totals at or above t decides, but for an
 // even count with t between the two middle totals, where the greatest total
 // below t and the least at or above it give the median as Quantile does.
-std::vector<std::int32_t> EcdfTargetsOf(
-    const std::function<void(const std::function<void(double)>&)>& each,
-    const std::vector<std::int32_t>& ladder) {
-  struct TCount {
-    std::int32_t Target;
-    std::int64_t AtOrAbove = 0;
-    double Below = -kInfinite, Above = kInfinite;  // the nearest totals either side
-  };
-  std::vector<TCount> counts;
-  for (const std::int32_t t : ladder) {
-    if (t >= DoneThreshold) counts.push_back({t});
+// The targets of EcdfTargets, counted from the first totals one at a time.
+class TEcdfTargetCounter {
+ public:
+  explicit TEcdfTargetCounter(const std::vector<std::int32_t>& ladder) {
+    for (const std::int32_t t : ladder) {
+      if (t >= DoneThreshold) counts_.push_back({t});
+    }
   }
-  std::int64_t n = 0;
-  each([&](double first) {
-    ++n;
-    for (TCount& c : counts) {
+
+  void Add(double first) {
+    ++n_;
+    for (TCount& c : counts_) {
       if (first >= c.Target) {
         ++c.AtOrAbove;
         c.Above = std::min(c.Above, first);
@@ -231,23 +227,43 @@ std::vector<std::int32_t> EcdfTargetsOf(
         c.Below = std::max(c.Below, first);
       }
     }
-  });
-  std::vector<std::int32_t> targets;
-  if (n > 0) {
-    for (const TCount& c : counts) {
-      bool kept = false;
-      if (n % 2 == 1) {
-        kept = c.AtOrAbove >= (n + 1) / 2;
-      } else if (c.AtOrAbove != n / 2) {
-        kept = c.AtOrAbove > n / 2;
-      } else {
-        kept = c.Target <= c.Below + 0.5 * (c.Above - c.Below);
-      }
-      if (kept) targets.push_back(c.Target);
-    }
   }
-  if (targets.empty()) targets.push_back(DoneThreshold);
-  return targets;
+
+  std::vector<std::int32_t> Targets() const {
+    std::vector<std::int32_t> targets;
+    if (n_ > 0) {
+      for (const TCount& c : counts_) {
+        bool kept = false;
+        if (n_ % 2 == 1) {
+          kept = c.AtOrAbove >= (n_ + 1) / 2;
+        } else if (c.AtOrAbove != n_ / 2) {
+          kept = c.AtOrAbove > n_ / 2;
+        } else {
+          kept = c.Target <= c.Below + 0.5 * (c.Above - c.Below);
+        }
+        if (kept) targets.push_back(c.Target);
+      }
+    }
+    if (targets.empty()) targets.push_back(DoneThreshold);
+    return targets;
+  }
+
+ private:
+  struct TCount {
+    std::int32_t Target;
+    std::int64_t AtOrAbove = 0;
+    double Below = -kInfinite, Above = kInfinite;  // the nearest totals either side
+  };
+  std::vector<TCount> counts_;
+  std::int64_t n_ = 0;
+};
+
+std::vector<std::int32_t> EcdfTargetsOf(
+    const std::function<void(const std::function<void(double)>&)>& each,
+    const std::vector<std::int32_t>& ladder) {
+  TEcdfTargetCounter counter(ladder);
+  each([&counter](double first) { counter.Add(first); });
+  return counter.Targets();
 }
 
 }  // namespace
@@ -263,18 +279,25 @@ std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
       ladder);
 }
 
-std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
-                                      std::size_t problem,
-                                      const std::vector<std::int32_t>& ladder) {
-  const auto per = static_cast<std::int64_t>(experiment.SettingsPerProblem());
-  const auto first = static_cast<std::int64_t>(problem) * per * experiment.Repeat;
-  return EcdfTargetsOf(
-      [&](const std::function<void(double)>& add) {
-        runs.Visit(first + 1, first + per * experiment.Repeat, [&add](const TRunResult& r) {
-          if (!r.History.empty()) add(r.History.front().BestTotal);
-        });
-      },
-      ladder);
+std::vector<std::vector<std::int32_t>> ProblemEcdfTargets(const TExperiment& experiment,
+                                                          TRunSource& runs,
+                                                          const std::vector<std::int32_t>& ladder) {
+  std::vector<std::vector<std::int32_t>> targets;
+  const auto perProblem =
+      static_cast<std::int64_t>(experiment.SettingsPerProblem()) * experiment.Repeat;
+  TEcdfTargetCounter counter(ladder);
+  const auto next = [&] {
+    targets.push_back(counter.Targets());
+    counter = TEcdfTargetCounter(ladder);
+  };
+  // The runs come in run order, a problem's after those of the one before.
+  runs.Visit(1, experiment.RunCount(), [&](const TRunResult& r) {
+    const auto problem = static_cast<std::size_t>((r.Run - 1) / perProblem);
+    while (targets.size() < problem) next();
+    if (!r.History.empty()) counter.Add(r.History.front().BestTotal);
+  });
+  while (targets.size() < experiment.ProblemCount()) next();
+  return targets;
 }
 
 std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
@@ -498,14 +521,17 @@ std::vector<TEcdf> AggregatedDistributions(const TExperiment& experiment, TRunSo
   }
   if (varying.empty()) varying = {2, 3};
   const std::size_t per = experiment.SettingsPerProblem();
-  // Per search setting, each problem's curve, summed as step functions.
+  // Per search setting, each problem's curve, summed as step functions:
+  // one pass for the problems' targets, one for the curves.
+  const std::vector<std::vector<std::int32_t>> targets =
+      ProblemEcdfTargets(experiment, runs, ladder);
   std::vector<std::vector<TEcdf>> parts(searchSettings.size());
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
     std::vector<std::size_t> settings(searchSettings.size());
-    for (std::size_t k = 0; k < settings.size(); ++k)
+    for (std::size_t k = 0; k < settings.size(); ++k) {
       settings[k] = problem * per + searchSettings[k];
-    const std::vector<std::int32_t> targets = EcdfTargets(experiment, runs, problem, ladder);
-    for (TEcdf& curve : RuntimeDistributions(experiment, runs, targets, settings)) {
+    }
+    for (TEcdf& curve : RuntimeDistributions(experiment, runs, targets[problem], settings)) {
       const std::size_t j = curve.Setting % per;
       const auto at = std::lower_bound(searchSettings.begin(), searchSettings.end(), j);
       parts[static_cast<std::size_t>(at - searchSettings.begin())].push_back(std::move(curve));

@@ -110,7 +110,8 @@ struct TProblemSinks {
 // What is gathered across problems while they are written: each search
 // setting's area under its aggregated runtime distribution.
 struct TAcross {
-  std::vector<TAreaUnderEcdf> Areas;  // per search setting
+  std::vector<TAreaUnderEcdf> Areas;                   // per search setting
+  std::vector<std::vector<std::int32_t>> EcdfTargets;  // per problem
 };
 
 std::string SummaryRow(const TExperiment& experiment, const TSetting& setting,
@@ -279,9 +280,9 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
   const std::size_t first = problem * per;
   // The problem's own targets for the aggregated runtime distribution, and
   // each run's share of its area; the best totals at the budgets.
-  const std::vector<std::int32_t> ecdfTargets =
-      across != nullptr ? EcdfTargets(experiment, runs, problem, targets)
-                        : std::vector<std::int32_t>();
+  static const std::vector<std::int32_t> kNone;
+  const std::vector<std::int32_t>& ecdfTargets =
+      across != nullptr ? across->EcdfTargets[problem] : kNone;
   const std::vector<std::int32_t> budgets =
       across != nullptr ? BudgetLadder(experiment.MaxGenerations) : std::vector<std::int32_t>();
   std::vector<double> shares;
@@ -468,7 +469,8 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
     out.Omnibus.Put(kOmnibusFormat.Header());
     out.Budgets.Put(kBudgetsFormat.Header());
     TRanking ranking(experiment.SettingsPerProblem());
-    TAcross across{std::vector<TAreaUnderEcdf>(experiment.SettingsPerProblem())};
+    TAcross across{std::vector<TAreaUnderEcdf>(experiment.SettingsPerProblem()),
+                   ProblemEcdfTargets(experiment, runs, ladder)};
     std::vector<TComparison> family;
     for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
       WriteProblem(experiment, runs, problem, ladder, out, &ranking, family, &across);

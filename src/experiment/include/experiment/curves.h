@@ -69,9 +69,10 @@ std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource&
                                       const std::vector<std::int32_t>& ladder);
 std::vector<std::int32_t> EcdfTargets(const std::vector<TRunResult>& runs,
                                       const std::vector<std::int32_t>& ladder);
-// The same from one problem's runs alone.
-std::vector<std::int32_t> EcdfTargets(const TExperiment& experiment, TRunSource& runs,
-                                      std::size_t problem, const std::vector<std::int32_t>& ladder);
+// The same for each problem from its own runs alone, in one pass.
+std::vector<std::vector<std::int32_t>> ProblemEcdfTargets(const TExperiment& experiment,
+                                                          TRunSource& runs,
+                                                          const std::vector<std::int32_t>& ladder);
 
 // The fixed-budget view per setting: the best total after each budget of
 // BudgetLadder (as TConvergenceCurve's generations), median and quartiles
