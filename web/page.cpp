@@ -28,9 +28,6 @@ using namespace rechtecke;
 
 namespace {
 
-constexpr std::int32_t kSmallChange = 1;
-constexpr std::int32_t kLargeChange = 5;
-constexpr std::int32_t kPageSize = 3;
 constexpr std::int32_t kReached = DoneThreshold;  // the repetitions' target
 
 // The window as plain values: four scroll positions, six labels, the status
@@ -40,9 +37,9 @@ class TPage final : public TFormSurface, private TSearchObserver {
   TPage() {
     for (std::size_t i = 0; i < kParameters.size(); ++i) {
       const TParameter& p = *kParameters[i].Parameter;
-      bars_[i].SetSmallChange(kSmallChange);
-      bars_[i].SetLargeChange(kLargeChange);
-      bars_[i].SetPageSize(kPageSize);
+      bars_[i].SetSmallChange(kBarSmallChange);
+      bars_[i].SetLargeChange(kBarLargeChange);
+      bars_[i].SetPageSize(kBarPageSize);
       bars_[i].SetParams(p.Start, p.Min, p.Max);
     }
     captions_[Index(TFormLabel::kLabelReady)] = kStatusReady;

@@ -30,10 +30,6 @@ const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kRed(0xFF, 0x00, 0x00);
 
-constexpr std::int32_t kSmallChange = 1;
-constexpr std::int32_t kLargeChange = 5;
-constexpr std::int32_t kPageSize = 3;
-
 QFont LabelFont(bool bold = false) {
   QFont font(kFontFamily);
   font.setPixelSize(kFontPixels);
@@ -92,9 +88,9 @@ void TForm1::BuildControls() {
     member = new TScrollBar(this);
     member->setObjectName(QString::fromLatin1(name));
     member->setGeometry(464, top, 137, 16);
-    member->SetSmallChange(kSmallChange);
-    member->SetLargeChange(kLargeChange);
-    member->SetPageSize(kPageSize);
+    member->SetSmallChange(kBarSmallChange);
+    member->SetLargeChange(kBarLargeChange);
+    member->SetPageSize(kBarPageSize);
     member->SetParams(parameter.Start, parameter.Min, parameter.Max);
   };
   const auto button = [this](TButton*& member, const char* name, int top, const QString& caption) {

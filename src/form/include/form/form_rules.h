@@ -23,6 +23,12 @@ inline constexpr const char* kPictureDescription =
 inline constexpr const char* kAreaName = "min. Überlagerungsfläche";
 inline constexpr const char* kStatusName = "Status";
 
+// The steps of the four parameters' scroll bars: an arrow moves one, the
+// trough five, and the thumb covers three positions.
+inline constexpr std::int32_t kBarSmallChange = 1;
+inline constexpr std::int32_t kBarLargeChange = 5;
+inline constexpr std::int32_t kBarPageSize = 3;
+
 // The caption beside a parameter's scroll bar ("generate per Click: ",
 // "Rechteckgröße:", ...), and the name a screen reader gives the bar: the
 // caption without its blank and colon.
