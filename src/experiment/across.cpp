@@ -4,6 +4,8 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 
+#include "resampling.h"
+
 namespace rechtecke {
 
 std::vector<std::int32_t> BudgetLadder(std::int32_t maxGenerations) {
@@ -44,19 +46,10 @@ void TAreaUnderEcdf::AddProblem(const std::vector<double>& shares, std::uint64_t
   for (const double s : shares) mean += s;
   sum_ += mean / static_cast<double>(n);
   resampled_.resize(kResamples, 0.0);
-  // splitmix64, an index below n from a draw's top 32 bits by multiply-shift.
-  std::uint64_t state = seed;
-  const auto next = [&state] {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  };
+  TSplitMix next{seed};
   for (double& total : resampled_) {
     double resample = 0;
-    for (std::uint64_t i = 0; i < n; ++i) {
-      resample += shares[static_cast<std::size_t>(((next() >> 32) * n) >> 32)];
-    }
+    for (std::uint64_t i = 0; i < n; ++i) resample += shares[next.Below(n)];
     total += resample / static_cast<double>(n);
   }
   ++problems_;
@@ -66,15 +59,10 @@ void TAreaUnderEcdf::AddProblem(const std::vector<double>& shares, std::uint64_t
 std::optional<TAreaUnderEcdf::TArea> TAreaUnderEcdf::Area() const {
   if (problems_ == 0) return std::nullopt;
   const auto p = static_cast<double>(problems_);
-  std::vector<double> means = resampled_;
-  std::sort(means.begin(), means.end());
-  const auto at = [&means](double share) {
-    const auto i =
-        static_cast<std::size_t>(std::ceil(share * static_cast<double>(means.size()))) - 1;
-    return means[std::min(i, means.size() - 1)];
-  };
+  std::vector<double> sums = resampled_;
+  const auto [low, high] = Percentiles95(sums);
   const double area = sum_ / p;
-  return TArea{area, std::min(area, at(0.025) / p), std::max(area, at(0.975) / p)};
+  return TArea{area, std::min(area, low / p), std::max(area, high / p)};
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <map>
 #include <numeric>
 
+#include "resampling.h"
+
 namespace rechtecke {
 
 namespace {
@@ -333,17 +335,6 @@ std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks
 
 namespace {
 
-// splitmix64: a stream of its own, the same on every machine.
-struct TSplitMix {
-  std::uint64_t State;
-  std::uint64_t operator()() {
-    std::uint64_t z = (State += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-};
-
 // The sums of a sample of runs that the ERT and its standard error need.
 struct TErtSums {
   double Spent = 0, SpentSquares = 0, SpentFinished = 0;
@@ -378,7 +369,7 @@ TErtSums Resample(std::span<const double> finished, std::span<const double> unfi
   const std::uint64_t n = finished.size() + unfinished.size();
   TErtSums sums;
   for (std::uint64_t i = 0; i < n; ++i) {
-    const auto pick = static_cast<std::size_t>(((next() >> 32) * n) >> 32);
+    const std::size_t pick = next.Below(n);
     if (pick < finished.size()) {
       sums.Add(finished[pick], true);
     } else {
@@ -386,17 +377,6 @@ TErtSums Resample(std::span<const double> finished, std::span<const double> unfi
     }
   }
   return sums;
-}
-
-// The values at 2.5 % and 97.5 % of the way through sorted values.
-std::pair<double, double> Percentiles95(std::vector<double>& values) {
-  std::sort(values.begin(), values.end());
-  const auto at = [&values](double share) {
-    const auto i =
-        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
-    return values[std::min(i, values.size() - 1)];
-  };
-  return {at(0.025), at(0.975)};
 }
 
 // What the success rate alone bounds: every unfinished run costs the

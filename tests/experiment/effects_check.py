@@ -32,7 +32,7 @@ import sys
 from scipy import stats
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ert_interval_check import MASK, log_se, splitmix, sums, wilson  # noqa: E402
+from ert_interval_check import MASK, ends, log_se, splitmix, studentized, sums, wilson  # noqa: E402
 
 UNFINISHED = 1e15  # above every finished run, for scipy
 
@@ -107,20 +107,8 @@ def ratio_interval(a, b, budget, seed, resamples=1000):
             difference = -math.inf
         else:
             difference = math.log((ra[0] / ra[3]) / (rb[0] / rb[3])) - math.log(ratio)
-        rse = math.hypot(log_se(ra), log_se(rb))
-        if difference == 0:
-            ts.append(0.0)
-        elif rse > 0 and math.isfinite(rse):
-            ts.append(difference / rse)
-        else:
-            ts.append(math.copysign(math.inf, difference))
-    ts.sort()
-
-    def at(share):
-        return ts[min(math.ceil(share * len(ts)) - 1, len(ts) - 1)]
-
-    return (ratio, min(ratio, max(least, ratio * math.exp(-at(0.975) * se))),
-            max(ratio, min(most, ratio * math.exp(-at(0.025) * se))))
+        ts.append(studentized(difference, math.hypot(log_se(ra), log_se(rb))))
+    return (ratio, *ends(ts, ratio, se, least, most))
 
 
 def close(a, b, tolerance):

@@ -75,6 +75,27 @@ def log_se(s):
     return math.sqrt(max(0.0, total) / (n - 1) / n)
 
 
+def studentized(difference, se):
+    """A resample's t: its distance on the log scale over its own standard error."""
+    if difference == 0:
+        return 0.0
+    if se > 0 and math.isfinite(se):
+        return difference / se
+    return math.copysign(math.inf, difference)
+
+
+def ends(ts, estimate, se, least, most):
+    """The interval estimate exp(-t[97.5 %] se) .. estimate exp(-t[2.5 %] se), within
+    least .. most and never without the estimate."""
+    ts = sorted(ts)
+
+    def at(share):
+        return ts[min(math.ceil(share * len(ts)) - 1, len(ts) - 1)]
+
+    return (min(estimate, max(least, estimate * math.exp(-at(0.975) * se))),
+            max(estimate, min(most, estimate * math.exp(-at(0.025) * se))))
+
+
 def interval(finished, unfinished, budget, seed, resamples=1000):
     values = [(g, True) for g in finished] + [(g, False) for g in unfinished]
     sample = sums(values)
@@ -94,20 +115,8 @@ def interval(finished, unfinished, budget, seed, resamples=1000):
         picked = [values[((next(draws) >> 32) * n) >> 32] for _ in range(n)]
         r = sums(picked)
         difference = math.inf if r[3] == 0 else math.log(r[0] / r[3]) - math.log(ert)
-        rse = log_se(r)
-        if difference == 0:
-            ts.append(0.0)
-        elif rse > 0 and math.isfinite(rse):
-            ts.append(difference / rse)
-        else:
-            ts.append(math.copysign(math.inf, difference))
-    ts.sort()
-
-    def at(share):
-        return ts[min(math.ceil(share * len(ts)) - 1, len(ts) - 1)]
-
-    return (min(ert, max(least, ert * math.exp(-at(0.975) * se))),
-            max(ert, min(most, ert * math.exp(-at(0.025) * se))))
+        ts.append(studentized(difference, log_se(r)))
+    return ends(ts, ert, se, least, most)
 
 
 def main():
