@@ -25,7 +25,9 @@ struct TSplitMix {
 
   // An index below n (at most 2^32) from the top 32 bits of a draw, by
   // multiply-shift.
-  std::size_t Below(std::uint64_t n) { return static_cast<std::size_t>((((*this)() >> 32) * n) >> 32); }
+  std::size_t Below(std::uint64_t n) {
+    return static_cast<std::size_t>((((*this)() >> 32) * n) >> 32);
+  }
 };
 
 // The values at 2.5 % and 97.5 % of the way through values, which it sorts.
