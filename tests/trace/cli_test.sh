@@ -46,6 +46,14 @@ done <<'CASES'
 --height --height 60 --size 30
 --png --png
 --png --png x.png --no-draw
+--link --link
+--link --link seed=1&seed=2
+--link --link https://x/rechtecke.html?start&colour=red
+--link --link start&at=1:size=20
+--numbers --link start --numbers 5
+--seed --link start --seed 5
+--runs --link start --runs 2
+--no-draw --link start --no-draw
 CASES
 # (the first word of each case is what the message must name)
 
@@ -97,5 +105,19 @@ done
 "$trace" --numbers 3 --png "$work/ok.png" >/dev/null || fail "--png failed"
 [ -s "$work/ok.png" ] || fail "--png wrote nothing"
 [ "$(find "$work" -maxdepth 1 -name 'ok.png.*' | wc -l)" -eq 0 ] || fail "temporary left behind"
+
+# A page's link makes the search its options make, and with changes during
+# the search the rows follow the changed bars from the generation it names.
+"$trace" --numbers 30 --size 25 --seed 99 --png "$work/opts.png" >"$work/opts.csv" || fail "options trace"
+"$trace" --link "file:///usr/share/rechtecke/rechtecke.html?numbers=30&size=25&seed=99&start" \
+  --png "$work/link.png" >"$work/link.csv" || fail "--link failed"
+cmp -s "$work/opts.csv" "$work/link.csv" || fail "--link rows differ from the options' rows"
+cmp -s "$work/opts.png" "$work/link.png" || fail "--link picture differs from the options' picture"
+"$trace" --link "numbers=30&size=25&seed=99&start&at=20:size=5" >"$work/changed.csv" || fail "--link with at"
+cmp -s <(head -n 20 "$work/opts.csv") <(head -n 20 "$work/changed.csv") ||
+  fail "the rows before the change differ"
+[ "$(sed -n 21p "$work/opts.csv")" = "$(sed -n 21p "$work/changed.csv")" ] &&
+  [ "$(tail -n 1 "$work/opts.csv")" = "$(tail -n 1 "$work/changed.csv")" ] &&
+  fail "a size change during the search changed nothing"
 
 finish "trace cli ($bad bad inputs)"

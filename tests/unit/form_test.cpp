@@ -9,6 +9,8 @@
 #include "experiment/run.h"
 #include "experiment/run_experiment.h"
 #include "form/form_rules.h"
+#include "form/link.h"
+#include "form/recorded_form.h"
 #include "form/scroll_position.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -100,6 +102,117 @@ TEST(FormRules, ABudgetStopsAnEndlessSearchUntilTheNextCreate) {
   rules.DeleteClick();
   EXPECT_FALSE(rules.OverBudget());
   EXPECT_FALSE(rules.Running());
+}
+
+TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
+  const TLink link = ParseLink(
+      "file:///usr/share/rechtecke/rechtecke.html?numbers=30&size=25&variation=12&mutate=2&seed="
+      "12345&start&at=3512:size=20&at=3512:mutate=5&at=4000%3Anumbers%3D7#top");
+  EXPECT_EQ(link.Setting, (TParameters{30, 25, 12, 2}));
+  EXPECT_EQ(link.Seed, 12345u);
+  EXPECT_TRUE(link.Start);
+  EXPECT_EQ(link.Changes, (std::vector<TBarChange>{{3512, 1, 20}, {3512, 3, 5}, {4000, 0, 7}}));
+  EXPECT_EQ(LinkQuery(link),
+            "numbers=30&size=25&variation=12&mutate=2&seed=12345&start&at=3512:size=20&at=3512:"
+            "mutate=5&at=4000:numbers=7");
+  EXPECT_EQ(ParseLink(LinkQuery(link)), link);
+  // No query at all: the start values, the page's own sequence, no search.
+  EXPECT_EQ(ParseLink("file:///tmp/rechtecke.html"), TLink{});
+  EXPECT_EQ(ParseLink(""), TLink{});
+}
+
+TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"seed=1&seed=2", "seed: given twice"},
+      {"start&start", "start: given twice"},
+      {"numbers=20&colour=red", "unknown key 'colour'"},
+      {"start=0", "start: takes no value, got 'start=0'"},
+      {"numbers=010",
+       "numbers: expected an integer from 1 to 100 without leading zeros, got '010'"},
+      {"mutate=51", "mutate: expected an integer from 0 to 50, got '51'"},
+      {"size=-0", "size: expected an integer from 0 to 100, got '-0'"},
+      {"seed=4294967296", "seed: expected an integer from 0 to 4294967295, got '4294967296'"},
+      {"seed=123456789012345678901234567890",
+       "seed: expected an integer from 0 to 4294967295, got '123456789012345678901234…'"},
+      {"numbers", "numbers: expected an integer from 1 to 100, got ''"},
+      {"at=5:size=20", "at: changes during a search need start"},
+      {"start&at=1:size=20", "at generation: expected an integer from 2 to 100000, got '1'"},
+      {"start&at=5size20", "at: expected GENERATION:NAME=VALUE"},
+      {"start&at=5:colour=2",
+       "at: expected a bar (numbers, size, variation or mutate), got "
+       "'colour'"},
+      {"start&at=5:size=101", "at size: expected an integer from 0 to 100, got '101'"},
+      {"start&at=9:size=3&at=5:size=4",
+       "at: changes come in the order of their generations, "
+       "got 5 after 9"},
+  };
+  for (const auto& [address, reason] : cases) {
+    try {
+      ParseLink(address);
+      ADD_FAILURE() << address << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos)
+          << address << ": " << e.what();
+    }
+  }
+}
+
+// A search whose bars move while it runs, recorded as a link and replayed
+// from it in a new form: the same generations, totals and pixels.
+TEST(RecordedForm, ALinkReplaysItsSearchWithTheBarChangesMadeDuringIt) {
+  struct TTotals final : TSearchObserver {
+    std::vector<std::int32_t> Totals;
+    void SearchStarted() override { Totals.clear(); }
+    void GenerationDone(const TGenerationRecord& record) override {
+      Totals.push_back(record.BestTotal);
+    }
+  };
+  TRecordedForm original;
+  TTotals seen;
+  original.Rules().Search().SetObserver(&seen);
+  original.Open(ParseLink("numbers=30&seed=777"));
+  EXPECT_EQ(LinkQuery(original.Link()), "numbers=30&size=30&variation=10&mutate=1&seed=777");
+  original.Create();
+  for (int i = 0; i < 10; ++i) original.Idle();
+  original.Move(3,
+                [](TScrollPosition& bar) { return bar.Apply(TScrollPosition::TAction::kPageAdd); });
+  original.Move(2, [](TScrollPosition& bar) { return bar.DragTo(40); });
+  for (int i = 0; i < 25; ++i) original.Idle();
+  EXPECT_TRUE(original.Move(1, [](TScrollPosition& bar) { return bar.MoveTo(20); }));
+  EXPECT_FALSE(original.Move(1, [](TScrollPosition& bar) { return bar.MoveTo(20); }));
+  while (!original.Idle()) {
+  }
+  original.Rules().Search().SetObserver(nullptr);
+  const TLink link = original.Link();
+  EXPECT_EQ(LinkQuery(link),
+            "numbers=30&size=30&variation=10&mutate=1&seed=777&start&at=12:mutate=6&at=12:"
+            "variation=40&at=37:size=20");
+
+  TRecordedForm replay;
+  TTotals replayed;
+  replay.Rules().Search().SetObserver(&replayed);
+  replay.Open(ParseLink(LinkQuery(link)));
+  while (!replay.Idle()) {
+  }
+  replay.Rules().Search().SetObserver(nullptr);
+  EXPECT_EQ(replayed.Totals, seen.Totals);
+  EXPECT_GT(seen.Totals.size(), 37u);
+  EXPECT_EQ(replay.Link(), link);
+  EXPECT_EQ(replay.Form().Setting(), original.Form().Setting());
+  const auto pixels = [](const TRecordedForm& form) {
+    const TBitmap& picture = form.Form().Picture();
+    return std::vector<TPixel>(picture.Bits(), picture.Bits() + picture.Width() * picture.Height());
+  };
+  EXPECT_EQ(pixels(replay), pixels(original));
+
+  // Bars moved once the search has ended are not part of it; after a delete
+  // the link is the bars and the state the next create starts from.
+  original.Move(0, [](TScrollPosition& bar) { return bar.MoveTo(5); });
+  EXPECT_EQ(original.Link(), link);
+  original.Delete();
+  EXPECT_EQ(LinkQuery(original.Link()),
+            "numbers=5&size=20&variation=40&mutate=6&seed=" +
+                std::to_string(original.Rules().Search().Random().State()));
 }
 
 TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {

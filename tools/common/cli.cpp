@@ -11,11 +11,6 @@ namespace rechtecke {
 
 namespace {
 
-// "from LO to HI"
-std::string RangeText(std::int64_t lo, std::int64_t hi) {
-  return "from " + std::to_string(lo) + " to " + std::to_string(hi);
-}
-
 // A value that is itself an option ("--png --summary") means the value is
 // missing: an error message, or "" when it is fine.
 std::string CheckNotAnOption(const std::string& value) {
@@ -29,12 +24,7 @@ std::string CheckNotAnOption(const std::string& value) {
 
 std::int64_t ParseIntegerIn(const std::string& text, std::int64_t lo, std::int64_t hi) {
   const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
-  if (!value) {
-    // "010" reads as 8 to some parsers and as 10 to others: it is refused.
-    throw std::invalid_argument("expected an integer " + RangeText(lo, hi) +
-                                (HasLeadingZero(text) ? " without leading zeros" : "") + ", got '" +
-                                text + "'");
-  }
+  if (!value) throw std::invalid_argument(IntegerExpected(text, lo, hi));
   return *value;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli.h"
 #include "engine/search.h"
+#include "form/recorded_form.h"
 #include "options.h"
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/output.h"
@@ -54,6 +55,55 @@ bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
   return true;
 }
 
+// Replays a page's link: its one search in the page's form, bar changes
+// included, one row per generation or the summary row. Writes the PNG.
+// Returns false when an interrupt ended the work early.
+bool RunLink(const TTraceOptions& o, TOutput& out) {
+  TRecordedForm form;
+  // Every generation's row as the form makes it.
+  class TRows final : public TSearchObserver {
+   public:
+    TRows(const TRecordedForm& form, TOutput& out, bool write)
+        : form_(form), out_(out), write_(write) {}
+    void SearchStarted() override {}
+    void GenerationDone(const TGenerationRecord& record) override {
+      last_ = record;
+      if (!write_) return;
+      char row[64];
+      const int n = std::snprintf(row, sizeof row, "1,%d,%d,%d\n", form_.Rules().Generations(),
+                                  record.BestIndex, record.BestTotal);
+      out_.Write({row, static_cast<std::size_t>(n)});
+    }
+    const TGenerationRecord& Last() const { return last_; }
+
+   private:
+    const TRecordedForm& form_;
+    TOutput& out_;
+    bool write_;
+    TGenerationRecord last_;
+  } rows(form, out, !o.Summary);
+
+  out.Write(o.Summary ? "run,generations,best_total,seconds\n"
+                      : "run,generation,best_index,best_total\n");
+  const auto start = std::chrono::steady_clock::now();
+  form.Rules().Search().SetObserver(&rows);
+  form.Open(*o.Link);
+  while (!form.Idle()) {
+    if (PendingInterrupt() != 0) return false;
+  }
+  form.Rules().Search().SetObserver(nullptr);
+  if (o.Summary) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    char row[96];
+    const int n = std::snprintf(row, sizeof row, "1,%d,%d,%.6f\n", form.Rules().Generations(),
+                                rows.Last().BestTotal, seconds.count());
+    out.Write({row, static_cast<std::size_t>(n)});
+  }
+  out.Flush();
+  if (o.Png) WritePng(*o.Png, form.Form().Picture());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +123,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     CatchInterrupts();
+    if (options.Link) {
+      if (!RunLink(options, out)) DieBy(PendingInterrupt());
+      return 0;
+    }
     // Stands in for the window: a picture of its own, fixed parameters.
     std::unique_ptr<TBitmap> picture;
     if (options.Draw) picture = std::make_unique<TBitmap>(options.Width, options.Height);

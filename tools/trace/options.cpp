@@ -14,6 +14,7 @@ constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
 // What the options write to, besides TTraceOptions itself.
 struct TExtras {
   std::string Png;
+  std::string Link;
   bool NoDraw = false;
 };
 
@@ -35,6 +36,11 @@ std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, TExtras& x) {
   app->add_flag("--summary", o.Summary, "one row per run instead of one per generation");
   app->add_flag("--no-draw", x.NoDraw, "leave the drawing of the best layout out");
   AddText(*app, "--png", x.Png, "write the last picture as a PNG file")->type_name("FILE");
+  AddText(*app, "--link", x.Link,
+          "replay the page's search of this link (its whole address or its query), bar "
+          "changes included; the link sets what the other search options would",
+          "a link")
+      ->type_name("URL");
   return app;
 }
 
@@ -63,6 +69,22 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
   o.Draw = !x.NoDraw;
   if (app->count("--png") > 0) o.Png = x.Png;
 
+  if (app->count("--link") > 0) {
+    // The link is the whole search: the page's picture, budget and seed.
+    for (const char* option : {"--numbers", "--size", "--variation", "--mutate", "--seed", "--runs",
+                               "--width", "--height", "--max-generations", "--no-draw"}) {
+      if (app->count(option) > 0) {
+        throw std::invalid_argument(std::string(option) +
+                                    ": the link sets the search; leave it out with --link");
+      }
+    }
+    try {
+      o.Link = ParseLink(x.Link);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument(std::string("--link: ") + e.what());
+    }
+    o.Link->Start = true;
+  }
   CheckPictureFits(o.Width, o.Height, o.Parameters.Size, "--size");
   if (o.Png && !o.Draw) {
     throw std::invalid_argument("--png: needs the drawing, which --no-draw leaves out");

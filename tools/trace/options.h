@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/parameters.h"
+#include "form/link.h"
 
 namespace rechtecke {
 
@@ -20,6 +21,8 @@ struct TTraceOptions {
   bool Summary = false;
   bool Draw = true;
   std::optional<std::string> Png;
+  // A page's link: its one search, replayed as the page makes it.
+  std::optional<TLink> Link;
   bool Help = false;
   bool Version = false;
 };

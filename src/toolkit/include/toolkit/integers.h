@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rechtecke {
@@ -33,6 +34,23 @@ std::optional<Int> ParseInteger(std::string_view text, Int lo = std::numeric_lim
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
   return value;
+}
+
+// Why ParseInteger refused text, in the words of every tool's message:
+// "expected an integer from LO to HI[ without leading zeros], got 'TEXT'".
+// Text longer than `shown` characters is quoted cut short, with "…".
+inline std::string IntegerExpected(std::string_view text, std::int64_t lo, std::int64_t hi,
+                                   std::size_t shown = std::string_view::npos) {
+  std::string quoted(text.substr(0, shown));
+  if (text.size() > shown) quoted += "…";
+  std::string message =
+      "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+  // "010" reads as 8 to some parsers and as 10 to others: it is refused.
+  if (HasLeadingZero(text)) message += " without leading zeros";
+  message += ", got '";
+  message += quoted;
+  message += "'";
+  return message;
 }
 
 }  // namespace rechtecke

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/parameters.h"
+
+namespace rechtecke {
+
+// A scroll bar moved while a search ran: bar `Bar` (an index into
+// kParameters) took `Value` before generation `Generation` was made.
+struct TBarChange {
+  std::int32_t Generation = 0;
+  std::int32_t Bar = 0;
+  std::int32_t Value = 0;
+  friend bool operator==(const TBarChange&, const TBarChange&) = default;
+};
+
+// What a link of the page holds: the bars when the search was created (or,
+// without Start, now), the random state its create starts from, whether it
+// is created on opening, and every bar change made during the search. With
+// these the search replays generation for generation and pixel for pixel.
+//
+//   numbers=30&size=25&variation=12&mutate=2&seed=12345&start&at=3512:size=20
+struct TLink {
+  TParameters Setting;
+  std::optional<std::uint32_t> Seed;  // none: the page's own sequence from its start
+  bool Start = false;
+  std::vector<TBarChange> Changes;  // in the order of their generations
+  friend bool operator==(const TLink&, const TLink&) = default;
+};
+
+// The latest generation a change may name: the page's budget.
+inline constexpr std::int32_t kLinkLastGeneration = kDefaultMaxGenerations;
+
+// Reads a link: a whole address (what follows its '?', up to a '#') or only
+// its query. Keys and values may be percent-encoded. Throws
+// std::invalid_argument with a one-line reason for a repeated or unknown
+// key, a value out of its range or in another form than the tools take
+// (a leading zero, a sign), a value given to `start`, a malformed change, or
+// changes out of order or without `start`. Values are quoted cut short to 24
+// characters.
+TLink ParseLink(std::string_view address);
+
+// The query that ParseLink reads back to `link`, without the '?'.
+std::string LinkQuery(const TLink& link);
+
+// The key of a bar in links: its option without the dashes ("numbers").
+std::string_view LinkKey(std::size_t bar);
+
+}  // namespace rechtecke

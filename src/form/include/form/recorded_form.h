@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form/form_rules.h"
+#include "form/link.h"
+#include "form/scroll_position.h"
+#include "toolkit/raster/tbitmap.h"
+
+namespace rechtecke {
+
+// The window as plain values: four scroll positions with the window's steps
+// and start values, the six labels, the status colour and the picture
+// control's own picture.
+class TPlainForm final : public TFormSurface {
+ public:
+  TPlainForm();
+
+  TScrollPosition& Bar(std::size_t i) { return bars_[i]; }
+  const TScrollPosition& Bar(std::size_t i) const { return bars_[i]; }
+  // The four bars' positions as a setting.
+  TParameters Setting() const;
+  TColor StatusColor() const { return statusColor_; }
+  TBitmap& Picture() { return picture_; }
+  const TBitmap& Picture() const { return picture_; }
+
+  // TFormSurface
+  std::int32_t Position(const TParameter& parameter) const override;
+  std::string Caption(TFormLabel label) const override;
+  void SetCaption(TFormLabel label, const std::string& text) override;
+  void SetStatusColor(TColor color) override { statusColor_ = color; }
+  TCanvas& PictureCanvas() override { return picture_.Canvas(); }
+  std::int32_t PictureWidth() const override { return picture_.Width(); }
+  std::int32_t PictureHeight() const override { return picture_.Height(); }
+
+ private:
+  std::array<TScrollPosition, kParameters.size()> bars_;
+  std::array<std::string, 6> captions_;
+  TColor statusColor_ = clWhite;
+  TBitmap picture_{kPictureWidth, kPictureHeight};
+};
+
+// The page's window: a plain form under the window's rules, with the page's
+// budget, that keeps the search it shows as a link. A link opened replays
+// its search, bar changes included, at the generations where they were
+// made; the page and rechtecke-trace --link both run it.
+class TRecordedForm {
+ public:
+  TRecordedForm();
+  TRecordedForm(const TRecordedForm&) = delete;
+  TRecordedForm& operator=(const TRecordedForm&) = delete;
+
+  TPlainForm& Form() { return form_; }
+  const TPlainForm& Form() const { return form_; }
+  TFormRules& Rules() { return rules_; }
+  const TFormRules& Rules() const { return rules_; }
+
+  // The bars at the link's setting, the random source at its seed; with
+  // Start, the search created and its changes waiting for their
+  // generations.
+  void Open(const TLink& link);
+  // A user's move of bar `bar`: `move` changes its position. When it did,
+  // the value label follows, and a running search records the change
+  // before its next generation; changes of an opened link still to come are
+  // dropped, since the user took over. Returns whether the position changed.
+  bool Move(std::size_t bar, const std::function<bool(TScrollPosition&)>& move);
+  // "Rechtecke erstellen" and "Rechtecke löschen".
+  void Create();
+  void Delete();
+  // One idle call: a link's changes due before the next generation, then
+  // the rules' idle call. Returns true when nothing ran.
+  bool Idle();
+
+  // The link of what the form shows: the search since its create, with its
+  // changes so far; with none (at the start, after a delete), the bars and
+  // the random state the next create starts from.
+  TLink Link() const;
+
+ private:
+  void Apply(const TBarChange& change);
+
+  TPlainForm form_;
+  TFormRules rules_{form_};
+  bool shown_ = false;
+  TLink record_;
+  std::vector<TBarChange> pending_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace rechtecke

@@ -1,0 +1,183 @@
+#include "form/link.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "toolkit/integers.h"
+
+namespace rechtecke {
+
+namespace {
+
+// Values and keys are quoted at most this long in a message.
+constexpr std::size_t kShown = 24;
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted += text.substr(0, kShown);
+  if (text.size() > kShown) quoted += "…";
+  quoted += "'";
+  return quoted;
+}
+
+[[noreturn]] void Refuse(std::string_view key, const std::string& reason) {
+  std::string message(key.substr(0, kShown));
+  message += ": ";
+  message += reason;
+  throw std::invalid_argument(message);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Form decoding as a browser's URLSearchParams does it: "%3A" is ':' and '+'
+// a blank; a '%' without two hex digits stands for itself.
+std::string Decoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+               HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The query of an address: after its '?' and before its '#'. Text without a
+// '?' is the query itself unless it reads as an address (holds a '/').
+std::string_view QueryOf(std::string_view address) {
+  if (const auto hash = address.find('#'); hash != std::string_view::npos) {
+    address = address.substr(0, hash);
+  }
+  if (const auto question = address.find('?'); question != std::string_view::npos) {
+    return address.substr(question + 1);
+  }
+  return address.find('/') == std::string_view::npos ? address : std::string_view();
+}
+
+std::int64_t Integer(std::string_view key, std::string_view text, std::int64_t lo,
+                     std::int64_t hi) {
+  const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
+  if (!value) Refuse(key, IntegerExpected(text, lo, hi, kShown));
+  return *value;
+}
+
+// The bar named `key`, or kParameters.size() for none.
+std::size_t BarNamed(std::string_view key) {
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    if (LinkKey(i) == key) return i;
+  }
+  return kParameters.size();
+}
+
+std::int32_t BarValue(std::string_view key, std::size_t bar, std::string_view text) {
+  const TParameter& p = *kParameters[bar].Parameter;
+  return static_cast<std::int32_t>(Integer(key, text, p.Min, p.Max));
+}
+
+// "GENERATION:NAME=VALUE"
+TBarChange Change(std::string_view text) {
+  const auto colon = text.find(':');
+  const auto equals = text.find('=', colon == std::string_view::npos ? 0 : colon);
+  if (colon == std::string_view::npos || equals == std::string_view::npos) {
+    Refuse("at", "expected GENERATION:NAME=VALUE, such as 3512:size=20, got " + Quoted(text));
+  }
+  TBarChange change;
+  change.Generation = static_cast<std::int32_t>(
+      Integer("at generation", text.substr(0, colon), 2, kLinkLastGeneration));
+  const std::string_view name = text.substr(colon + 1, equals - colon - 1);
+  const std::size_t bar = BarNamed(name);
+  if (bar == kParameters.size()) {
+    Refuse("at", "expected a bar (numbers, size, variation or mutate), got " + Quoted(name));
+  }
+  change.Bar = static_cast<std::int32_t>(bar);
+  change.Value =
+      BarValue("at " + std::string(name.substr(0, kShown)), bar, text.substr(equals + 1));
+  return change;
+}
+
+}  // namespace
+
+std::string_view LinkKey(std::size_t bar) {
+  return std::string_view(kParameters[bar].Parameter->Option).substr(2);
+}
+
+TLink ParseLink(std::string_view address) {
+  TLink link;
+  std::vector<std::string> seen;
+  std::string_view query = QueryOf(address);
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view part = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (part.empty()) continue;
+
+    const auto equals = part.find('=');
+    const std::string key = Decoded(part.substr(0, equals));
+    const std::optional<std::string> value = equals == std::string_view::npos
+                                                 ? std::nullopt
+                                                 : std::optional(Decoded(part.substr(equals + 1)));
+    if (key != "at") {
+      for (const std::string& earlier : seen) {
+        if (earlier == key) Refuse(key, "given twice; a link names each key once");
+      }
+      seen.push_back(key);
+    }
+
+    if (const std::size_t bar = BarNamed(key); bar < kParameters.size()) {
+      link.Setting.*kParameters[bar].Value = BarValue(key, bar, value.value_or(""));
+    } else if (key == "seed") {
+      link.Seed = static_cast<std::uint32_t>(
+          Integer(key, value.value_or(""), 0, std::numeric_limits<std::uint32_t>::max()));
+    } else if (key == "start") {
+      if (value) Refuse(key, "takes no value, got 'start=" + Quoted(*value).substr(1));
+      link.Start = true;
+    } else if (key == "at") {
+      const TBarChange change = Change(value.value_or(""));
+      if (!link.Changes.empty() && change.Generation < link.Changes.back().Generation) {
+        Refuse(key, "changes come in the order of their generations, got " +
+                        std::to_string(change.Generation) + " after " +
+                        std::to_string(link.Changes.back().Generation));
+      }
+      link.Changes.push_back(change);
+    } else {
+      throw std::invalid_argument("unknown key " + Quoted(key) +
+                                  "; a link knows numbers, size, variation, mutate, seed, start "
+                                  "and at");
+    }
+  }
+  if (!link.Changes.empty() && !link.Start) {
+    Refuse("at", "changes during a search need start");
+  }
+  return link;
+}
+
+std::string LinkQuery(const TLink& link) {
+  std::string query;
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    if (i > 0) query += '&';
+    query += LinkKey(i);
+    query += '=';
+    query += std::to_string(link.Setting.*kParameters[i].Value);
+  }
+  if (link.Seed) query += "&seed=" + std::to_string(*link.Seed);
+  if (link.Start) query += "&start";
+  for (const TBarChange& change : link.Changes) {
+    query += "&at=" + std::to_string(change.Generation) + ':';
+    query += LinkKey(static_cast<std::size_t>(change.Bar));
+    query += '=' + std::to_string(change.Value);
+  }
+  return query;
+}
+
+}  // namespace rechtecke

@@ -1,0 +1,109 @@
+#include "form/recorded_form.h"
+
+namespace rechtecke {
+
+TPlainForm::TPlainForm() {
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    const TParameter& p = *kParameters[i].Parameter;
+    bars_[i].SetSmallChange(kBarSmallChange);
+    bars_[i].SetLargeChange(kBarLargeChange);
+    bars_[i].SetPageSize(kBarPageSize);
+    bars_[i].SetParams(p.Start, p.Min, p.Max);
+  }
+  captions_[static_cast<std::size_t>(TFormLabel::kLabelReady)] = kStatusReady;
+}
+
+TParameters TPlainForm::Setting() const {
+  TParameters setting;
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    setting.*kParameters[i].Value = bars_[i].Position();
+  }
+  return setting;
+}
+
+std::int32_t TPlainForm::Position(const TParameter& parameter) const {
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    if (kParameters[i].Parameter == &parameter) return bars_[i].Position();
+  }
+  return 0;
+}
+
+std::string TPlainForm::Caption(TFormLabel label) const {
+  return captions_[static_cast<std::size_t>(label)];
+}
+
+void TPlainForm::SetCaption(TFormLabel label, const std::string& text) {
+  captions_[static_cast<std::size_t>(label)] = text;
+}
+
+TRecordedForm::TRecordedForm() {
+  rules_.SetBudget(kLinkLastGeneration);
+  rules_.FormCreate();
+}
+
+void TRecordedForm::Open(const TLink& link) {
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    if (form_.Bar(i).MoveTo(link.Setting.*kParameters[i].Value)) {
+      rules_.ParameterChange(*kParameters[i].Parameter);
+    }
+  }
+  if (link.Seed) rules_.Search().Random() = TRandom(*link.Seed);
+  if (link.Start) {
+    Create();
+    pending_ = link.Changes;
+  }
+}
+
+bool TRecordedForm::Move(std::size_t bar, const std::function<bool(TScrollPosition&)>& move) {
+  if (!move(form_.Bar(bar))) return false;
+  rules_.ParameterChange(*kParameters[bar].Parameter);
+  if (shown_ && rules_.Running()) {
+    pending_.clear();
+    next_ = 0;
+    record_.Changes.push_back({.Generation = rules_.Generations() + 1,
+                               .Bar = static_cast<std::int32_t>(bar),
+                               .Value = form_.Bar(bar).Position()});
+  }
+  return true;
+}
+
+void TRecordedForm::Create() {
+  pending_.clear();
+  next_ = 0;
+  rules_.CreateClick();
+  shown_ = true;
+  record_ = {.Setting = form_.Setting(), .Seed = rules_.StartState(), .Start = true, .Changes = {}};
+}
+
+void TRecordedForm::Delete() {
+  pending_.clear();
+  next_ = 0;
+  rules_.DeleteClick();
+  shown_ = false;
+}
+
+bool TRecordedForm::Idle() {
+  if (rules_.Running()) {
+    while (next_ < pending_.size() && pending_[next_].Generation <= rules_.Generations() + 1) {
+      Apply(pending_[next_++]);
+    }
+  }
+  return rules_.Idle();
+}
+
+void TRecordedForm::Apply(const TBarChange& change) {
+  const auto bar = static_cast<std::size_t>(change.Bar);
+  if (!form_.Bar(bar).MoveTo(change.Value)) return;
+  rules_.ParameterChange(*kParameters[bar].Parameter);
+  record_.Changes.push_back(change);
+}
+
+TLink TRecordedForm::Link() const {
+  if (shown_) return record_;
+  return {.Setting = form_.Setting(),
+          .Seed = rules_.Search().Random().State(),
+          .Start = false,
+          .Changes = {}};
+}
+
+}  // namespace rechtecke
