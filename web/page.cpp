@@ -1,15 +1,22 @@
-// The page's side of the search: the window's rules (TFormRules) on a
-// surface of plain values, the experiment library for repetitions, and a
-// small C interface that the page's script calls. The script only draws,
-// forwards input and schedules; every rule is here or below.
+// The page's side of the search: the window's rules on a recorded form of
+// plain values (TRecordedForm), the experiment library for repetitions, and
+// the typed interface (embind) that the page's scripts call, in the
+// search's workers and on the page. Everything crosses by name: objects with
+// named fields, an enumeration, typed arrays of numbers. The scripts only
+// draw, forward input and schedule; every rule is here or below.
 
+#include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/val.h>
 
-#include <array>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/parameters.h"
@@ -20,49 +27,43 @@
 #include "experiment/run.h"
 #include "form/form_rules.h"
 #include "form/history.h"
+#include "form/link.h"
+#include "form/recorded_form.h"
 #include "form/scroll_position.h"
 #include "toolkit/raster/tbitmap.h"
-#include "toolkit/raster/tcanvas.h"
 
 using namespace rechtecke;
+using emscripten::val;
 
 namespace {
 
 constexpr std::int32_t kReached = DoneThreshold;  // the repetitions' target
 
-// The window as plain values: four scroll positions, six labels, the status
-// colour and the picture control's own picture.
-class TPage final : public TFormSurface, private TSearchObserver {
+// The page's window: the recorded form, the curve and the improvements of
+// its search, and its picture as the canvas takes it.
+class TPage final : private TSearchObserver {
  public:
-  TPage() {
-    for (std::size_t i = 0; i < kParameters.size(); ++i) {
-      const TParameter& p = *kParameters[i].Parameter;
-      bars_[i].SetSmallChange(kBarSmallChange);
-      bars_[i].SetLargeChange(kBarLargeChange);
-      bars_[i].SetPageSize(kBarPageSize);
-      bars_[i].SetParams(p.Start, p.Min, p.Max);
-    }
-    captions_[Index(TFormLabel::kLabelReady)] = kStatusReady;
-    rules_.SetBudget(kDefaultMaxGenerations);
-    rules_.Search().SetObserver(this);
-    rules_.FormCreate();
-  }
+  TPage() { form_.Rules().Search().SetObserver(this); }
   TPage(const TPage&) = delete;
   TPage& operator=(const TPage&) = delete;
-  ~TPage() override { rules_.Search().SetObserver(nullptr); }
+  ~TPage() override { form_.Rules().Search().SetObserver(nullptr); }
 
-  TFormRules& Rules() { return rules_; }
-  TScrollPosition& Bar(std::int32_t i) { return bars_[static_cast<std::size_t>(i)]; }
-  const std::string& Text(TFormLabel label) const { return captions_[Index(label)]; }
-  bool StatusRed() const { return statusColor_ == clRed; }
+  TRecordedForm& Form() { return form_; }
+  const TFormRules& Rules() const { return form_.Rules(); }
+  const TScrollPosition& Bar(std::int32_t i) const {
+    return form_.Form().Bar(static_cast<std::size_t>(i));
+  }
+  std::string Text(TFormLabel label) const { return form_.Form().Caption(label); }
+  bool StatusRed() const { return form_.Form().StatusColor() == clRed; }
   const THistory& Curve() const { return curve_; }
 
-  // The picture as the canvas takes it: RGBA bytes, made anew only when the
-  // picture changed since the last call.
+  // The picture as the canvas takes it: RGBA bytes, or nullptr when it has
+  // not changed since the last call.
   const std::uint8_t* Rgba() {
-    if (picture_.Stamp() == shown_) return rgba_.data();
-    shown_ = picture_.Stamp();
-    const TPixel* pixel = static_cast<const TBitmap&>(picture_).Bits();
+    const TBitmap& picture = form_.Form().Picture();
+    if (picture.Stamp() == shown_) return nullptr;
+    shown_ = picture.Stamp();
+    const TPixel* pixel = picture.Bits();
     for (std::size_t i = 0; i < rgba_.size(); i += 4, ++pixel) {
       rgba_[i] = static_cast<std::uint8_t>(*pixel >> 16);
       rgba_[i + 1] = static_cast<std::uint8_t>(*pixel >> 8);
@@ -84,25 +85,7 @@ class TPage final : public TFormSurface, private TSearchObserver {
     return HistoryCsv({run});
   }
 
-  // TFormSurface
-  std::int32_t Position(const TParameter& parameter) const override {
-    for (std::size_t i = 0; i < kParameters.size(); ++i) {
-      if (kParameters[i].Parameter == &parameter) return bars_[i].Position();
-    }
-    return 0;
-  }
-  std::string Caption(TFormLabel label) const override { return Text(label); }
-  void SetCaption(TFormLabel label, const std::string& text) override {
-    captions_[Index(label)] = text;
-  }
-  void SetStatusColor(TColor color) override { statusColor_ = color; }
-  TCanvas& PictureCanvas() override { return picture_.Canvas(); }
-  std::int32_t PictureWidth() const override { return picture_.Width(); }
-  std::int32_t PictureHeight() const override { return picture_.Height(); }
-
  private:
-  static std::size_t Index(TFormLabel label) { return static_cast<std::size_t>(label); }
-
   // TSearchObserver
   void SearchStarted() override {
     curve_.Clear();
@@ -110,273 +93,371 @@ class TPage final : public TFormSurface, private TSearchObserver {
   }
   void GenerationDone(const TGenerationRecord& record) override {
     // The rules count the generation before it is made.
-    const std::int32_t generation = rules_.Generations();
+    const std::int32_t generation = form_.Rules().Generations();
     curve_.Add(generation, record.BestTotal);
     Improve(improvements_, generation, record.BestTotal);
   }
 
-  std::array<TScrollPosition, kParameters.size()> bars_;
-  std::array<std::string, 6> captions_;
-  TColor statusColor_ = clWhite;
-  TBitmap picture_{kPictureWidth, kPictureHeight};
+  TRecordedForm form_;
   std::vector<std::uint8_t> rgba_ =
       std::vector<std::uint8_t>(static_cast<std::size_t>(kPictureWidth * kPictureHeight) * 4);
   TBitmapStamp shown_{};
   THistory curve_;
   std::vector<THistoryPoint> improvements_;
-  TFormRules rules_{*this};
 };
 
-// K runs of one setting, as rechtecke-experiment makes them with --repeat K
-// and --seed, made a slice at a time.
-class TRepetitions {
+// What a user does to a scroll bar: the position rules' actions, a drag of
+// the thumb to a place, or a position set at once (assistive technology).
+enum class TBarInput { kStepSub, kStepAdd, kPageSub, kPageAdd, kToMin, kToMax, kDrag, kSet };
+
+// A typed array of its own, not a view into the module's memory.
+template <typename T>
+val Copied(const std::vector<T>& values) {
+  const char* type = std::is_same_v<T, double> ? "Float64Array" : "Int32Array";
+  return val::global(type).new_(emscripten::typed_memory_view(values.size(), values.data()));
+}
+
+val Optional(const std::optional<double>& value) {
+  return value ? val(*value) : val::null();
+}
+
+TSetting SettingOf(const val& setting) {
+  return {.Numbers = setting["numbers"].as<std::int32_t>(),
+          .Size = setting["size"].as<std::int32_t>(),
+          .Variation = setting["variation"].as<std::int32_t>(),
+          .Mutate = setting["mutate"].as<std::int32_t>()};
+}
+
+TExperiment ExperimentOf(const val& setting, std::int32_t repeat, double seed, TShard shard = {}) {
+  const TSetting s = SettingOf(setting);
+  TExperiment e;
+  e.Numbers = {s.Numbers};
+  e.Sizes = {s.Size};
+  e.Variations = {s.Variation};
+  e.Mutates = {s.Mutate};
+  e.Repeat = repeat;
+  e.Seed = static_cast<std::uint32_t>(seed);
+  e.Shard = shard;
+  return e;
+}
+
+// A run as it crosses from a worker to the page.
+val RunValue(const TRunResult& run) {
+  std::vector<std::int32_t> history;
+  history.reserve(run.History.size() * 2);
+  for (const THistoryPoint& p : run.History) {
+    history.push_back(p.Generation);
+    history.push_back(p.BestTotal);
+  }
+  val v = val::object();
+  v.set("run", static_cast<double>(run.Run));
+  v.set("generations", run.Generations);
+  v.set("bestTotal", run.BestTotal);
+  v.set("finished", run.Finished);
+  v.set("microseconds", static_cast<double>(run.Microseconds));
+  v.set("history", Copied(history));
+  return v;
+}
+
+TRunResult RunOf(const val& v) {
+  TRunResult run;
+  run.Run = static_cast<std::int64_t>(v["run"].as<double>());
+  run.Generations = v["generations"].as<std::int32_t>();
+  run.BestTotal = v["bestTotal"].as<std::int32_t>();
+  run.Finished = v["finished"].as<bool>();
+  run.Microseconds = static_cast<std::int64_t>(v["microseconds"].as<double>());
+  const std::vector<std::int32_t> history =
+      emscripten::convertJSArrayToNumberVector<std::int32_t>(v["history"]);
+  for (std::size_t i = 0; i + 1 < history.size(); i += 2) {
+    run.History.push_back({history[i], history[i + 1]});
+  }
+  return run;
+}
+
+// A shard of K runs of one setting, as rechtecke-experiment --repeat K
+// --seed X --shard I/N makes them, a slice at a time: what one worker makes.
+class TRepetitionShard {
  public:
-  TRepetitions(const TSetting& setting, std::int32_t repeat, std::uint32_t seed)
-      : experiment_(Experiment(setting, repeat, seed)), runs_(experiment_) {}
+  TRepetitionShard(val setting, std::int32_t repeat, double seed, std::int32_t index,
+                   std::int32_t count)
+      : experiment_(
+            ExperimentOf(setting, repeat, seed,
+                         {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(count)})),
+        runs_(experiment_) {}
 
   // Generation steps until `milliseconds` have passed; true when all runs
-  // are made.
+  // of the shard are made.
   bool Advance(double milliseconds) {
     const double end = emscripten_get_now() + milliseconds;
     constexpr std::int32_t kSlice = 64;
     while (!runs_.Done() && emscripten_get_now() < end) runs_.Advance(kSlice);
     return runs_.Done();
   }
-  std::int32_t Made() const { return static_cast<std::int32_t>(runs_.Runs().size()); }
-
-  // summary.csv of the runs made, and the runtime distribution to the target.
-  std::string Summary() const { return SummaryCsv(experiment_, runs_.Runs()); }
-  std::vector<TEcdf::TStep> Ecdf() const {
-    const std::vector<TEcdf> curves = RuntimeDistributions(experiment_, runs_.Runs(), {kReached});
-    return curves.empty() ? std::vector<TEcdf::TStep>{} : curves.front().Steps;
-  }
-  // The finished runs in IOHprofiler's format, as the experiment tool
-  // exports them; nothing before every run is made.
-  std::string IohProfiler() const {
-    return runs_.Done() ? IohProfilerZip(experiment_, runs_.Runs(), RECHTECKE_VERSION)
-                        : std::string();
+  // The runs made since the last call.
+  val TakeRuns() {
+    val runs = val::array();
+    for (; taken_ < runs_.Runs().size(); ++taken_) {
+      runs.call<void>("push", RunValue(runs_.Runs()[taken_]));
+    }
+    return runs;
   }
 
  private:
-  static TExperiment Experiment(const TSetting& setting, std::int32_t repeat, std::uint32_t seed) {
-    TExperiment e;
-    e.Numbers = {setting.Numbers};
-    e.Sizes = {setting.Size};
-    e.Variations = {setting.Variation};
-    e.Mutates = {setting.Mutate};
-    e.Repeat = repeat;
-    e.Seed = seed;
-    return e;
-  }
-
   const TExperiment experiment_;
   TSlicedRuns runs_;
+  std::size_t taken_ = 0;
 };
 
-std::unique_ptr<TPage> page;
-std::unique_ptr<TRepetitions> repetitions;
-std::string text;                   // the last string handed to the script
-std::vector<std::int32_t> numbers;  // the last array handed to the script
-std::vector<double> shares;
-std::string archive;  // the last zip handed to the script
+// The runs of every shard, gathered on the page, in run order: the summary,
+// the runtime distribution and the export of the experiment tool.
+class TRepetitionResults {
+ public:
+  TRepetitionResults(val setting, std::int32_t repeat, double seed)
+      : experiment_(ExperimentOf(setting, repeat, seed)) {}
 
-const TParameter& ParameterAt(std::int32_t i) {
-  return *kParameters[static_cast<std::size_t>(i)].Parameter;
-}
+  void Add(val run) {
+    TRunResult r = RunOf(run);
+    const auto at = std::lower_bound(runs_.begin(), runs_.end(), r.Run,
+                                     [](const TRunResult& a, std::int64_t n) { return a.Run < n; });
+    runs_.insert(at, std::move(r));
+  }
+  std::int32_t Made() const { return static_cast<std::int32_t>(runs_.size()); }
 
-const char* Hand(std::string value) {
-  text = std::move(value);
-  return text.c_str();
-}
+  // summary.csv's figures of the runs made; null where its cell is empty.
+  val Summary() const {
+    const TSettingSummary s = SettingSummaries(experiment_, runs_).front();
+    const auto interval = [](const std::optional<TInterval>& i, bool high) {
+      return i ? val(high ? i->High : i->Low) : val::null();
+    };
+    val v = val::object();
+    v.set("runs", static_cast<double>(s.Runs));
+    v.set("finished", static_cast<double>(s.Finished));
+    v.set("successRate", s.Success ? val(s.Success->Rate) : val::null());
+    v.set("successLow", s.Success ? val(s.Success->Low) : val::null());
+    v.set("successHigh", s.Success ? val(s.Success->High) : val::null());
+    v.set("ert", Optional(s.Ert));
+    v.set("ertLow", interval(s.ErtInterval, false));
+    v.set("ertHigh", interval(s.ErtInterval, true));
+    v.set("medianAll", Optional(s.GenerationsAllMedian));
+    v.set("medianAllLow", interval(s.GenerationsAllInterval, false));
+    v.set("medianAllHigh", interval(s.GenerationsAllInterval, true));
+    return v;
+  }
+  // The runtime distribution to the target as a step curve from generation
+  // 1 to the decade past its last step: {generations, shares}.
+  val Ecdf() const {
+    const std::vector<TEcdf> curves = RuntimeDistributions(experiment_, runs_, {kReached});
+    std::vector<double> x{1}, y{0};
+    double last = 10;
+    if (!curves.empty()) {
+      for (const TEcdf::TStep& step : curves.front().Steps) {
+        x.push_back(step.Generation);
+        y.push_back(y.back());
+        x.push_back(step.Generation);
+        y.push_back(step.Share);
+        last = std::max(last, static_cast<double>(step.Generation));
+      }
+    }
+    x.push_back(std::pow(10.0, std::ceil(std::log10(last))));
+    y.push_back(y.back());
+    val v = val::object();
+    v.set("generations", Copied(x));
+    v.set("shares", Copied(y));
+    return v;
+  }
+  // The runs in IOHprofiler's format, as the experiment tool exports them.
+  val IohProfiler() const {
+    const std::string zip = IohProfilerZip(experiment_, runs_, RECHTECKE_VERSION);
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(zip.size(),
+                                            reinterpret_cast<const std::uint8_t*>(zip.data())));
+  }
 
-}  // namespace
+ private:
+  const TExperiment experiment_;
+  std::vector<TRunResult> runs_;
+};
 
-extern "C" {
+std::unique_ptr<TPage> page = std::make_unique<TPage>();
 
-// Starts the page as the window starts. A seed below 0 leaves the random
-// source at its start, state 0; any other starts it there.
-EMSCRIPTEN_KEEPALIVE void rk_init(double seed) {
+// Starts the page as the window starts and opens the link `address` (the
+// page's query). Returns "" or why the link was refused; a refused link
+// leaves the page at its start.
+std::string Open(const std::string& address) {
   page = std::make_unique<TPage>();
-  if (seed >= 0) page->Rules().Search().Random() = TRandom(static_cast<std::uint32_t>(seed));
-}
-
-// The window's fixed texts, by number: buttons, captions, names.
-EMSCRIPTEN_KEEPALIVE const char* rk_text(std::int32_t which) {
-  switch (which) {
-    case 0:
-      return kCreateCaption;
-    case 1:
-      return kDeleteCaption;
-    case 2:
-      return kAreaCaption;
-    case 3:
-      return kPictureName;
-    case 4:
-      return kPictureDescription;
-    case 5:
-      return kAreaName;
-    case 6:
-      return kStatusName;
-    default:
-      break;
+  try {
+    page->Form().Open(ParseLink(address));
+  } catch (const std::invalid_argument& e) {
+    page = std::make_unique<TPage>();
+    return e.what();
   }
-  if (which >= 10 && which < 14) return ParameterCaption(ParameterAt(which - 10));
-  if (which >= 20 && which < 24) return Hand(ParameterName(ParameterAt(which - 20)));
-  return "";
+  return {};
 }
 
-// The scroll bars, numbered as the parameters: N, S, V, M.
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_bar(std::int32_t bar, std::int32_t what) {
-  const TScrollPosition& b = page->Bar(bar);
-  switch (what) {
-    case 0:
-      return b.Position();
-    case 1:
-      return b.Min();
-    case 2:
-      return b.Max();
-    case 3:
-      return b.ThumbPlace();
-    default:
-      return b.LastThumbPlace();
+// The link of what the page shows, as a query without its '?'.
+std::string Link() {
+  return LinkQuery(page->Form().Link());
+}
+
+// The window's fixed texts, the picture's size, the target, and the bars'
+// keys, captions, names and ranges.
+val Texts() {
+  val v = val::object();
+  v.set("create", std::string(kCreateCaption));
+  v.set("remove", std::string(kDeleteCaption));
+  v.set("area", std::string(kAreaCaption));
+  v.set("pictureName", std::string(kPictureName));
+  v.set("pictureDescription", std::string(kPictureDescription));
+  v.set("areaName", std::string(kAreaName));
+  v.set("statusName", std::string(kStatusName));
+  v.set("ready", std::string(kStatusReady));
+  v.set("target", kReached);
+  v.set("width", kPictureWidth);
+  v.set("height", kPictureHeight);
+  val bars = val::array();
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    const TParameter& p = *kParameters[i].Parameter;
+    val bar = val::object();
+    bar.set("key", std::string(LinkKey(i)));
+    bar.set("caption", std::string(ParameterCaption(p)));
+    bar.set("name", ParameterName(p));
+    bar.set("min", p.Min);
+    bar.set("max", p.Max);
+    bars.call<void>("push", bar);
   }
+  v.set("bars", bars);
+  return v;
 }
 
-// A user's action on a bar: 0..5 as TScrollPosition::TAction, 6 a drag of
-// the thumb to `value`, 7 a position set to `value` (assistive technology, a
-// link). Returns whether the position changed; only then does the value label
-// follow.
-EMSCRIPTEN_KEEPALIVE int rk_scroll(std::int32_t bar, std::int32_t action, std::int32_t value) {
-  TScrollPosition& b = page->Bar(bar);
-  bool changed = false;
-  if (action >= 0 && action <= 5) {
-    changed = b.Apply(static_cast<TScrollPosition::TAction>(action));
-  } else if (action == 6) {
-    changed = b.DragTo(value);
-  } else {
-    changed = b.MoveTo(value);
-  }
-  if (changed) page->Rules().ParameterChange(ParameterAt(bar));
-  return changed ? 1 : 0;
+// A user's input on a bar; whether its position changed.
+bool Scroll(std::int32_t bar, TBarInput input, std::int32_t value) {
+  return page->Form().Move(static_cast<std::size_t>(bar), [&](TScrollPosition& b) {
+    switch (input) {
+      case TBarInput::kDrag:
+        return b.DragTo(value);
+      case TBarInput::kSet:
+        return b.MoveTo(value);
+      default:
+        return b.Apply(static_cast<TScrollPosition::TAction>(input));
+    }
+  });
 }
 
-EMSCRIPTEN_KEEPALIVE void rk_create() {
-  page->Rules().CreateClick();
-}
-EMSCRIPTEN_KEEPALIVE void rk_delete() {
-  page->Rules().DeleteClick();
-}
-
-// Idle time for one animation frame: generations until the search rests or
-// `milliseconds` have passed. Returns the generations made.
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_frame(double milliseconds) {
+// Idle time: generations until the search rests or `milliseconds` have
+// passed. Returns the generations made.
+std::int32_t Idle(double milliseconds) {
   const double end = emscripten_get_now() + milliseconds;
   std::int32_t made = 0;
-  // Idle calls until one makes nothing (the search rests) or time is up.
-  while (!page->Rules().Idle()) {
+  while (!page->Form().Idle()) {
     ++made;
     if (emscripten_get_now() >= end) break;
   }
   return made;
 }
 
-EMSCRIPTEN_KEEPALIVE int rk_running() {
-  return page->Rules().Running() ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE int rk_over_budget() {
-  return page->Rules().OverBudget() ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_budget() {
-  return page->Rules().Budget();
-}
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_generations() {
-  return page->Rules().Generations();
-}
-EMSCRIPTEN_KEEPALIVE double rk_start_state() {
-  return page->Rules().StartState();
-}
-EMSCRIPTEN_KEEPALIVE double rk_random_state() {
-  return page->Rules().Search().Random().State();
-}
-
-// A label's text (0..5 as TFormLabel) and whether the status is red.
-EMSCRIPTEN_KEEPALIVE const char* rk_caption(std::int32_t label) {
-  return page->Text(static_cast<TFormLabel>(label)).c_str();
-}
-EMSCRIPTEN_KEEPALIVE int rk_status_red() {
-  return page->StatusRed() ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_width() {
-  return kPictureWidth;
-}
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_height() {
-  return kPictureHeight;
-}
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* rk_pixels() {
-  return page->Rgba();
+// What the page shows besides the picture: the bars with their labels, the
+// total, the status, the search's place and its link.
+val State() {
+  const TFormRules& rules = page->Rules();
+  val bars = val::array();
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(kParameters.size()); ++i) {
+    const TScrollPosition& b = page->Bar(i);
+    val bar = val::object();
+    bar.set("position", b.Position());
+    bar.set("min", b.Min());
+    bar.set("max", b.Max());
+    bar.set("thumb", b.ThumbPlace());
+    bar.set("lastThumb", b.LastThumbPlace());
+    bar.set("label", page->Text(static_cast<TFormLabel>(i)));
+    bars.call<void>("push", bar);
+  }
+  val v = val::object();
+  v.set("bars", bars);
+  v.set("area", page->Text(TFormLabel::kLabelArea));
+  v.set("ready", page->Text(TFormLabel::kLabelReady));
+  v.set("red", page->StatusRed());
+  v.set("running", rules.Running());
+  v.set("overBudget", rules.OverBudget());
+  v.set("budget", rules.Budget());
+  v.set("generations", rules.Generations());
+  v.set("startState", static_cast<double>(rules.StartState()));
+  v.set("randomState", static_cast<double>(rules.Search().Random().State()));
+  v.set("link", Link());
+  return v;
 }
 
-// At most `count` points of the best total by generation, as pairs.
-EMSCRIPTEN_KEEPALIVE const std::int32_t* rk_curve(std::int32_t count) {
-  numbers.clear();
+// The picture's RGBA bytes, a copy of its own; null when the picture has
+// not changed since the last call.
+val Pixels() {
+  const std::uint8_t* rgba = page->Rgba();
+  if (rgba == nullptr) return val::null();
+  return val::global("Uint8ClampedArray")
+      .new_(emscripten::typed_memory_view(
+          static_cast<std::size_t>(kPictureWidth * kPictureHeight) * 4, rgba));
+}
+
+// At most `count` points of the best total by generation.
+val Curve(std::int32_t count) {
+  std::vector<std::int32_t> generations, totals;
   if (!page->Curve().Points().empty()) {
     for (const THistory::TPoint& p : page->Curve().Sample(static_cast<std::size_t>(count))) {
-      numbers.push_back(p.Generation);
-      numbers.push_back(p.BestTotal);
+      generations.push_back(p.Generation);
+      totals.push_back(p.BestTotal);
     }
   }
-  return numbers.data();
-}
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_count() {
-  return static_cast<std::int32_t>(numbers.size());
-}
-
-EMSCRIPTEN_KEEPALIVE const char* rk_history_csv() {
-  return Hand(page->HistoryText());
+  val v = val::object();
+  v.set("generations", Copied(generations));
+  v.set("totals", Copied(totals));
+  return v;
 }
 
-// Repetitions of the bars' current setting.
-EMSCRIPTEN_KEEPALIVE void rk_repeat_start(std::int32_t repeat, double seed) {
-  const TSetting setting{.Numbers = page->Position(kNumbers),
-                         .Size = page->Position(kSize),
-                         .Variation = page->Position(kVariation),
-                         .Mutate = page->Position(kMutate)};
-  repetitions = std::make_unique<TRepetitions>(setting, repeat, static_cast<std::uint32_t>(seed));
+bool Running() {
+  return page->Rules().Running();
 }
-EMSCRIPTEN_KEEPALIVE void rk_repeat_stop() {
-  repetitions.reset();
+void Create() {
+  page->Form().Create();
 }
-EMSCRIPTEN_KEEPALIVE int rk_repeat_advance(double milliseconds) {
-  return repetitions && repetitions->Advance(milliseconds) ? 1 : 0;
+void Remove() {
+  page->Form().Delete();
 }
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_repeat_made() {
-  return repetitions ? repetitions->Made() : 0;
-}
-EMSCRIPTEN_KEEPALIVE const char* rk_repeat_summary() {
-  return Hand(repetitions ? repetitions->Summary() : std::string());
-}
-// The runtime distribution to 100 as (generation, share) pairs.
-EMSCRIPTEN_KEEPALIVE const double* rk_repeat_ecdf() {
-  shares.clear();
-  if (repetitions) {
-    for (const TEcdf::TStep& step : repetitions->Ecdf()) {
-      shares.push_back(step.Generation);
-      shares.push_back(step.Share);
-    }
-  }
-  return shares.data();
-}
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_repeat_ecdf_count() {
-  return static_cast<std::int32_t>(shares.size());
-}
-// The finished repetitions as IOHprofiler's zip: its bytes, then its size.
-EMSCRIPTEN_KEEPALIVE const char* rk_repeat_iohprofiler() {
-  archive = repetitions ? repetitions->IohProfiler() : std::string();
-  return archive.data();
-}
-EMSCRIPTEN_KEEPALIVE std::int32_t rk_repeat_iohprofiler_size() {
-  return static_cast<std::int32_t>(archive.size());
+std::string HistoryCsvText() {
+  return page->HistoryText();
 }
 
-}  // extern "C"
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(rechtecke) {
+  using namespace emscripten;
+  enum_<TBarInput>("BarInput")
+      .value("stepSub", TBarInput::kStepSub)
+      .value("stepAdd", TBarInput::kStepAdd)
+      .value("pageSub", TBarInput::kPageSub)
+      .value("pageAdd", TBarInput::kPageAdd)
+      .value("toMin", TBarInput::kToMin)
+      .value("toMax", TBarInput::kToMax)
+      .value("drag", TBarInput::kDrag)
+      .value("set", TBarInput::kSet);
+  function("open", &Open);
+  function("link", &Link);
+  function("texts", &Texts);
+  function("scroll", &Scroll);
+  function("create", &Create);
+  function("remove", &Remove);
+  function("idle", &Idle);
+  function("running", &Running);
+  function("state", &State);
+  function("pixels", &Pixels);
+  function("curve", &Curve);
+  function("historyCsv", &HistoryCsvText);
+  class_<TRepetitionShard>("RepetitionShard")
+      .constructor<val, std::int32_t, double, std::int32_t, std::int32_t>()
+      .function("advance", &TRepetitionShard::Advance)
+      .function("takeRuns", &TRepetitionShard::TakeRuns);
+  class_<TRepetitionResults>("RepetitionResults")
+      .constructor<val, std::int32_t, double>()
+      .function("add", &TRepetitionResults::Add)
+      .function("made", &TRepetitionResults::Made)
+      .function("summary", &TRepetitionResults::Summary)
+      .function("ecdf", &TRepetitionResults::Ecdf)
+      .function("iohProfiler", &TRepetitionResults::IohProfiler);
+}

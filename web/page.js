@@ -1,54 +1,78 @@
-// The page's script: it draws what the module says, forwards the user's
-// input to it and schedules its idle time. Every rule of the search, the
-// window, the scroll bars and the statistics is in the module (the same C++
-// as the desktop program's).
+// The page's script: it draws what the search's host posts, forwards the
+// user's input to it and asks for frames when the page can draw one. Every
+// rule of the search, the window, the scroll bars, the links and the
+// statistics is in the module (the same C++ as the desktop program's); the
+// search runs in a Web Worker, so that it goes on in a hidden tab and the
+// page stays free for drawing and input.
 'use strict';
 
 (async () => {
   const m = await RechteckeModule();
   const $ = (id) => document.getElementById(id);
-  const text = (ptr) => m.UTF8ToString(ptr);
-
-  // Numbers as the module's labels and scroll bars know them.
-  const LABEL = { area: 4, ready: 5 };
-  const ACTION = { stepSub: 0, stepAdd: 1, pageSub: 2, pageAdd: 3, toMin: 4, toMax: 5, drag: 6, set: 7 };
-  const BAR = { position: 0, min: 1, max: 2, thumb: 3, lastThumb: 4 };
-  const PARAMS = ['numbers', 'size', 'variation', 'mutate'];
-  // Generations per animation frame: as many as fit in this many
-  // milliseconds, shared with the repetitions while they run; the rest of a
-  // 60 Hz frame is left for drawing and input.
-  const FRAME_MS = 12;
-
-  // --- The link: parameters, seed, start --------------------------------
-  const query = new URLSearchParams(location.search);
+  const texts = m.texts();
+  const { width, height } = texts;
+  const german = (v, digits = 0) => v.toLocaleString('de-DE', { maximumFractionDigits: digits });
   const notices = [];
-  // A decimal integer in range, else null with a notice.
-  function linkInteger(name, min, max) {
-    if (!query.has(name)) return null;
-    const raw = query.get(name);
-    const value = /^(0|[1-9][0-9]*)$/.test(raw) ? Number(raw) : NaN;
-    if (!(value >= min && value <= max)) {
-      notices.push(`Link: ${name}=${raw} ist keine ganze Zahl von ${min} bis ${max}; nicht übernommen.`);
-      return null;
-    }
-    return value;
-  }
-  const seed = linkInteger('seed', 0, 4294967295);
-  m._rk_init(seed === null ? -1 : seed);
 
-  // --- Texts from the module --------------------------------------------
-  $('create').textContent = text(m._rk_text(0));
-  $('delete').textContent = text(m._rk_text(1));
+  // --- Hosts: the search in a worker, or on the page --------------------------
+  let workerUrl = null;
+  // A host in a worker made from the page's own module and host scripts;
+  // null where the browser starts none (some forbid workers from a file).
+  function startWorker(onMessage) {
+    return new Promise((resolve) => {
+      let worker;
+      try {
+        workerUrl ??= URL.createObjectURL(new Blob(
+          [$('module').textContent, '\n', $('host').textContent, '\nrechteckeWorkerMain();\n'],
+          { type: 'text/javascript' }));
+        worker = new Worker(workerUrl);
+      } catch {
+        resolve(null);
+        return;
+      }
+      worker.onerror = (event) => {
+        event.preventDefault();
+        worker.terminate();
+        resolve(null);
+      };
+      worker.onmessage = (event) => {
+        if (event.data.type !== 'ready') return;
+        worker.onerror = null;
+        worker.onmessage = (e) => onMessage(e.data);
+        resolve({ send: (message) => worker.postMessage(message), stop: () => worker.terminate() });
+      };
+    });
+  }
+  // The host on the page itself, with the same messages: slices of time
+  // between the page's own work.
+  function pageHost(onMessage) {
+    const handle = rechteckeHost(m, (message) => queueMicrotask(() => onMessage(message)));
+    return { send: (message) => queueMicrotask(() => handle(message)), stop: () => handle({ type: 'stop' }) };
+  }
+
+  let search = await startWorker(onHost);
+  const workers = search !== null;
+  if (!workers) {
+    search = pageHost(onHost);
+    notices.push('Dieser Browser startet hier keinen Web Worker: die Suche läuft in Zeitscheiben auf der Seite ' +
+      'und hält an, solange der Tab verborgen ist.');
+  }
+
+  // --- Texts from the module ----------------------------------------------------
+  $('create').textContent = texts.create;
+  $('delete').textContent = texts.remove;
   document.querySelectorAll('[data-caption]').forEach((el) => {
-    el.textContent = text(m._rk_text(Number(el.dataset.caption)));
+    const which = el.dataset.caption;
+    el.textContent = which === 'area' ? texts.area : texts.bars[Number(which)].caption;
   });
   const picture = $('picture');
-  picture.setAttribute('aria-label', text(m._rk_text(3)));
-  picture.setAttribute('aria-description', text(m._rk_text(4)));
-  $('area').setAttribute('aria-label', text(m._rk_text(5)));
-  $('ready').setAttribute('aria-label', text(m._rk_text(6)));
+  picture.setAttribute('aria-label', texts.pictureName);
+  picture.setAttribute('aria-description', texts.pictureDescription);
+  $('area').setAttribute('aria-label', texts.areaName);
+  $('ready').setAttribute('aria-label', texts.statusName);
 
-  // --- Scroll bars --------------------------------------------------------
+  // --- Scroll bars ---------------------------------------------------------------
+  let state = null;  // the host's latest state
   const bars = [...document.querySelectorAll('.bar')].map((el) => {
     const index = Number(el.dataset.bar);
     el.innerHTML = '<div class="arrow sub" aria-hidden="true">◀</div>' +
@@ -59,36 +83,30 @@
     el.setAttribute('role', 'scrollbar');
     el.setAttribute('aria-orientation', 'horizontal');
     el.setAttribute('aria-controls', 'picture');
-    el.setAttribute('aria-label', text(m._rk_text(20 + index)));
-    el.setAttribute('aria-valuemin', m._rk_bar(index, BAR.min));
-    el.setAttribute('aria-valuemax', m._rk_bar(index, BAR.max));
+    el.setAttribute('aria-label', texts.bars[index].name);
+    el.setAttribute('aria-valuemin', texts.bars[index].min);
+    el.setAttribute('aria-valuemax', texts.bars[index].max);
     return { el, index, trough: el.querySelector('.trough'), thumb: el.querySelector('.thumb') };
   });
 
   function thumbGeometry(bar) {
-    const min = m._rk_bar(bar.index, BAR.min);
-    const max = m._rk_bar(bar.index, BAR.max);
-    const last = m._rk_bar(bar.index, BAR.lastThumb);
+    const { min, max, lastThumb: last, thumb: place } = state.bars[bar.index];
     const way = bar.trough.clientWidth;
     // The thumb covers PageSize of the Max - Min + 1 positions.
-    const width = Math.max(8, Math.round(way * (max - last + 1) / (max - min + 1)));
-    const place = m._rk_bar(bar.index, BAR.thumb);
-    const left = last > min ? Math.round((way - width) * (place - min) / (last - min)) : 0;
-    return { min, last, way, width, left };
+    const w = Math.max(8, Math.round(way * (max - last + 1) / (max - min + 1)));
+    const left = last > min ? Math.round((way - w) * (place - min) / (last - min)) : 0;
+    return { min, last, way, width: w, left };
   }
 
   function showBar(bar) {
     const g = thumbGeometry(bar);
     bar.thumb.style.width = `${g.width}px`;
     bar.thumb.style.left = `${g.left}px`;
-    const position = m._rk_bar(bar.index, BAR.position);
-    bar.el.setAttribute('aria-valuenow', position);
-    $(`label${bar.index}`).textContent = text(m._rk_caption(bar.index));
+    bar.el.setAttribute('aria-valuenow', state.bars[bar.index].position);
+    $(`label${bar.index}`).textContent = state.bars[bar.index].label;
   }
 
-  function scroll(bar, action, value = 0) {
-    if (m._rk_scroll(bar.index, action, value)) showBar(bar);
-  }
+  const scroll = (bar, input, value = 0) => search.send({ type: 'scroll', bar: bar.index, input, value });
 
   for (const bar of bars) {
     let repeat = null;
@@ -104,23 +122,22 @@
       go(400);
     };
     bar.el.addEventListener('pointerdown', (event) => {
-      if (event.button !== 0) return;
+      if (event.button !== 0 || !state) return;
       event.preventDefault();
       bar.el.focus();
       bar.el.setPointerCapture(event.pointerId);
       const target = event.target;
       if (target.classList.contains('sub')) {
-        hold(() => scroll(bar, ACTION.stepSub));
+        hold(() => scroll(bar, 'stepSub'));
       } else if (target.classList.contains('add')) {
-        hold(() => scroll(bar, ACTION.stepAdd));
+        hold(() => scroll(bar, 'stepAdd'));
       } else if (target.classList.contains('thumb')) {
         const grab = event.clientX - bar.thumb.getBoundingClientRect().left;
         const move = (e) => {
           const g = thumbGeometry(bar);
           const x = e.clientX - bar.trough.getBoundingClientRect().left - grab;
           const span = Math.max(1, g.way - g.width);
-          const place = g.min + Math.round(Math.min(Math.max(x, 0), span) / span * (g.last - g.min));
-          scroll(bar, ACTION.drag, place);
+          scroll(bar, 'drag', g.min + Math.round(Math.min(Math.max(x, 0), span) / span * (g.last - g.min)));
         };
         const up = () => {
           bar.el.removeEventListener('pointermove', move);
@@ -136,8 +153,7 @@
           const r = bar.thumb.getBoundingClientRect();
           return x >= r.left && x <= r.right;
         };
-        const towards = () => (x < bar.thumb.getBoundingClientRect().left ? ACTION.pageSub : ACTION.pageAdd);
-        hold(() => scroll(bar, towards()), reached);
+        hold(() => scroll(bar, x < bar.thumb.getBoundingClientRect().left ? 'pageSub' : 'pageAdd'), reached);
       }
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
@@ -145,12 +161,10 @@
     }
     bar.el.addEventListener('keydown', (event) => {
       const keys = {
-        ArrowLeft: ACTION.stepSub, ArrowUp: ACTION.stepSub,
-        ArrowRight: ACTION.stepAdd, ArrowDown: ACTION.stepAdd,
-        PageUp: ACTION.pageSub, PageDown: ACTION.pageAdd,
-        Home: ACTION.toMin, End: ACTION.toMax,
+        ArrowLeft: 'stepSub', ArrowUp: 'stepSub', ArrowRight: 'stepAdd', ArrowDown: 'stepAdd',
+        PageUp: 'pageSub', PageDown: 'pageAdd', Home: 'toMin', End: 'toMax',
       };
-      if (!(event.key in keys)) return;
+      if (!(event.key in keys) || !state) return;
       event.preventDefault();
       scroll(bar, keys[event.key]);
     });
@@ -162,56 +176,47 @@
       wheel += event.deltaY !== 0 ? event.deltaY : event.deltaX;
       const notches = Math.trunc(wheel / 100);
       wheel -= notches * 100;
-      for (let i = 0; i < Math.abs(notches); ++i) scroll(bar, notches < 0 ? ACTION.stepSub : ACTION.stepAdd);
+      for (let i = 0; i < Math.abs(notches); ++i) scroll(bar, notches < 0 ? 'stepSub' : 'stepAdd');
     }, { passive: false });
   }
 
-  // The link's parameters, as if the bars had been moved there.
-  const linkValues = PARAMS.map((name, i) => linkInteger(name, m._rk_bar(i, BAR.min), m._rk_bar(i, BAR.max)));
-  linkValues.forEach((value, i) => { if (value !== null) m._rk_scroll(i, ACTION.set, value); });
-  bars.forEach(showBar);
-  if (query.has('seed')) $('repeat-seed').value = seed === null ? 0 : seed;
-
-  // --- The picture, the labels, the curve ----------------------------------
+  // --- The picture, the labels, the curve ------------------------------------------
   const pictureContext = picture.getContext('2d');
-  const width = m._rk_width();
-  const height = m._rk_height();
-  const image = pictureContext.createImageData(width, height);
-  let pictureShown = false;  // before the first create the picture has none
 
-  function drawPicture() {
-    const bytes = m.HEAPU8.subarray(m._rk_pixels(), m._rk_pixels() + width * height * 4);
-    image.data.set(bytes);
-    pictureContext.putImageData(image, 0, 0);
-  }
-
-  function showLabels() {
-    $('area').textContent = text(m._rk_caption(LABEL.area));
+  function showState() {
+    bars.forEach(showBar);
+    $('area').textContent = state.area;
     const ready = $('ready');
-    ready.textContent = text(m._rk_caption(LABEL.ready));
-    ready.className = m._rk_status_red() ? 'red' : 'white';
-    const generations = m._rk_generations();
-    $('search-line').textContent = generations > 0
-      ? `Generation ${generations.toLocaleString('de-DE')} von höchstens ${m._rk_budget().toLocaleString('de-DE')}` +
-        `, Startzustand (Seed) ${m._rk_start_state()}`
-      : `Startzustand (Seed) der nächsten Suche: ${m._rk_random_state()}`;
-    const over = m._rk_over_budget();
-    const notice = $('notice');
+    ready.textContent = state.ready;
+    ready.className = state.red ? 'red' : 'white';
+    $('search-line').textContent = state.generations > 0
+      ? `Generation ${german(state.generations)} von höchstens ${german(state.budget)}` +
+        `, Startzustand (Seed) ${state.startState}`
+      : `Startzustand (Seed) der nächsten Suche: ${state.randomState}`;
     const lines = [...notices];
-    if (over) {
-      lines.push(`Nach ${m._rk_budget().toLocaleString('de-DE')} Generationen nicht fertig: angehalten. ` +
-        `„${text(m._rk_text(0))}“ beginnt neu.`);
+    if (state.overBudget) {
+      lines.push(`Nach ${german(state.budget)} Generationen nicht fertig: angehalten. ` +
+        `„${texts.create}“ beginnt neu.`);
     }
+    const notice = $('notice');
     notice.hidden = lines.length === 0;
     notice.textContent = lines.join(' ');
+    // The address bar holds the link of what the page shows.
+    const address = `${location.href.split(/[?#]/)[0]}?${state.link}`;
+    if (address !== location.href) {
+      try {
+        history.replaceState(null, '', address);
+      } catch {
+        // Some browsers keep a file's address as it is.
+      }
+    }
   }
 
   const curve = $('curve');
   const curveContext = curve.getContext('2d');
 
   // A line chart on white: x from 1, linear or logarithmic; y linear from 0
-  // or logarithmic from 1; `lines` are [points, colour, dashed] with points
-  // as [x, y].
+  // or logarithmic from 1; `lines` are [xs, ys, colour, dashed].
   function chart(context, canvas, { xTitle, yTitle, xMax, xLog = false, yMax, yLog, lines }) {
     const left = 60, right = 24, top = 10, bottom = 36;
     const w = canvas.width - left - right, h = canvas.height - top - bottom;
@@ -234,7 +239,7 @@
     const xTicks = xLog
       ? Array.from({ length: Math.round(Math.log10(xMax)) + 1 }, (_, k) => 10 ** k)
       : [1, xMax];
-    for (const t of xTicks) context.fillText(t.toLocaleString('de-DE'), sx(t), top + h + 14);
+    for (const t of xTicks) context.fillText(german(t), sx(t), top + h + 14);
     context.textAlign = 'right';
     const ticks = yLog
       ? Array.from({ length: Math.round(Math.log10(yMax)) + 1 }, (_, k) => 10 ** k)
@@ -246,13 +251,13 @@
     context.textAlign = 'center';
     context.fillText(yTitle, 0, 0);
     context.restore();
-    for (const [points, colour, dashed] of lines) {
-      if (points.length === 0) continue;
+    for (const [xs, ys, colour, dashed] of lines) {
+      if (xs.length === 0) continue;
       context.strokeStyle = colour;
       context.lineWidth = dashed ? 1 : 2;
       context.setLineDash(dashed ? [5, 4] : []);
       context.beginPath();
-      points.forEach(([x, y], k) => (k ? context.lineTo(sx(x), sy(y)) : context.moveTo(sx(x), sy(y))));
+      xs.forEach((x, k) => (k ? context.lineTo(sx(x), sy(ys[k])) : context.moveTo(sx(x), sy(ys[k]))));
       context.stroke();
       context.setLineDash([]);
     }
@@ -264,77 +269,57 @@
     return 10 * power;
   };
 
-  function drawCurve() {
-    const base = m._rk_curve(600) / 4;
-    const flat = m.HEAP32.subarray(base, base + m._rk_count());
-    const points = [];
-    let highest = 1000;
-    for (let k = 0; k < flat.length; k += 2) {
-      points.push([flat[k], flat[k + 1]]);
-      highest = Math.max(highest, flat[k + 1]);
-    }
-    const last = points.length ? points[points.length - 1][0] : 0;
+  function drawCurve({ generations, totals }) {
+    const last = generations.length ? generations[generations.length - 1] : 0;
     const xMax = niceCeiling(Math.max(10, last));
-    const yMax = 10 ** Math.ceil(Math.log10(highest));
+    const yMax = 10 ** Math.ceil(Math.log10(Math.max(1000, ...totals)));
     chart(curveContext, curve, {
       xTitle: 'Generation', yTitle: 'min. Überlagerungsfläche (log.)', xMax, yMax, yLog: true,
-      lines: [[points, '#1f4fbf', false], [[[1, 100], [xMax, 100]], '#d00', true]],
+      lines: [[generations, totals, '#1f4fbf', false], [[1, xMax], [texts.target, texts.target], '#d00', true]],
     });
   }
 
-  // --- Scheduling -----------------------------------------------------------
-  // One animation frame: a few milliseconds of generations, then one
-  // drawing of the last. Nothing is scheduled while nothing runs, so a
-  // finished search uses no processor.
-  let scheduled = false;
-  function schedule() {
-    if (!scheduled) {
-      scheduled = true;
-      requestAnimationFrame(frame);
+  // --- Frames -----------------------------------------------------------------------
+  // The host posts a frame when the page asked for one (once an animation
+  // frame comes: never in a hidden tab), after each input, and when the
+  // search comes to rest. A finished search asks for nothing.
+  let asked = false;
+  function askForFrame() {
+    if (asked) return;
+    asked = true;
+    requestAnimationFrame(() => search.send({ type: 'want' }));
+  }
+
+  let downloadHistory = null;
+  function onHost(message) {
+    switch (message.type) {
+      case 'opened':
+        if (message.error) notices.push(`Link nicht übernommen: ${message.error}.`);
+        for (const button of document.querySelectorAll('button[disabled]')) button.disabled = false;
+        break;
+      case 'frame':
+        asked = false;
+        state = message.state;
+        if (message.pixels) pictureContext.putImageData(new ImageData(message.pixels, width, height), 0, 0);
+        showState();
+        drawCurve(message.curve);
+        if (state.running) askForFrame();
+        break;
+      case 'history':
+        downloadHistory?.(message.csv);
+        break;
+      case 'runs':
+        repetitionRuns(message);
+        break;
+      default:
+        break;
     }
   }
 
-  // What the benchmark reads: the search's generations, the milliseconds
-  // spent making them, and when it started and came to rest.
-  const stats = { generations: 0, computeMs: 0, startedAt: 0, restedAt: 0 };
-  window.rechteckeStats = stats;
+  $('create').addEventListener('click', () => search.send({ type: 'create' }));
+  $('delete').addEventListener('click', () => search.send({ type: 'remove' }));
 
-  function frame() {
-    scheduled = false;
-    const running = m._rk_running();
-    if (running) {
-      const start = performance.now();
-      stats.generations += m._rk_frame(repeating ? FRAME_MS / 2 : FRAME_MS);
-      stats.computeMs += performance.now() - start;
-      if (!m._rk_running()) stats.restedAt = performance.now();
-    }
-    if (repeating) advanceRepetitions(running ? FRAME_MS / 2 : FRAME_MS);
-    show();
-    if (m._rk_running() || repeating) schedule();
-  }
-
-  function show() {
-    if (pictureShown) drawPicture();
-    showLabels();
-    drawCurve();
-  }
-
-  $('create').addEventListener('click', () => {
-    stats.startedAt = performance.now();
-    m._rk_create();
-    Object.assign(stats, { generations: 1, computeMs: performance.now() - stats.startedAt, restedAt: 0 });
-    if (!m._rk_running()) stats.restedAt = performance.now();
-    pictureShown = true;
-    show();
-    schedule();
-  });
-  $('delete').addEventListener('click', () => {
-    m._rk_delete();
-    pictureShown = true;  // the blank picture: black with its frame
-    show();
-  });
-
-  // --- Zoom -----------------------------------------------------------------
+  // --- Zoom -------------------------------------------------------------------------
   function zoom() {
     const choice = $('zoom').value;
     let factor = Number(choice);
@@ -348,15 +333,10 @@
   $('zoom').addEventListener('change', zoom);
   window.addEventListener('resize', () => { if ($('zoom').value === 'fit') zoom(); });
 
-  // --- Link and export ---------------------------------------------------
-  function currentLink() {
-    const seedOf = m._rk_generations() > 0 ? m._rk_start_state() : m._rk_random_state();
-    const params = PARAMS.map((name, i) => `${name}=${m._rk_bar(i, BAR.position)}`).join('&');
-    return `${location.href.split(/[?#]/)[0]}?${params}&seed=${seedOf}&start`;
-  }
+  // --- Link and export ---------------------------------------------------------------
   $('copy-link').addEventListener('click', async () => {
     const link = $('link');
-    link.value = currentLink();
+    link.value = `${location.href.split(/[?#]/)[0]}?${state.link}`;
     try {
       await navigator.clipboard.writeText(link.value);
     } catch {
@@ -377,16 +357,18 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   }
   $('save-picture').addEventListener('click', () => {
-    drawPicture();
     picture.toBlob((blob) => download(blob, 'rechtecke.png'), 'image/png');
   });
   $('save-history').addEventListener('click', () => {
-    download(new Blob([text(m._rk_history_csv())], { type: 'text/csv' }), 'history.csv');
+    downloadHistory = (csv) => download(new Blob([csv], { type: 'text/csv' }), 'history.csv');
+    search.send({ type: 'history' });
   });
 
-  // --- Repetitions ------------------------------------------------------------
-  let repeating = false;
-  let repeatTotal = 0;
+  // --- Repetitions --------------------------------------------------------------------
+  // K runs of the bars' setting, spread over as many workers as the machine
+  // has processors (at most K), each making the runs of one shard as
+  // rechtecke-experiment --shard does; the page gathers them in run order.
+  let batch = null;
   const repeatButton = $('repeat-run');
 
   function readInteger(input, min, max, name) {
@@ -399,94 +381,116 @@
     return value;
   }
 
-  repeatButton.addEventListener('click', () => {
-    if (repeating) {
-      m._rk_repeat_stop();
-      repeating = false;
-      repeatButton.textContent = 'Wiederholungen starten';
-      $('repeat-line').textContent = 'Abgebrochen.';
+  repeatButton.addEventListener('click', async () => {
+    if (batch) {
+      endRepetitions(true);
       return;
     }
     const k = readInteger($('repeat'), 10, 1000, 'Wiederholungen');
-    const s = readInteger($('repeat-seed'), 0, 4294967295, 'Seed');
-    if (k === null || s === null) return;
-    repeatTotal = k;
-    m._rk_repeat_start(k, s);
-    repeating = true;
+    const seed = readInteger($('repeat-seed'), 0, 4294967295, 'Seed');
+    if (k === null || seed === null || !state) return;
+    const setting = Object.fromEntries(texts.bars.map((bar, i) => [bar.key, state.bars[i].position]));
+    const current = {
+      results: new m.RepetitionResults(setting, k, seed), total: k, shardsDone: 0,
+      startedAt: performance.now(), hosts: [], setting,
+    };
+    batch = current;
     repeatButton.textContent = 'Abbrechen';
     $('repeat-table').hidden = true;
     $('repeat-export').hidden = true;
     $('ecdf').hidden = true;
-    $('repeat-line').textContent = `0 von ${k} Läufen`;
-    schedule();
+    $('repeat-line').textContent = `0 von ${german(k)} Läufen`;
+    const count = workers ? Math.max(1, Math.min(navigator.hardwareConcurrency || 1, k)) : 1;
+    const onMessage = (message) => { if (batch === current) onHost(message); };
+    current.hosts = workers
+      ? await Promise.all(Array.from({ length: count }, () => startWorker(onMessage)))
+      : [search];
+    if (batch !== current) {
+      current.hosts.forEach((host) => host?.stop());
+      return;
+    }
+    if (current.hosts.includes(null)) {
+      current.hosts.forEach((host) => host?.stop());
+      current.hosts = [search];
+    }
+    current.hosts.forEach((host, index) => host.send({
+      type: 'repeat', setting, repeat: k, seed, index, count: current.hosts.length,
+    }));
   });
 
-  // The finished runs as the experiment tool exports them for IOHanalyzer.
-  $('repeat-export').addEventListener('click', () => {
-    const start = m._rk_repeat_iohprofiler();
-    const bytes = m.HEAPU8.slice(start, start + m._rk_repeat_iohprofiler_size());
-    if (bytes.length > 0) download(new Blob([bytes], { type: 'application/zip' }), 'rechtecke-iohprofiler.zip');
-  });
-
-  function advanceRepetitions(milliseconds) {
-    const done = m._rk_repeat_advance(milliseconds);
-    $('repeat-line').textContent = `${m._rk_repeat_made()} von ${repeatTotal} Läufen`;
-    if (!done) return;
-    repeating = false;
-    repeatButton.textContent = 'Wiederholungen starten';
-    showRepetitions();
+  function repetitionRuns({ runs, done }) {
+    if (!batch) return;
+    for (const run of runs) batch.results.add(run);
+    if (done) ++batch.shardsDone;
+    const made = batch.results.made();
+    if (batch.shardsDone === batch.hosts.length) {
+      endRepetitions(false);
+      return;
+    }
+    const seconds = (performance.now() - batch.startedAt) / 1000;
+    const left = made > 0 ? Math.ceil(seconds / made * (batch.total - made)) : null;
+    $('repeat-line').textContent = `${german(made)} von ${german(batch.total)} Läufen` +
+      (left !== null ? `, noch etwa ${german(left)} s` : '');
   }
 
-  const percent = (v) => `${(Number(v) * 100).toLocaleString('de-DE', { maximumFractionDigits: 1 })} %`;
+  // Ends the repetitions, all made or cancelled: the runs made are kept and
+  // shown.
+  function endRepetitions(cancelled) {
+    const ended = batch;
+    batch = null;
+    for (const host of ended.hosts) {
+      if (host === search) host.send({ type: 'stop' });
+      else host?.stop();
+    }
+    repeatButton.textContent = 'Wiederholungen starten';
+    const made = ended.results.made();
+    if (made > 0) showRepetitions(ended);
+    else ended.results.delete();
+    $('repeat-line').textContent = cancelled
+      ? `Abgebrochen nach ${german(made)} von ${german(ended.total)} Läufen.`
+      : `${german(made)} Läufe, Summe ≤ ${texts.target} in ${german(ended.results.summary().finished)}.`;
+  }
+
+  let shown = null;  // the repetitions shown, for their export
+  $('repeat-export').addEventListener('click', () => {
+    if (shown) download(new Blob([shown.results.iohProfiler()], { type: 'application/zip' }), 'rechtecke-iohprofiler.zip');
+  });
+
+  const percent = (v) => `${german(v * 100, 1)} %`;
   // An infinite figure says why: no run finished at all, or too few for
   // the figure (a median or a bound past the finished runs).
-  const number = (v, finished) => (v === 'inf'
-    ? `∞ (${Number(finished) === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})`
-    : Number(v).toLocaleString('de-DE', { maximumFractionDigits: 1 }));
+  const number = (v, finished) => (v === Infinity
+    ? `∞ (${finished === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})`
+    : german(v, 1));
 
-  function showRepetitions() {
-    const csv = text(m._rk_repeat_summary()).trim().split('\n');
-    const header = csv[0].split(',');
-    const row = csv[1].split(',');
-    const field = (name) => row[header.indexOf(name)];
-    const summary = {};
-    header.forEach((name, i) => { summary[name] = row[i]; });
-    document.body.dataset.summary = JSON.stringify(summary);
-    $('r-success').textContent = `${percent(field('success_rate'))} (${field('finished')} von ${field('runs')}; ` +
-      `95-%-Intervall ${percent(field('success_low'))} bis ${percent(field('success_high'))})`;
-    const finished = field('finished');
-    $('r-ert').textContent = `${number(field('ert'), finished)} (95-%-Bootstrap-Intervall ` +
-      `${number(field('ert_low'), finished)} bis ${number(field('ert_high'), finished)})`;
-    const low = field('generations_all_low');
-    $('r-median').textContent = number(field('generations_all_median'), finished) +
-      (low ? ` (Intervall mindestens 95 %: ${number(low, finished)} bis ` +
-        `${number(field('generations_all_high'), finished)})` : '');
+  function showRepetitions(ended) {
+    shown?.results.delete();
+    shown = ended;
+    const s = ended.results.summary();
+    const { setting } = ended;
+    $('r-setting').textContent = texts.bars.map((bar, i) => `${bar.name} ${setting[bar.key]}`).join(', ') +
+      `; Seed ${$('repeat-seed').value.trim()}`;
+    $('r-success').textContent = `${percent(s.successRate)} (${german(s.finished)} von ${german(s.runs)}; ` +
+      `95-%-Intervall ${percent(s.successLow)} bis ${percent(s.successHigh)})`;
+    $('r-ert').textContent = `${number(s.ert, s.finished)} (95-%-Bootstrap-Intervall ` +
+      `${number(s.ertLow, s.finished)} bis ${number(s.ertHigh, s.finished)})`;
+    $('r-median').textContent = number(s.medianAll, s.finished) +
+      (s.medianAllLow !== null ? ` (Intervall mindestens 95 %: ${number(s.medianAllLow, s.finished)} bis ` +
+        `${number(s.medianAllHigh, s.finished)})` : '');
     $('repeat-table').hidden = false;
     $('repeat-export').hidden = false;
-    $('repeat-line').textContent = `${field('runs')} Läufe, Summe ≤ 100 in ${field('finished')}.`;
 
-    const base = m._rk_repeat_ecdf() / 8;
-    const flat = m.HEAPF64.subarray(base, base + m._rk_repeat_ecdf_count());
-    const steps = [[1, 0]];
-    let xMax = 10;
-    for (let k = 0; k < flat.length; k += 2) {
-      const previous = steps[steps.length - 1][1];
-      steps.push([flat[k], previous], [flat[k], flat[k + 1]]);
-      xMax = Math.max(xMax, flat[k]);
-    }
-    xMax = 10 ** Math.ceil(Math.log10(xMax));
-    steps.push([xMax, steps[steps.length - 1][1]]);
+    const { generations, shares } = ended.results.ecdf();
     const ecdf = $('ecdf');
     ecdf.hidden = false;
     chart(ecdf.getContext('2d'), ecdf, {
-      xTitle: 'Generation (log.)', yTitle: 'Anteil ≤ 100', xMax, xLog: true, yMax: 1, yLog: false,
-      lines: [[steps, '#1f4fbf', false]],
+      xTitle: 'Generation (log.)', yTitle: `Anteil ≤ ${texts.target}`,
+      xMax: generations[generations.length - 1], xLog: true, yMax: 1, yLog: false,
+      lines: [[generations, shares, '#1f4fbf', false]],
     });
   }
 
-  // --- Start -------------------------------------------------------------------
+  // --- Start ------------------------------------------------------------------------
   zoom();
-  show();
-  document.body.dataset.ready = '1';
-  if (query.has('start')) $('create').click();
+  search.send({ type: 'open', query: location.search.slice(1) });
 })();

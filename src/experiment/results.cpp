@@ -65,39 +65,22 @@ std::string HistoryRows(const TRunResult& r) {
 
 // The bootstrap interval of a setting's ERT and its method,
 // "low,high,method".
-std::string ErtInterval(const TExperiment& experiment, const TSetting& setting,
-                        const TSettingRuns& p) {
-  const TInterval ert =
-      SettingErtInterval(experiment, setting, p.FinishedGenerations(), p.UnfinishedGenerations);
-  std::string text = FormatNumber(ert.Low);
-  text += ',';
-  text += FormatNumber(ert.High);
-  text += ',';
-  text += kErtIntervalMethod;
-  return text;
-}
-
-// A result file as it is written: the stream and its CRC-32C so far. Without
-// a stream the text is kept in Text when asked (the page's summary), else
-// dropped.
+// A result file as it is written: the stream and its CRC-32C so far.
+// Without a stream the text is dropped.
 class TSink {
  public:
-  explicit TSink(std::FILE* file = nullptr, bool keepText = false) : file_(file), keep_(keepText) {}
+  explicit TSink(std::FILE* file = nullptr) : file_(file) {}
   void Put(std::string_view text) {
     crc_ = Crc32c(text, crc_);
-    if (file_ == nullptr) {
-      if (keep_) Text += text;
-    } else if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+    if (file_ != nullptr && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
       written_ = false;
     }
   }
   std::uint32_t Crc() const { return crc_; }
   bool Written() const { return written_; }
-  std::string Text;
 
  private:
   std::FILE* file_;
-  bool keep_;
   std::uint32_t crc_ = 0;
   bool written_ = true;
 };
@@ -114,30 +97,53 @@ struct TAcross {
   std::vector<std::vector<std::int32_t>> EcdfTargets;  // per problem
 };
 
-std::string SummaryRow(const TExperiment& experiment, const TSetting& setting,
-                       const TSettingRuns& p, const TSettingComparison& outcome) {
-  const auto stat = [](std::span<const double> values, double q) {
-    return values.empty() ? std::string() : FormatNumber(Quantile(values, q));
-  };
-  const auto best = [](const std::vector<std::int32_t>& values, double q) {
-    return values.empty() ? std::string() : FormatNumber(Interpolated(values, q));
-  };
+TSettingSummary Summarize(const TExperiment& experiment, const TSetting& setting,
+                          const TSettingRuns& p, const TSettingComparison& outcome) {
+  TSettingSummary s;
+  s.Setting = setting;
+  s.Runs = static_cast<std::int64_t>(p.BestTotals.size());
+  s.Finished = p.Finished;
   const std::span<const double> finished = p.FinishedGenerations();
-  std::string row = SettingColumns(setting) + ',' + std::to_string(p.BestTotals.size()) + ',' +
-                    std::to_string(p.Finished) + ',' + stat(finished, 0.5) + ',' +
-                    stat(finished, 0.25) + ',' + stat(finished, 0.75) + ',' +
-                    best(p.BestTotals, 0.5) + ',' + best(p.BestTotals, 0.0) + ',' +
-                    best(p.BestTotals, 1.0) + ',' +
-                    (p.Seconds.empty() ? std::string() : Seconds(Interpolated(p.Seconds, 0.5)));
-  if (p.GenerationsAll.empty()) return row + ",,,,,,,,,\n";
-  const TShare success =
-      WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
-  const std::optional<TInterval> interval = MedianInterval(p.GenerationsAll);
-  return row + ',' + FormatNumber(success.Rate) + ',' + FormatNumber(success.Low) + ',' +
-         FormatNumber(success.High) + ',' + FormatNumber(outcome.Ert) + ',' +
-         FormatNumber(outcome.Median) + ',' +
-         (interval ? FormatNumber(interval->Low) + ',' + FormatNumber(interval->High) : ",") + ',' +
-         ErtInterval(experiment, setting, p) + '\n';
+  if (!finished.empty()) {
+    s.GenerationsMedian = Quantile(finished, 0.5);
+    s.GenerationsQ1 = Quantile(finished, 0.25);
+    s.GenerationsQ3 = Quantile(finished, 0.75);
+  }
+  if (!p.BestTotals.empty()) {
+    s.BestTotalMedian = Interpolated(p.BestTotals, 0.5);
+    s.BestTotalMin = Interpolated(p.BestTotals, 0.0);
+    s.BestTotalMax = Interpolated(p.BestTotals, 1.0);
+  }
+  if (!p.Seconds.empty()) s.MicrosecondsMedian = Interpolated(p.Seconds, 0.5);
+  if (p.GenerationsAll.empty()) return s;
+  s.Success = WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
+  s.Ert = outcome.Ert;
+  s.GenerationsAllMedian = outcome.Median;
+  s.GenerationsAllInterval = MedianInterval(p.GenerationsAll);
+  s.ErtInterval =
+      SettingErtInterval(experiment, setting, p.FinishedGenerations(), p.UnfinishedGenerations);
+  return s;
+}
+
+// A row of summary.csv: its columns in the schema's order.
+std::string SummaryRow(const TSettingSummary& s) {
+  const auto cell = [](const std::optional<double>& value) {
+    return value ? FormatNumber(*value) : std::string();
+  };
+  std::string row =
+      SettingColumns(s.Setting) + ',' + std::to_string(s.Runs) + ',' + std::to_string(s.Finished) +
+      ',' + cell(s.GenerationsMedian) + ',' + cell(s.GenerationsQ1) + ',' + cell(s.GenerationsQ3) +
+      ',' + cell(s.BestTotalMedian) + ',' + cell(s.BestTotalMin) + ',' + cell(s.BestTotalMax) +
+      ',' + (s.MicrosecondsMedian ? Seconds(*s.MicrosecondsMedian) : std::string());
+  if (!s.Success) return row + ",,,,,,,,,\n";
+  return row + ',' + FormatNumber(s.Success->Rate) + ',' + FormatNumber(s.Success->Low) + ',' +
+         FormatNumber(s.Success->High) + ',' + cell(s.Ert) + ',' + cell(s.GenerationsAllMedian) +
+         ',' +
+         (s.GenerationsAllInterval ? FormatNumber(s.GenerationsAllInterval->Low) + ',' +
+                                         FormatNumber(s.GenerationsAllInterval->High)
+                                   : ",") +
+         ',' + FormatNumber(s.ErtInterval->Low) + ',' + FormatNumber(s.ErtInterval->High) + ',' +
+         kErtIntervalMethod + '\n';
 }
 
 std::string ComparisonRow(const TExperiment& experiment, const TComparison& c) {
@@ -298,7 +304,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
     const TSetting setting = experiment.SettingAt(first + at);
     current.Sort();
     outcomes[at] = Outcome(current);
-    out.Summary.Put(SummaryRow(experiment, setting, current, outcomes[at]));
+    out.Summary.Put(SummaryRow(Summarize(experiment, setting, current, outcomes[at])));
     if (!current.GenerationsAll.empty()) out.Targets.Put(counts.TakeRows(setting));
     if (across != nullptr && !shares.empty()) {
       across->Areas[at].AddProblem(
@@ -417,16 +423,30 @@ std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
          runs * kRunRows;
 }
 
-std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
-  TRunsInMemory source(runs);
-  TProblemSinks out;
-  out.Summary = TSink(nullptr, true);
-  out.Summary.Put(kSummaryFormat.Header());
-  std::vector<TComparison> family;
-  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-    WriteProblem(experiment, source, problem, {}, out, nullptr, family, nullptr);
+std::vector<TSettingSummary> SettingSummaries(const TExperiment& experiment,
+                                              const std::vector<TRunResult>& runs) {
+  std::vector<TSettingSummary> summaries;
+  summaries.reserve(experiment.SettingCount());
+  TSettingRuns current;
+  auto next = runs.begin();
+  for (std::size_t index = 0; index < experiment.SettingCount(); ++index) {
+    for (; next != runs.end() &&
+           experiment.SettingIndex(next->Run) == static_cast<std::int64_t>(index);
+         ++next) {
+      current.Add(*next);
+    }
+    current.Sort();
+    summaries.push_back(
+        Summarize(experiment, experiment.SettingAt(index), current, Outcome(current)));
+    current = TSettingRuns();
   }
-  return out.Summary.Text;
+  return summaries;
+}
+
+std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
+  std::string csv = kSummaryFormat.Header();
+  for (const TSettingSummary& s : SettingSummaries(experiment, runs)) csv += SummaryRow(s);
+  return csv;
 }
 
 std::string HistoryCsv(const std::vector<TRunResult>& runs) {

@@ -137,9 +137,19 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-async function open(query = '') {
-  await page.goto(pageUrl + query, { waitUntil: 'load' });
-  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+// Opens the page and waits for its first frame: the buttons enabled and
+// the total shown.
+async function open(query = '', tab = page) {
+  await tab.goto(pageUrl + query, { waitUntil: 'load' });
+  await tab.waitForFunction(() => !document.getElementById('create').disabled &&
+    document.getElementById('area').textContent !== '', { timeout: 30000 });
+}
+
+// Input goes to the search's worker and its answer comes back a moment
+// later: waits until `check` holds in the page (or 5 s pass), for the
+// assertion that follows to see the answer.
+async function settled(check, ...values) {
+  await page.waitForFunction(check, { timeout: 5000 }, ...values).catch(() => {});
 }
 
 const state = () => page.evaluate(() => ({
@@ -158,6 +168,12 @@ const canvasPixels = () => page.evaluate(() => {
 async function waitForRest() {
   await page.waitForFunction(() => document.getElementById('ready').textContent === 'Programm bereit' &&
     document.getElementById('ready').className === 'white', { timeout: 120000 });
+}
+
+// At rest, or stopped at the budget.
+async function waitForEnd() {
+  await page.waitForFunction(() => !document.getElementById('notice').hidden ||
+    document.getElementById('ready').textContent === 'Programm bereit', { timeout: 120000 });
 }
 
 function assertSamePicture(pixels, picture, what) {
@@ -237,19 +253,91 @@ test('a link with a seed replays rechtecke-trace --seed, and the page writes tha
   assert.equal(link, `${pageUrl}?numbers=30&size=25&variation=12&mutate=2&seed=12345&start`);
 });
 
+test('a search goes on in a hidden tab and ends there as the trace ends it', async () => {
+  const expected = trace({ numbers: 40, size: 25, variation: 12, mutate: 2, seed: 12345 });
+  await open('?numbers=40&size=25&variation=12&mutate=2&seed=12345');
+  await page.click('#create');
+  await page.waitForFunction(() => /^Generation \d/.test(document.getElementById('search-line').textContent));
+  // Another page brought to the front hides this one: no animation frame
+  // comes, so the page asks for no frame until the search's last.
+  const other = await browser.newPage();
+  try {
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
+    const hiddenAt = await page.$eval('#search-line', (e) => Number(e.textContent.match(/^Generation ([0-9.]+)/)[1].replace(/\./g, '')));
+    assert.ok(hiddenAt < 100000, `the search had ended (${hiddenAt}) before the tab was hidden`);
+    // Polled by a timer: a hidden page has no animation frames.
+    await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 120000, polling: 100 });
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+    assert.equal((await state()).area, String(expected.rows[expected.rows.length - 1][3]));
+    assertSamePicture(await canvasPixels(), expected.picture, 'hidden tab');
+  } finally {
+    await other.close();
+    await page.bringToFront();
+  }
+});
+
+test('bars moved during a search: its link replays it, on the page and in rechtecke-trace --link', async () => {
+  // A search that runs its whole budget: the changes come while it runs.
+  await open('?numbers=40&size=25&variation=12&mutate=2&seed=12345');
+  await page.click('#create');
+  const generation = () => page.$eval('#search-line', (e) => Number((e.textContent.match(/^Generation ([0-9.]+)/) ?? [0, '0'])[1].replace(/\./g, '')));
+  const key = async (bar, k) => {
+    await page.focus(`.bar[data-bar="${bar}"]`);
+    await page.keyboard.press(k);
+  };
+  await page.waitForFunction(() => /^Generation [0-9.]{2,}/.test(document.getElementById('search-line').textContent));
+  await key(1, 'ArrowRight');
+  await settled(() => document.getElementById('label1').textContent === '26');
+  const first = await generation();
+  await page.waitForFunction((g) => Number(document.getElementById('search-line').textContent.match(/^Generation ([0-9.]+)/)[1].replace(/\./g, '')) > g + 50 ||
+    document.getElementById('ready').textContent === 'Programm bereit', {}, first);
+  await key(2, 'ArrowRight');
+  await waitForEnd();
+  await page.click('#copy-link');
+  const link = await page.$eval('#link', (e) => e.value);
+  const changes = link.match(/&start&at=(\d+):size=26&at=(\d+):variation=13$/);
+  assert.ok(changes, link);
+  assert.equal(await page.evaluate(() => location.href), link, 'the address bar holds the link');
+  const shown = { area: (await state()).area, pixels: await canvasPixels() };
+
+  const png = path.join(scratch, 'link.png');
+  const rows = execFileSync(args.trace, ['--link', link, '--png', png], { encoding: 'utf8', maxBuffer: 1 << 28 })
+    .trim().split('\n');
+  assert.equal(rows[rows.length - 1].split(',')[3], shown.area);
+  assertSamePicture(shown.pixels, readPng(png), 'rechtecke-trace --link');
+
+  // Opened, the link replays the same search.
+  await open(link.slice(pageUrl.length));
+  await waitForEnd();
+  assert.equal((await state()).area, shown.area);
+  assertSamePicture(await canvasPixels(), readPng(png), 'the link opened');
+  assert.equal(await page.evaluate(() => location.href), link);
+});
+
 async function waitForFile(file) {
   for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
   assert.ok(fs.existsSync(file), `${path.basename(file)} was not saved`);
 }
 
-test('a bad link value is refused in a line and the start value kept', async () => {
-  await open('?numbers=010&mutate=51&seed=-1');
-  const s = await state();
-  assert.deepEqual(s.values, ['20', '30', '10', '1']);
-  const notice = await page.$eval('#notice', (e) => e.textContent);
-  assert.match(notice, /numbers=010 ist keine ganze Zahl von 1 bis 100/);
-  assert.match(notice, /mutate=51 ist keine ganze Zahl von 0 bis 50/);
-  assert.match(notice, /seed=-1 ist keine ganze Zahl/);
+test('a bad link is refused as a whole, its fault named, and the page starts as the window does', async () => {
+  const cases = [
+    ['?numbers=010&start', "numbers: expected an integer from 1 to 100 without leading zeros, got '010'"],
+    ['?mutate=51', "mutate: expected an integer from 0 to 50, got '51'"],
+    ['?seed=1&numbers=30&seed=2', 'seed: given twice'],
+    ['?numbers=30&colour=red&start', "unknown key 'colour'"],
+    ['?start=0', "start: takes no value, got 'start=0'"],
+    [`?seed=${'9'.repeat(40)}`, `seed: expected an integer from 0 to 4294967295, got '${'9'.repeat(24)}…'`],
+    ['?start&at=20:size=20&at=10:size=5', 'at: changes come in the order of their generations, got 10 after 20'],
+  ];
+  for (const [query, reason] of cases) {
+    await open(query);
+    assert.deepEqual(await state(), {
+      values: ['20', '30', '10', '1'], bars: [20, 30, 10, 1], area: '0', ready: 'Programm bereit', red: false,
+    }, query);
+    const notice = await page.$eval('#notice', (e) => e.textContent);
+    assert.ok(notice.startsWith(`Link nicht übernommen: ${reason}`), `${query}: ${notice}`);
+  }
 });
 
 test('the scroll bars follow the window\'s position rules', async () => {
@@ -270,8 +358,11 @@ test('the scroll bars follow the window\'s position rules', async () => {
     [3, ['ArrowUp', 'ArrowDown', 'ArrowDown'], 2],
     [1, ['Home'], 0],
   ];
+  const barAt = (bar, value) => settled((b, v) =>
+    document.querySelectorAll('.bar')[b].getAttribute('aria-valuenow') === String(v), bar, value);
   for (const [bar, keys, value] of cases) {
     await key(bar, ...keys);
+    await barAt(bar, value);
     const s = await state();
     assert.equal(s.bars[bar], value, `bar ${bar} after ${keys.join(' ')}`);
     assert.equal(s.values[bar], String(value), `label ${bar} after ${keys.join(' ')}`);
@@ -284,9 +375,11 @@ test('the scroll bars follow the window\'s position rules', async () => {
   await page.mouse.down();
   await page.mouse.move(box.x + 500, box.y + box.height / 2, { steps: 5 });
   await page.mouse.up();
+  await barAt(0, 98);
   assert.equal((await state()).bars[0], 98);
   const arrow = await (await page.$('.bar[data-bar="0"] .arrow.add')).boundingBox();
   for (let i = 0; i < 3; ++i) await page.mouse.click(arrow.x + 8, arrow.y + 8);
+  await barAt(0, 100);
   assert.equal((await state()).bars[0], 100);
 
   // Tab runs in the window's order.
@@ -311,6 +404,7 @@ test('a search that spends its budget unfinished stops and says so, as the trace
   assertSamePicture(await canvasPixels(), expected.picture, 'budget spent');
   // "Rechtecke erstellen" starts it anew.
   await page.click('#create');
+  await settled(() => document.getElementById('notice').hidden);
   assert.equal(await page.$eval('#notice', (e) => e.hidden), true);
 });
 
@@ -323,6 +417,7 @@ test('"Rechtecke löschen" follows the window\'s rules', async () => {
   // Right after start: wholly black, status and total as they were.
   await open();
   await page.click('#delete');
+  await settled(() => document.getElementById('picture').getContext('2d').getImageData(0, 0, 1, 1).data[3] === 255);
   assert.deepEqual(await state(), {
     values: ['20', '30', '10', '1'], bars: [20, 30, 10, 1], area: '0', ready: 'Programm bereit', red: false,
   });
@@ -333,9 +428,11 @@ test('"Rechtecke löschen" follows the window\'s rules', async () => {
   await page.keyboard.press('End');
   await page.focus('.bar[data-bar="1"]');
   await page.keyboard.press('End');
+  await settled(() => document.getElementById('label1').textContent === '100');
   await page.click('#create');
   await page.waitForFunction(() => /^Generation \d{2,}/.test(document.getElementById('search-line').textContent));
   await page.click('#delete');
+  await settled(() => document.getElementById('area').textContent === '0');
   await new Promise((r) => setTimeout(r, 300));
   // Nothing runs after a delete, and the status says so.
   const s = await state();
@@ -347,26 +444,44 @@ test('"Rechtecke löschen" follows the window\'s rules', async () => {
   assert.match(running, /^Startzustand/);
 });
 
-test('the repetitions equal rechtecke-experiment\'s summary for the setting', async () => {
+test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 2', async () => {
   const out = path.join(scratch, 'experiment');
-  execFileSync(args.experiment, ['--numbers', '16', '--repeat', '20', '--seed', '7', '--out', out, '--jobs', '1'],
+  execFileSync(args.experiment, ['--numbers', '16', '--repeat', '20', '--seed', '7', '--out', out, '--jobs', '2'],
     { stdio: ['ignore', 'ignore', 'inherit'] });
   const [header, row] = fs.readFileSync(path.join(out, 'summary.csv'), 'utf8').trim().split('\n');
-  const expected = Object.fromEntries(header.split(',').map((name, i) => [name, row.split(',')[i]]));
-  delete expected.seconds_median;
+  const e = Object.fromEntries(header.split(',').map((name, i) => [name, row.split(',')[i]]));
 
   await open();
   await page.focus('.bar[data-bar="0"]');
   for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowLeft');
-  await page.$eval('#repeat', (e) => { e.value = '20'; });
-  await page.$eval('#repeat-seed', (e) => { e.value = '7'; });
+  await settled(() => document.getElementById('label0').textContent === '16');
+  await page.$eval('#repeat', (el) => { el.value = '20'; });
+  await page.$eval('#repeat-seed', (el) => { el.value = '7'; });
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
   await page.click('#repeat-run');
-  await page.waitForFunction(() => document.body.dataset.summary, { timeout: 120000 });
-  const summary = JSON.parse(await page.evaluate(() => document.body.dataset.summary));
-  delete summary.seconds_median;
-  assert.deepEqual(summary, expected);
+  // The search's worker and one for each processor, at most one a run.
+  await page.waitForFunction(() => /von 20 Läufen/.test(document.getElementById('repeat-line').textContent) ||
+    !document.getElementById('repeat-table').hidden, { timeout: 30000 });
+  const workersSeen = page.workers().length;
+  await page.waitForFunction(() => !document.getElementById('repeat-table').hidden, { timeout: 120000 });
+  if (cores >= 2) assert.ok(workersSeen >= 3, `${workersSeen} workers for ${cores} processors`);
 
-  // Its IOHprofiler zip is the experiment tool's, byte for byte.
+  // The table as the summary's figures read in German.
+  const de = (v, digits) => Number(v).toLocaleString('de-DE', { maximumFractionDigits: digits });
+  const pct = (v) => `${de(Number(v) * 100, 1)} %`;
+  const num = (v) => (v === 'inf' ? `∞ (${Number(e.finished) === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})` : de(v, 1));
+  const table = await page.evaluate(() => ['r-setting', 'r-success', 'r-ert', 'r-median']
+    .map((id) => document.getElementById(id).textContent));
+  assert.deepEqual(table, [
+    'generate per Click 16, Rechteckgröße 30, Variationsweite 10, Mutationsrate 1; Seed 7',
+    `${pct(e.success_rate)} (${e.finished} von ${e.runs}; 95-%-Intervall ${pct(e.success_low)} bis ${pct(e.success_high)})`,
+    `${num(e.ert)} (95-%-Bootstrap-Intervall ${num(e.ert_low)} bis ${num(e.ert_high)})`,
+    `${num(e.generations_all_median)} (Intervall mindestens 95 %: ${num(e.generations_all_low)} bis ${num(e.generations_all_high)})`,
+  ]);
+  assert.equal(await page.$eval('#repeat-line', (el) => el.textContent), `20 Läufe, Summe ≤ 100 in ${e.finished}.`);
+
+  // Its IOHprofiler zip is the experiment tool's, byte for byte: every run
+  // and its history.
   execFileSync(args.experiment, ['export', '--format', 'iohprofiler', '--zip', '--out', `${out}-ioh`, out],
     { stdio: ['ignore', 'ignore', 'inherit'] });
   await page.click('#repeat-export');
@@ -375,9 +490,31 @@ test('the repetitions equal rechtecke-experiment\'s summary for the setting', as
   assert.ok(fs.readFileSync(zipFile).equals(fs.readFileSync(`${out}-ioh.zip`)), 'the page\'s zip differs');
 
   // K out of range is refused in a line, and nothing starts.
-  await page.$eval('#repeat', (e) => { e.value = '5'; });
+  await page.$eval('#repeat', (el) => { el.value = '5'; });
   await page.click('#repeat-run');
-  assert.match(await page.$eval('#repeat-line', (e) => e.textContent), /Wiederholungen: eine ganze Zahl von 10 bis 1000/);
+  assert.match(await page.$eval('#repeat-line', (el) => el.textContent), /Wiederholungen: eine ganze Zahl von 10 bis 1000/);
+
+  // Cancelled, the runs made so far are kept and shown: runs of N 60, S 15
+  // take a while each.
+  await page.focus('.bar[data-bar="0"]');
+  await page.keyboard.press('End');
+  for (let i = 0; i < 8; ++i) await page.keyboard.press('PageUp');
+  await page.focus('.bar[data-bar="1"]');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('PageUp');
+  await settled(() => document.getElementById('label0').textContent === '60' &&
+    document.getElementById('label1').textContent === '15');
+  await page.$eval('#repeat', (el) => { el.value = '1000'; });
+  await page.click('#repeat-run');
+  await page.waitForFunction(() => /^[1-9][0-9.]* von 1\.000 Läufen, noch etwa/.test(
+    document.getElementById('repeat-line').textContent), { timeout: 60000 });
+  await page.click('#repeat-run');
+  const line = await page.$eval('#repeat-line', (el) => el.textContent);
+  const made = line.match(/^Abgebrochen nach ([0-9.]+) von 1\.000 Läufen\.$/);
+  assert.ok(made, line);
+  assert.match(await page.$eval('#r-success', (el) => el.textContent), new RegExp(` von ${made[1]}; `));
+  assert.equal(await page.$eval('#repeat-table', (el) => el.hidden), false);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(page.workers().length, 1, 'the repetitions\' workers ended with them');
 });
 
 test('the zoom scales the picture in whole pixels', async () => {

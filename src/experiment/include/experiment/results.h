@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,29 @@
 #include "experiment/statistics.h"
 
 namespace rechtecke {
+
+// One setting's figures, a row of summary.csv: its runs and finished runs;
+// the quartiles of the finished runs' generations; the best totals' median
+// and range; the median of the runs' microseconds; the success rate with
+// Wilson's interval; the ERT with its bootstrap interval; the median of all
+// runs' generations (unfinished ones infinite) with its interval. A figure
+// that the runs do not give is empty.
+struct TSettingSummary {
+  TSetting Setting;
+  std::int64_t Runs = 0;
+  std::int64_t Finished = 0;
+  std::optional<double> GenerationsMedian, GenerationsQ1, GenerationsQ3;
+  std::optional<double> BestTotalMedian, BestTotalMin, BestTotalMax;
+  std::optional<double> MicrosecondsMedian;
+  std::optional<TShare> Success;
+  std::optional<double> Ert, GenerationsAllMedian;
+  std::optional<TInterval> GenerationsAllInterval, ErtInterval;
+};
+
+// Every setting's summary of runs in memory, in run order (a setting
+// without runs has only its setting and zero counts).
+std::vector<TSettingSummary> SettingSummaries(const TExperiment& experiment,
+                                              const std::vector<TRunResult>& runs);
 
 // summary.csv and history.csv of runs in memory, which must be in run order
 // (the page shows the one and saves the other). Only the runs given are

@@ -1,0 +1,124 @@
+// The search's side of the page: it runs the module's search and
+// repetitions in slices of time and posts what the page shows. It runs in a
+// Web Worker made from the page's own scripts (rechteckeWorkerMain), or,
+// where no worker can start, on the page itself with the same messages.
+//
+// To the host:   open {query}, scroll {bar, input, value}, create, remove,
+//                want (the page can draw a frame), history,
+//                repeat {setting, repeat, seed, index, count}, stop
+// From the host: opened {error, texts}, frame {state, pixels or null, curve},
+//                history {csv}, runs {runs, done}
+'use strict';
+
+function rechteckeHost(m, post) {
+  // Generations are made in slices this long; between two slices the host
+  // reads its messages.
+  const SLICE_MS = 10;
+  let searching = false;
+  let want = false;
+  let shard = null;
+  let queued = false;
+  const channel = new MessageChannel();
+  // A message to itself goes after the messages already waiting, without
+  // the delay of a timer: the next slice.
+  const later = () => {
+    if (!queued) {
+      queued = true;
+      channel.port2.postMessage(0);
+    }
+  };
+
+  function frame() {
+    const state = m.state();
+    const pixels = m.pixels();  // null: the picture is as last posted
+    const curve = m.curve(600);
+    const transfer = [curve.generations.buffer, curve.totals.buffer];
+    if (pixels) transfer.push(pixels.buffer);
+    post({ type: 'frame', state, pixels, curve }, transfer);
+  }
+
+  function slice() {
+    queued = false;
+    const share = searching && shard ? SLICE_MS / 2 : SLICE_MS;
+    if (searching) {
+      m.idle(share);
+      searching = m.running();
+      // The page asked for a frame, or the search came to rest: its last
+      // frame always goes out, whether the page is seen or not.
+      if (want || !searching) {
+        want = false;
+        frame();
+      }
+    }
+    if (shard) {
+      const done = shard.advance(share);
+      const runs = shard.takeRuns();
+      if (runs.length > 0 || done) post({ type: 'runs', runs, done });
+      if (done) stopShard();
+    }
+    if (searching || shard) later();
+  }
+  channel.port1.onmessage = slice;
+
+  function stopShard() {
+    if (shard) shard.delete();
+    shard = null;
+  }
+
+  function searchChanged() {
+    searching = m.running();
+    frame();
+    if (searching) later();
+  }
+
+  return (message) => {
+    switch (message.type) {
+      case 'open':
+        post({ type: 'opened', error: m.open(message.query), texts: m.texts() });
+        searchChanged();
+        break;
+      case 'scroll':
+        if (m.scroll(message.bar, m.BarInput[message.input], message.value)) frame();
+        break;
+      case 'create':
+        m.create();
+        searchChanged();
+        break;
+      case 'remove':
+        m.remove();
+        searchChanged();
+        break;
+      case 'want':
+        want = true;
+        if (!searching) frame();
+        break;
+      case 'history':
+        post({ type: 'history', csv: m.historyCsv() });
+        break;
+      case 'repeat':
+        stopShard();
+        shard = new m.RepetitionShard(message.setting, message.repeat, message.seed,
+          message.index, message.count);
+        later();
+        break;
+      case 'stop':
+        stopShard();
+        break;
+      default:
+        break;
+    }
+  };
+}
+
+// A worker's start: the module, then the host; messages that come before
+// the module is ready wait for it.
+function rechteckeWorkerMain() {
+  const waiting = [];
+  let handle = (message) => waiting.push(message);
+  self.onmessage = (event) => handle(event.data);
+  RechteckeModule().then((m) => {
+    handle = rechteckeHost(m, (message, transfer) => self.postMessage(message, transfer));
+    self.postMessage({ type: 'ready' });
+    waiting.forEach(handle);
+  });
+}
