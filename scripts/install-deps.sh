@@ -24,7 +24,7 @@ packages=(
 web=no
 if [ "${1:-}" = "--web" ]; then
   web=yes
-  packages+=(emscripten nodejs chromium)
+  packages+=(emscripten nodejs chromium firefox-esr)
   # A Node.js from elsewhere brings its own npm.
   if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 fi

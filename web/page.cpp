@@ -10,8 +10,10 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +32,7 @@
 #include "form/link.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
+#include "toolkit/integers.h"
 #include "toolkit/raster/tbitmap.h"
 
 using namespace rechtecke;
@@ -56,6 +59,7 @@ class TPage final : private TSearchObserver {
   std::string Text(TFormLabel label) const { return form_.Form().Caption(label); }
   bool StatusRed() const { return form_.Form().StatusColor() == clRed; }
   const THistory& Curve() const { return curve_; }
+  TWheelNotches& WheelNotches(std::int32_t bar) { return wheels_[static_cast<std::size_t>(bar)]; }
 
   // The picture as the canvas takes it: RGBA bytes, or nullptr when it has
   // not changed since the last call.
@@ -99,6 +103,8 @@ class TPage final : private TSearchObserver {
   }
 
   TRecordedForm form_;
+  std::array<TWheelNotches, kParameters.size()> wheels_{TWheelNotches(100), TWheelNotches(100),
+                                                        TWheelNotches(100), TWheelNotches(100)};
   std::vector<std::uint8_t> rgba_ =
       std::vector<std::uint8_t>(static_cast<std::size_t>(kPictureWidth * kPictureHeight) * 4);
   TBitmapStamp shown_{};
@@ -106,9 +112,28 @@ class TPage final : private TSearchObserver {
   std::vector<THistoryPoint> improvements_;
 };
 
-// What a user does to a scroll bar: the position rules' actions, a drag of
-// the thumb to a place, or a position set at once (assistive technology).
+// What a user does to a scroll bar: the position rules' actions (in their
+// order), a drag of the thumb to a place, or a position set at once
+// (assistive technology).
 enum class TBarInput { kStepSub, kStepAdd, kPageSub, kPageAdd, kToMin, kToMax, kDrag, kSet };
+
+const char* TabName(TFormControl control) {
+  switch (control) {
+    case TFormControl::kCreateButton:
+      return "create";
+    case TFormControl::kDeleteButton:
+      return "remove";
+    case TFormControl::kNumbersBar:
+      return "numbers";
+    case TFormControl::kSizeBar:
+      return "size";
+    case TFormControl::kVariationBar:
+      return "variation";
+    case TFormControl::kMutateBar:
+      break;
+  }
+  return "mutate";
+}
 
 // A typed array of its own, not a view into the module's memory.
 template <typename T>
@@ -243,26 +268,15 @@ class TRepetitionResults {
     v.set("medianAllHigh", interval(s.GenerationsAllInterval, true));
     return v;
   }
-  // The runtime distribution to the target as a step curve from generation
-  // 1 to the decade past its last step: {generations, shares}.
+  // The runtime distribution to the target as the line that draws it, up
+  // to the budget: {generations, shares}.
   val Ecdf() const {
     const std::vector<TEcdf> curves = RuntimeDistributions(experiment_, runs_, {kReached});
-    std::vector<double> x{1}, y{0};
-    double last = 10;
-    if (!curves.empty()) {
-      for (const TEcdf::TStep& step : curves.front().Steps) {
-        x.push_back(step.Generation);
-        y.push_back(y.back());
-        x.push_back(step.Generation);
-        y.push_back(step.Share);
-        last = std::max(last, static_cast<double>(step.Generation));
-      }
-    }
-    x.push_back(std::pow(10.0, std::ceil(std::log10(last))));
-    y.push_back(y.back());
+    const TStepLine line = StepLine(curves.empty() ? TEcdf{} : curves.front(),
+                                    std::max(10, experiment_.MaxGenerations));
     val v = val::object();
-    v.set("generations", Copied(x));
-    v.set("shares", Copied(y));
+    v.set("generations", Copied(line.Generations));
+    v.set("shares", Copied(line.Shares));
     return v;
   }
   // The runs in IOHprofiler's format, as the experiment tool exports them.
@@ -326,6 +340,45 @@ val Texts() {
     bars.call<void>("push", bar);
   }
   v.set("bars", bars);
+  // Tab's order as tabindex values: the place in kTabOrder, from 1.
+  val tab = val::object();
+  for (std::size_t i = 0; i < kTabOrder.size(); ++i) {
+    tab.set(std::string(TabName(kTabOrder[i])), static_cast<std::int32_t>(i + 1));
+  }
+  v.set("tabIndex", tab);
+  v.set("repeatMin", kPageRepeatMin);
+  v.set("repeatMax", kPageRepeatMax);
+  v.set("budget", kLinkLastGeneration);
+  return v;
+}
+
+// The browser's key name as the name of the input it makes on a bar (a
+// name of BarInput), or null for a key the bar leaves alone.
+val BarKey(const std::string& name) {
+  const std::optional<TBarKey> key = BarKeyNamed(name);
+  if (!key) return val::null();
+  constexpr const char* kNames[] = {"stepSub", "stepAdd", "pageSub", "pageAdd", "toMin", "toMax"};
+  return val(std::string(kNames[static_cast<std::size_t>(ActionForKey(*key))]));
+}
+
+// What the repetitions' two fields hold: {repeat, seed}, or {error} with
+// the field and why it is refused.
+val Repetitions(const std::string& repeat, const std::string& seed) {
+  val v = val::object();
+  const auto field = [&v](const char* name, const std::string& text, std::int64_t lo,
+                          std::int64_t hi) -> std::optional<std::int64_t> {
+    const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
+    if (!value && v["error"].isUndefined()) {
+      v.set("error", std::string(name) + ": " + IntegerExpected(text, lo, hi, 24));
+    }
+    return value;
+  };
+  const auto k = field("repeat", repeat, kPageRepeatMin, kPageRepeatMax);
+  const auto s = field("seed", seed, 0, std::numeric_limits<std::uint32_t>::max());
+  if (k && s) {
+    v.set("repeat", static_cast<std::int32_t>(*k));
+    v.set("seed", static_cast<double>(*s));
+  }
   return v;
 }
 
@@ -411,6 +464,16 @@ val Curve(std::int32_t count) {
   return v;
 }
 
+// A wheel's turn on a bar as the browser gives it: in pixels (100 a notch),
+// lines (3 a notch) or pages (1 a notch), positive towards the user, where
+// Qt counts away from the user. Returns whether the position changed.
+bool Wheel(std::int32_t bar, double delta, std::int32_t mode) {
+  const double pixels = mode == 0 ? delta : delta * 100 / (mode == 1 ? 3 : 1);
+  const std::int32_t notches = page->WheelNotches(bar).Add(-static_cast<std::int32_t>(pixels));
+  return notches != 0 && page->Form().Move(static_cast<std::size_t>(bar),
+                                           [&](TScrollPosition& b) { return b.Wheel(notches); });
+}
+
 bool Running() {
   return page->Rules().Running();
 }
@@ -449,6 +512,9 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("pixels", &Pixels);
   function("curve", &Curve);
   function("historyCsv", &HistoryCsvText);
+  function("barKey", &BarKey);
+  function("repetitions", &Repetitions);
+  function("wheel", &Wheel);
   class_<TRepetitionShard>("RepetitionShard")
       .constructor<val, std::int32_t, double, std::int32_t, std::int32_t>()
       .function("advance", &TRepetitionShard::Advance)

@@ -61,6 +61,8 @@
   // --- Texts from the module ----------------------------------------------------
   $('create').textContent = texts.create;
   $('delete').textContent = texts.remove;
+  $('create').tabIndex = texts.tabIndex.create;
+  $('delete').tabIndex = texts.tabIndex.remove;
   document.querySelectorAll('[data-caption]').forEach((el) => {
     const which = el.dataset.caption;
     el.textContent = which === 'area' ? texts.area : texts.bars[Number(which)].caption;
@@ -69,6 +71,10 @@
   picture.setAttribute('aria-label', texts.pictureName);
   picture.setAttribute('aria-description', texts.pictureDescription);
   $('area').setAttribute('aria-label', texts.areaName);
+  document.querySelectorAll('.target').forEach((el) => { el.textContent = texts.target; });
+  $('curve').setAttribute('aria-label',
+    `Beste Überlagerungsfläche je Generation, logarithmisch, Schwelle ${texts.target} gestrichelt`);
+  $('ecdf').setAttribute('aria-label', `Anteil der Läufe, die ${texts.target} bis zur Generation erreicht haben`);
   $('ready').setAttribute('aria-label', texts.statusName);
 
   // --- Scroll bars ---------------------------------------------------------------
@@ -78,8 +84,7 @@
     el.innerHTML = '<div class="arrow sub" aria-hidden="true">◀</div>' +
       '<div class="trough"><div class="thumb"></div></div>' +
       '<div class="arrow add" aria-hidden="true">▶</div>';
-    // The window's tab order: the two buttons, then N, M, V, S.
-    el.tabIndex = [3, 6, 5, 4][index];
+    el.tabIndex = texts.tabIndex[texts.bars[index].key];
     el.setAttribute('role', 'scrollbar');
     el.setAttribute('aria-orientation', 'horizontal');
     el.setAttribute('aria-controls', 'picture');
@@ -160,23 +165,16 @@
       bar.el.addEventListener(type, stopRepeat);
     }
     bar.el.addEventListener('keydown', (event) => {
-      const keys = {
-        ArrowLeft: 'stepSub', ArrowUp: 'stepSub', ArrowRight: 'stepAdd', ArrowDown: 'stepAdd',
-        PageUp: 'pageSub', PageDown: 'pageAdd', Home: 'toMin', End: 'toMax',
-      };
-      if (!(event.key in keys) || !state) return;
+      const input = m.barKey(event.key);
+      if (input === null || !state) return;
       event.preventDefault();
-      scroll(bar, keys[event.key]);
+      scroll(bar, input);
     });
-    let wheel = 0;
     bar.el.addEventListener('wheel', (event) => {
       event.preventDefault();
-      // One notch (100 pixels of delta here) is one small step towards Min
-      // when turned away from the user.
-      wheel += event.deltaY !== 0 ? event.deltaY : event.deltaX;
-      const notches = Math.trunc(wheel / 100);
-      wheel -= notches * 100;
-      for (let i = 0; i < Math.abs(notches); ++i) scroll(bar, notches < 0 ? 'stepSub' : 'stepAdd');
+      search.send({
+        type: 'wheel', bar: bar.index, delta: event.deltaY !== 0 ? event.deltaY : event.deltaX, mode: event.deltaMode,
+      });
     }, { passive: false });
   }
 
@@ -371,24 +369,21 @@
   let batch = null;
   const repeatButton = $('repeat-run');
 
-  function readInteger(input, min, max, name) {
-    const raw = input.value.trim();
-    const value = /^(0|[1-9][0-9]*)$/.test(raw) ? Number(raw) : NaN;
-    if (!(value >= min && value <= max)) {
-      $('repeat-line').textContent = `${name}: eine ganze Zahl von ${min} bis ${max}, bitte.`;
-      return null;
-    }
-    return value;
-  }
+  $('repeat').min = texts.repeatMin;
+  $('repeat').max = texts.repeatMax;
 
   repeatButton.addEventListener('click', async () => {
     if (batch) {
       endRepetitions(true);
       return;
     }
-    const k = readInteger($('repeat'), 10, 1000, 'Wiederholungen');
-    const seed = readInteger($('repeat-seed'), 0, 4294967295, 'Seed');
-    if (k === null || seed === null || !state) return;
+    const fields = m.repetitions($('repeat').value.trim(), $('repeat-seed').value.trim());
+    if (fields.error) {
+      $('repeat-line').textContent = `Nicht gestartet: ${fields.error}.`;
+      return;
+    }
+    if (!state) return;
+    const { repeat: k, seed } = fields;
     const setting = Object.fromEntries(texts.bars.map((bar, i) => [bar.key, state.bars[i].position]));
     const current = {
       results: new m.RepetitionResults(setting, k, seed), total: k, shardsDone: 0,

@@ -3,7 +3,8 @@
 // Web Worker made from the page's own scripts (rechteckeWorkerMain), or,
 // where no worker can start, on the page itself with the same messages.
 //
-// To the host:   open {query}, scroll {bar, input, value}, create, remove,
+// To the host:   open {query}, scroll {bar, input, value}, wheel {bar, delta,
+//                mode}, create, remove,
 //                want (the page can draw a frame), history,
 //                repeat {setting, repeat, seed, index, count}, stop
 // From the host: opened {error, texts}, frame {state, pixels or null, curve},
@@ -79,6 +80,9 @@ function rechteckeHost(m, post) {
         break;
       case 'scroll':
         if (m.scroll(message.bar, m.BarInput[message.input], message.value)) frame();
+        break;
+      case 'wheel':
+        if (m.wheel(message.bar, message.delta, message.mode)) frame();
         break;
       case 'create':
         m.create();

@@ -618,4 +618,21 @@ std::optional<TRankDiagram> RankDiagram(const TExperiment& experiment, TRunSourc
   return diagram;
 }
 
+TStepLine StepLine(const TEcdf& curve, std::int32_t last) {
+  TStepLine line;
+  double share = 0;
+  const auto add = [&line](double generation, double y) {
+    line.Generations.push_back(generation);
+    line.Shares.push_back(y);
+  };
+  add(1, 0);
+  for (const TEcdf::TStep& step : curve.Steps) {
+    add(step.Generation, share);
+    share = step.Share;
+    add(step.Generation, share);
+  }
+  add(last, share);
+  return line;
+}
+
 }  // namespace rechtecke

@@ -1,6 +1,7 @@
 #include "form/scroll_position.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rechtecke {
 
@@ -50,6 +51,47 @@ bool TScrollPosition::DragTo(std::int64_t thumbPlace) {
 
 bool TScrollPosition::Wheel(std::int32_t notches) {
   return MoveTo(std::int64_t{position_} - std::int64_t{notches} * smallChange_);
+}
+
+TScrollPosition::TAction ActionForKey(TBarKey key) {
+  using TAction = TScrollPosition::TAction;
+  switch (key) {
+    case TBarKey::kLeft:
+    case TBarKey::kUp:
+      return TAction::kStepSub;
+    case TBarKey::kRight:
+    case TBarKey::kDown:
+      return TAction::kStepAdd;
+    case TBarKey::kPageUp:
+      return TAction::kPageSub;
+    case TBarKey::kPageDown:
+      return TAction::kPageAdd;
+    case TBarKey::kHome:
+      return TAction::kToMin;
+    case TBarKey::kEnd:
+      break;
+  }
+  return TAction::kToMax;
+}
+
+std::optional<TBarKey> BarKeyNamed(std::string_view name) {
+  constexpr std::pair<std::string_view, TBarKey> kNames[] = {
+      {"ArrowLeft", TBarKey::kLeft}, {"ArrowRight", TBarKey::kRight},
+      {"ArrowUp", TBarKey::kUp},     {"ArrowDown", TBarKey::kDown},
+      {"PageUp", TBarKey::kPageUp},  {"PageDown", TBarKey::kPageDown},
+      {"Home", TBarKey::kHome},      {"End", TBarKey::kEnd},
+  };
+  for (const auto& [known, key] : kNames) {
+    if (known == name) return key;
+  }
+  return std::nullopt;
+}
+
+std::int32_t TWheelNotches::Add(std::int32_t units) {
+  rest_ += units;
+  const std::int32_t notches = rest_ / perNotch_;
+  rest_ -= notches * perNotch_;
+  return notches;
 }
 
 }  // namespace rechtecke

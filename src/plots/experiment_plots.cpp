@@ -649,14 +649,10 @@ QChart* EcdfChart(const std::vector<TEcdf>& curves, const std::string& fixed,
     auto* line = new QLineSeries;
     line->setName(Q(curves[i].Name));
     line->setPen(CurvePen(curves[i].Setting, perProblem));
-    double share = 0;
-    line->append(1, 0);
-    for (const TEcdf::TStep& step : curves[i].Steps) {
-      line->append(step.Generation, share);
-      share = step.Share;
-      line->append(step.Generation, share);
+    const TStepLine steps = StepLine(curves[i], last);
+    for (std::size_t k = 0; k < steps.Generations.size(); ++k) {
+      line->append(steps.Generations[k], steps.Shares[k]);
     }
-    line->append(last, share);
     chart->addSeries(line);
     line->attachAxis(x);
     line->attachAxis(y);

@@ -123,11 +123,26 @@ void TForm1::BuildControls() {
 
   NameForAssistiveTechnology();
 
-  setTabOrder(Button_createRecht, Button_delete);
-  setTabOrder(Button_delete, ScrollBar_Numbers);
-  setTabOrder(ScrollBar_Numbers, ScrollBar_Mutate);
-  setTabOrder(ScrollBar_Mutate, ScrollBar_Variantion);
-  setTabOrder(ScrollBar_Variantion, ScrollBar_Size);
+  const auto control = [this](TFormControl c) -> QWidget* {
+    switch (c) {
+      case TFormControl::kCreateButton:
+        return Button_createRecht;
+      case TFormControl::kDeleteButton:
+        return Button_delete;
+      case TFormControl::kNumbersBar:
+        return ScrollBar_Numbers;
+      case TFormControl::kSizeBar:
+        return ScrollBar_Size;
+      case TFormControl::kVariationBar:
+        return ScrollBar_Variantion;
+      case TFormControl::kMutateBar:
+        break;
+    }
+    return ScrollBar_Mutate;
+  };
+  for (std::size_t i = 1; i < kTabOrder.size(); ++i) {
+    setTabOrder(control(kTabOrder[i - 1]), control(kTabOrder[i]));
+  }
 
   ApplicationEvents1 = new TApplicationEvents(this);
   ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));

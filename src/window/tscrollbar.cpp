@@ -142,34 +142,37 @@ void TScrollBar::OnAction(int action) {
 }
 
 void TScrollBar::keyPressEvent(QKeyEvent* event) {
-  // The keys of a horizontal bar as on the classic desktop: left and up
-  // towards Min, Page Up by a large step towards Min, Home and End to the ends.
-  int action = SliderNoAction;
+  std::optional<TBarKey> key;
   switch (event->key()) {
     case Qt::Key_Left:
+      key = TBarKey::kLeft;
+      break;
     case Qt::Key_Up:
-      action = SliderSingleStepSub;
+      key = TBarKey::kUp;
       break;
     case Qt::Key_Right:
+      key = TBarKey::kRight;
+      break;
     case Qt::Key_Down:
-      action = SliderSingleStepAdd;
+      key = TBarKey::kDown;
       break;
     case Qt::Key_PageUp:
-      action = SliderPageStepSub;
+      key = TBarKey::kPageUp;
       break;
     case Qt::Key_PageDown:
-      action = SliderPageStepAdd;
+      key = TBarKey::kPageDown;
       break;
     case Qt::Key_Home:
-      action = SliderToMinimum;
+      key = TBarKey::kHome;
       break;
     case Qt::Key_End:
-      action = SliderToMaximum;
+      key = TBarKey::kEnd;
       break;
     default:
       break;
   }
-  if (Step(action)) {
+  if (key) {
+    Moved(rules_.Apply(ActionForKey(*key)));
     event->accept();
   } else {
     QScrollBar::keyPressEvent(event);
@@ -177,12 +180,10 @@ void TScrollBar::keyPressEvent(QKeyEvent* event) {
 }
 
 void TScrollBar::wheelEvent(QWheelEvent* event) {
-  // One notch (120 units) is one small step; turning away from the user
-  // moves towards Min, as it scrolls a view up or left.
+  // One notch is one small step; turning away from the user moves towards
+  // Min, as it scrolls a view up or left.
   const QPoint delta = event->angleDelta();
-  wheelRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
-  const int notches = wheelRemainder_ / 120;
-  wheelRemainder_ -= notches * 120;
+  const std::int32_t notches = wheel_.Add(delta.y() != 0 ? delta.y() : delta.x());
   if (notches != 0) Moved(rules_.Wheel(notches));
   event->accept();
 }

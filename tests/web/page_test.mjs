@@ -1,11 +1,14 @@
-// The page in headless Chromium, opened from file:// as a double-click opens
-// it: no request leaves it, no console error, and the search, the link, the
-// controls, the exports and the repetitions equal the tools' own output.
+// The page in a headless browser, Debian's Chromium (through the DevTools
+// protocol) or Firefox ESR (through WebDriver BiDi), opened from file:// as a
+// double-click opens it: no request leaves it, no console error, and the
+// search, the links, the controls, the exports and the repetitions equal the
+// tools' own output.
 //
-//   node page_test.mjs --page PAGE --trace TRACE --experiment EXPERIMENT [--screenshot PNG]
+//   node page_test.mjs --browser chromium|firefox --page PAGE --trace TRACE
+//                      --experiment EXPERIMENT [--screenshot PNG]
 //
-// Chromium is started by puppeteer-core and closed by its pid, also when a
-// check fails.
+// The browser is started by puppeteer-core and closed by its pid, also when
+// a check fails.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -22,6 +25,8 @@ const args = Object.fromEntries(
 for (const key of ['page', 'trace', 'experiment']) {
   if (!args[key]) throw new Error(`page_test: --${key} is missing`);
 }
+const firefox = args.browser === 'firefox';
+if (!['chromium', 'firefox'].includes(args.browser ?? 'chromium')) throw new Error(`page_test: unknown --browser ${args.browser}`);
 const pageUrl = pathToFileURL(path.resolve(args.page)).href;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'rechtecke-page-'));
 
@@ -102,14 +107,33 @@ const downloads = path.join(scratch, 'downloads');
 
 before(async () => {
   fs.mkdirSync(downloads);
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: path.join(scratch, 'profile'),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-default-apps', '--disable-extensions', '--window-size=1200,1000'],
-  });
+  browser = await puppeteer.launch(firefox
+    ? {
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+      headless: true,
+      userDataDir: path.join(scratch, 'profile'),
+      // Downloads go to the scratch folder without asking; nothing is
+      // fetched from the network on Firefox's own account.
+      extraPrefsFirefox: {
+        'browser.download.dir': downloads,
+        'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+        'browser.helperApps.neverAsk.saveToDisk': 'text/csv,image/png,application/zip',
+        'network.captive-portal-service.enabled': false,
+        'app.update.enabled': false,
+      },
+    }
+    : {
+      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+      headless: true,
+      userDataDir: path.join(scratch, 'profile'),
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        '--disable-default-apps', '--disable-extensions', '--window-size=1200,1000'],
+    });
   page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 1000 });
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text().slice(0, 300)); });
@@ -125,8 +149,10 @@ before(async () => {
       request.abort();
     }
   });
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  if (!firefox) {
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  }
 });
 
 after(async () => {
@@ -315,9 +341,13 @@ test('bars moved during a search: its link replays it, on the page and in rechte
   assert.equal(await page.evaluate(() => location.href), link);
 });
 
+// A download is whole once its file has bytes and no partial file stands
+// beside it (Firefox first makes an empty file and fills NAME.part).
 async function waitForFile(file) {
-  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(fs.existsSync(file), `${path.basename(file)} was not saved`);
+  const whole = () => fs.existsSync(file) && fs.statSync(file).size > 0 &&
+    !fs.readdirSync(path.dirname(file)).some((name) => name.endsWith('.part'));
+  for (let i = 0; i < 100 && !whole(); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(whole(), `${path.basename(file)} was not saved`);
 }
 
 test('a bad link is refused as a whole, its fault named, and the page starts as the window does', async () => {
@@ -367,6 +397,18 @@ test('the scroll bars follow the window\'s position rules', async () => {
     assert.equal(s.bars[bar], value, `bar ${bar} after ${keys.join(' ')}`);
     assert.equal(s.values[bar], String(value), `label ${bar} after ${keys.join(' ')}`);
   }
+  // The wheel: a notch away from the user is a step towards Min, half a
+  // notch nothing until the other half comes.
+  const mutate = await (await page.$('.bar[data-bar="3"]')).boundingBox();
+  await page.mouse.move(mutate.x + mutate.width / 2, mutate.y + mutate.height / 2);
+  await page.mouse.wheel({ deltaY: -100 });
+  await barAt(3, 1);
+  assert.equal((await state()).bars[3], 1, 'a notch of the wheel away from the user');
+  await page.mouse.wheel({ deltaY: 50 });
+  await page.mouse.wheel({ deltaY: 50 });
+  await barAt(3, 2);
+  assert.equal((await state()).bars[3], 2, 'the wheel');
+
   // Dragging the thumb to the right end reaches Max - 2 only; the arrow
   // button then reaches Max.
   const thumb = await page.$('.bar[data-bar="0"] .thumb');
@@ -457,14 +499,8 @@ test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 
   await settled(() => document.getElementById('label0').textContent === '16');
   await page.$eval('#repeat', (el) => { el.value = '20'; });
   await page.$eval('#repeat-seed', (el) => { el.value = '7'; });
-  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
   await page.click('#repeat-run');
-  // The search's worker and one for each processor, at most one a run.
-  await page.waitForFunction(() => /von 20 Läufen/.test(document.getElementById('repeat-line').textContent) ||
-    !document.getElementById('repeat-table').hidden, { timeout: 30000 });
-  const workersSeen = page.workers().length;
   await page.waitForFunction(() => !document.getElementById('repeat-table').hidden, { timeout: 120000 });
-  if (cores >= 2) assert.ok(workersSeen >= 3, `${workersSeen} workers for ${cores} processors`);
 
   // The table as the summary's figures read in German.
   const de = (v, digits) => Number(v).toLocaleString('de-DE', { maximumFractionDigits: digits });
@@ -492,7 +528,7 @@ test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 
   // K out of range is refused in a line, and nothing starts.
   await page.$eval('#repeat', (el) => { el.value = '5'; });
   await page.click('#repeat-run');
-  assert.match(await page.$eval('#repeat-line', (el) => el.textContent), /Wiederholungen: eine ganze Zahl von 10 bis 1000/);
+  assert.equal(await page.$eval('#repeat-line', (el) => el.textContent), "Nicht gestartet: repeat: expected an integer from 10 to 1000, got '5'.");
 
   // Cancelled, the runs made so far are kept and shown: runs of N 60, S 15
   // take a while each.
@@ -507,6 +543,10 @@ test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 
   await page.click('#repeat-run');
   await page.waitForFunction(() => /^[1-9][0-9.]* von 1\.000 Läufen, noch etwa/.test(
     document.getElementById('repeat-line').textContent), { timeout: 60000 });
+  // The search's worker and one for each processor.
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  for (let i = 0; i < 50 && page.workers().length < 1 + cores; ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(page.workers().length, 1 + cores, `workers for ${cores} processors`);
   await page.click('#repeat-run');
   const line = await page.$eval('#repeat-line', (el) => el.textContent);
   const made = line.match(/^Abgebrochen nach ([0-9.]+) von 1\.000 Läufen\.$/);

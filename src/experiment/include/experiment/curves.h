@@ -53,6 +53,13 @@ struct TEcdf {
   };
   std::vector<TStep> Steps;
 };
+// A runtime distribution as the line that draws it: from (1, 0) up each
+// step, then flat to `last` (the budget, which no run passes). The plots and
+// the page draw these.
+struct TStepLine {
+  std::vector<double> Generations, Shares;
+};
+TStepLine StepLine(const TEcdf& curve, std::int32_t last);
 std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment, TRunSource& runs,
                                         const std::vector<std::int32_t>& targets,
                                         const std::vector<std::size_t>& settings);

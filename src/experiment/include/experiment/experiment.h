@@ -54,6 +54,11 @@ inline constexpr std::size_t kMaxPairwiseSettings = 30;
 // p * SettingsPerProblem() onwards. Results are compared only within a
 // problem, each setting with the problem's reference (fixed before any run:
 // the setting with ReferenceVariation and ReferenceMutate), or every pair.
+// The repetitions that the page offers of one setting: enough for its
+// figures to mean something, few enough for a browser.
+inline constexpr std::int32_t kPageRepeatMin = 10;
+inline constexpr std::int32_t kPageRepeatMax = 1000;
+
 struct TExperiment {
   std::vector<std::int32_t> Numbers{kNumbers.Start};
   std::vector<std::int32_t> Sizes{kSize.Start};

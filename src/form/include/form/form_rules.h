@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,20 @@ inline constexpr const char* kStatusName = "Status";
 inline constexpr std::int32_t kBarSmallChange = 1;
 inline constexpr std::int32_t kBarLargeChange = 5;
 inline constexpr std::int32_t kBarPageSize = 3;
+
+// The window's controls, and the order in which Tab visits them: the two
+// buttons, then the bars N, M, V, S.
+enum class TFormControl {
+  kCreateButton,
+  kDeleteButton,
+  kNumbersBar,
+  kSizeBar,
+  kVariationBar,
+  kMutateBar
+};
+inline constexpr std::array<TFormControl, 6> kTabOrder{
+    TFormControl::kCreateButton, TFormControl::kDeleteButton, TFormControl::kNumbersBar,
+    TFormControl::kMutateBar,    TFormControl::kVariationBar, TFormControl::kSizeBar};
 
 // The caption beside a parameter's scroll bar ("generate per Click: ",
 // "Rechteckgröße:", ...), and the name a screen reader gives the bar: the

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace rechtecke {
 
@@ -50,6 +52,30 @@ class TScrollPosition {
   std::int32_t smallChange_ = 1;
   std::int32_t largeChange_ = 1;
   std::int32_t pageSize_ = 1;
+};
+
+// The keys a focused horizontal bar takes, and what each does: left and up
+// step towards Min, right and down towards Max, Page Up and Page Down by a
+// large step, Home and End to the ends. The window maps its key codes to
+// these, the page the browser's key names (BarKeyNamed).
+enum class TBarKey { kLeft, kRight, kUp, kDown, kPageUp, kPageDown, kHome, kEnd };
+TScrollPosition::TAction ActionForKey(TBarKey key);
+// The browser's name of a key ("ArrowLeft", "PageUp", ...), or nothing for
+// a key the bar leaves alone.
+std::optional<TBarKey> BarKeyNamed(std::string_view name);
+
+// A wheel's turns as they come, in the units of their source (120 a notch
+// from Qt, 100 pixels a notch from a browser), counted out as whole
+// notches: a positive count is turned away from the user, towards Min.
+class TWheelNotches {
+ public:
+  explicit TWheelNotches(std::int32_t unitsPerNotch) : perNotch_(unitsPerNotch) {}
+  // Adds a turn; returns the whole notches it completes, keeping the rest.
+  std::int32_t Add(std::int32_t units);
+
+ private:
+  std::int32_t perNotch_;
+  std::int32_t rest_ = 0;
 };
 
 }  // namespace rechtecke

@@ -72,7 +72,7 @@ class TScrollBar : public QScrollBar {
   bool ThumbReachedPointer() const;
 
   TScrollPosition rules_;
-  int wheelRemainder_ = 0;
+  TWheelNotches wheel_{120};  // Qt counts 120 units a notch
   bool syncing_ = false;
   std::optional<int> troughPress_;  // x of a left button held in the trough
 };
