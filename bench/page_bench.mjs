@@ -61,35 +61,48 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   headless: true,
   userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 
 // Milliseconds from the click on `button` until the search ends (at rest,
 // or at its budget) or the repetitions' table shows, measured in the page
 // by a MutationObserver.
 async function timed(tab, button) {
-  return tab.evaluate((id) => new Promise((resolve) => {
-    const $ = (name) => document.getElementById(name);
-    const done = id === 'create'
-      ? () => $('ready').textContent === 'Programm bereit' || !$('notice').hidden
-      : () => !$('repeat-table').hidden;
-    const observer = new MutationObserver(() => {
-      if (done()) {
-        observer.disconnect();
-        resolve(performance.now() - start);
-      }
-    });
-    observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-    const start = performance.now();
-    $(id).click();
-  }), button);
+  return tab.evaluate(
+    (id) =>
+      new Promise((resolve) => {
+        const $ = (name) => document.getElementById(name);
+        const done =
+          id === 'create'
+            ? () => $('ready').textContent === 'Programm bereit' || !$('notice').hidden
+            : () => !$('repeat-table').hidden;
+        const observer = new MutationObserver(() => {
+          if (done()) {
+            observer.disconnect();
+            resolve(performance.now() - start);
+          }
+        });
+        observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+        const start = performance.now();
+        $(id).click();
+      }),
+    button,
+  );
 }
 
 async function open(tab, query) {
   await tab.goto(`${pathToFileURL(page).href}${query}`);
-  await tab.waitForFunction(() => !document.getElementById('create').disabled &&
-    document.getElementById('area').textContent !== '', { timeout: 60000 });
+  await tab.waitForFunction(
+    () => !document.getElementById('create').disabled && document.getElementById('area').textContent !== '',
+    { timeout: 60000 },
+  );
 }
 
 try {
@@ -98,49 +111,84 @@ try {
     await open(tab, '');
     return tab.evaluate(() => navigator.hardwareConcurrency);
   })();
-  console.log(`page: ${path.basename(page)}, ${(fs.statSync(page).size / 1024).toFixed(0)} KiB; ` +
-    `median of ${repeats} (range); ${workers} processors`);
+  console.log(
+    `page: ${path.basename(page)}, ${(fs.statSync(page).size / 1024).toFixed(0)} KiB; ` +
+      `median of ${repeats} (range); ${workers} processors`,
+  );
   console.log('what                                   generations   tools s    page s   page/tools (range)');
   const row = (name, generations, tools, pageTimes) => {
     const ratios = pageTimes.map((t, i) => t / tools[i]);
-    console.log(`${name.padEnd(39)}${String(generations).padStart(11)}${median(tools).toFixed(3).padStart(10)}` +
-      `${median(pageTimes).toFixed(3).padStart(10)}${median(ratios).toFixed(2).padStart(10)}× (${spread(ratios)})`);
+    console.log(
+      `${name.padEnd(39)}${String(generations).padStart(11)}${median(tools).toFixed(3).padStart(10)}` +
+        `${median(pageTimes).toFixed(3).padStart(10)}${median(ratios).toFixed(2).padStart(10)}× (${spread(ratios)})`,
+    );
   };
 
   for (const setting of settings) {
-    const tools = [], pageTimes = [];
+    const tools = [],
+      pageTimes = [];
     let generations = 0;
     for (let r = 0; r < repeats; ++r) {
       const t = trace(setting);
       generations = t.generations;
       tools.push(t.seconds);
       const { seed, ...bars } = setting;
-      await open(tab, `?${Object.entries(bars).map(([k, v]) => `${k}=${v}`).join('&')}&seed=${seed}`);
+      await open(
+        tab,
+        `?${Object.entries(bars)
+          .map(([k, v]) => `${k}=${v}`)
+          .join('&')}&seed=${seed}`,
+      );
       const ms = await timed(tab, 'create');
-      const shown = await tab.evaluate(() => [document.getElementById('area').textContent,
-        document.getElementById('search-line').textContent]);
+      const shown = await tab.evaluate(() => [
+        document.getElementById('area').textContent,
+        document.getElementById('search-line').textContent,
+      ]);
       if (shown[0] !== t.total || !shown[1].startsWith(`Generation ${generations.toLocaleString('de-DE')} `)) {
         throw new Error(`the page ended on ${shown.join(', ')}; the trace on ${t.total} after ${generations}`);
       }
       pageTimes.push(ms / 1000);
     }
-    row(`N ${setting.numbers} S ${setting.size} V ${setting.variation} M ${setting.mutate} seed ${setting.seed}`,
-      generations, tools, pageTimes);
+    row(
+      `N ${setting.numbers} S ${setting.size} V ${setting.variation} M ${setting.mutate} seed ${setting.seed}`,
+      generations,
+      tools,
+      pageTimes,
+    );
   }
 
   // K = 200 repetitions: the tool with as many jobs as the page has workers.
-  const tools = [], pageTimes = [];
+  const tools = [],
+    pageTimes = [];
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'rechtecke-bench-experiment-'));
   const { repeat, seed, ...bars } = repetitions;
   for (let r = 0; r < repeats; ++r) {
     fs.rmSync(out, { recursive: true, force: true });
     const start = process.hrtime.bigint();
-    execFileSync(experimentTool, [...flags(repetitions), '--jobs', String(workers), '--out', out],
-      { stdio: ['ignore', 'ignore', 'inherit'] });
+    execFileSync(experimentTool, [...flags(repetitions), '--jobs', String(workers), '--out', out], {
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
     tools.push(Number(process.hrtime.bigint() - start) / 1e9);
-    await open(tab, `?${Object.entries(bars).map(([k, v]) => `${k}=${v}`).join('&')}`);
-    await tab.$eval('#repeat', (e, k) => { e.value = String(k); }, repeat);
-    await tab.$eval('#repeat-seed', (e, s) => { e.value = String(s); }, seed);
+    await open(
+      tab,
+      `?${Object.entries(bars)
+        .map(([k, v]) => `${k}=${v}`)
+        .join('&')}`,
+    );
+    await tab.$eval(
+      '#repeat',
+      (e, k) => {
+        e.value = String(k);
+      },
+      repeat,
+    );
+    await tab.$eval(
+      '#repeat-seed',
+      (e, s) => {
+        e.value = String(s);
+      },
+      seed,
+    );
     const ms = await timed(tab, 'repeat-run');
     pageTimes.push(ms / 1000);
   }

@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
-# Holds the project's C++ sources to .clang-format: with --check (what the
-# test command runs) it lists every file that differs and fails; without it,
-# formats them in place.
+# Holds the project's C++ sources to .clang-format and its JavaScript to
+# Prettier (.prettierrc.json) and ESLint (tests/web/eslint.config.mjs), both
+# as tests/web's lockfile pins them: with --check (what the test command
+# runs) it lists every file that differs or breaks a lint rule and fails;
+# without it, formats them in place.
 #   format.sh [--check]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 formatter=$(command -v clang-format-14 || command -v clang-format)
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# The JavaScript, when tests/web's packages are installed (install-deps.sh
+# --web, which the test command runs).
+tools=tests/web/node_modules/.bin
+mapfile -t scripts < <(git ls-files '*.js' '*.mjs')
+javascript() {
+  if [ ! -x "$tools/prettier" ] || [ ! -x "$tools/eslint" ]; then
+    echo "format: JavaScript left out: bash scripts/install-deps.sh --web installs Prettier and ESLint" >&2
+    return 0
+  fi
+  "$tools/prettier" --log-level warn "$1" .prettierrc.json "${scripts[@]}" || return 1
+  "$tools/eslint" --config tests/web/eslint.config.mjs "${scripts[@]}" || return 1
+  echo "format: all ${#scripts[@]} JavaScript files as Prettier and ESLint say"
+}
+
 if [ "${1:-}" = "--check" ]; then
+  javascript --check
   differ=()
   for f in "${files[@]}"; do
     "$formatter" --dry-run --Werror "$f" >/dev/null 2>&1 || differ+=("$f")
@@ -20,4 +37,5 @@ if [ "${1:-}" = "--check" ]; then
   echo "format: all ${#files[@]} files as .clang-format says"
 else
   "$formatter" -i "${files[@]}"
+  javascript --write
 fi

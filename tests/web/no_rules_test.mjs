@@ -11,38 +11,71 @@ import { test } from 'node:test';
 
 const folder = process.argv[2];
 if (!folder) throw new Error('no_rules_test: the web folder is missing');
-const files = fs.readdirSync(folder).filter((name) => /\.(js|mjs|html)$/.test(name));
+const files = fs.readdirSync(folder, { recursive: true }).filter((name) => /\.(js|mjs|html)$/.test(name));
 
 // [what the rule is, where it lives, the pattern of its old form, a line of
 // the script that held it]
 const rules = [
-  ['the integer rule', 'ParseInteger, IntegerExpected', /\[1-9\]\[0-9\]\*/,
-    'const value = /^(0|[1-9][0-9]*)$/.test(raw) ? Number(raw) : NaN;'],
-  ['the link\'s keys and values', 'ParseLink, LinkQuery', /URLSearchParams|searchParams/,
-    'const query = new URLSearchParams(location.search);'],
-  ['which seed a link carries', 'TRecordedForm::Link', /seed=\$\{/,
-    'return `${location.href}?${params}&seed=${seedOf}&start`;'],
-  ['the bars\' key map', 'ActionForKey, BarKeyNamed',
+  [
+    'the integer rule',
+    'ParseInteger, IntegerExpected',
+    /\[1-9\]\[0-9\]\*/,
+    'const value = /^(0|[1-9][0-9]*)$/.test(raw) ? Number(raw) : NaN;',
+  ],
+  [
+    "the link's keys and values",
+    'ParseLink, LinkQuery',
+    /URLSearchParams|searchParams/,
+    'const query = new URLSearchParams(location.search);',
+  ],
+  [
+    'which seed a link carries',
+    'TRecordedForm::Link',
+    /seed=\$\{/,
+    'return `${location.href}?${params}&seed=${seedOf}&start`;',
+  ],
+  [
+    "the bars' key map",
+    'ActionForKey, BarKeyNamed',
     /\b(ArrowLeft|ArrowRight|ArrowUp|ArrowDown|PageUp|PageDown)\b|['"](Home|End)['"]|\bHome:|\bEnd:/,
-    'ArrowLeft: ACTION.stepSub, ArrowUp: ACTION.stepSub,'],
-  ['the mouse wheel\'s notches', 'TWheelNotches', /\/\s*(100|120)\b/,
-    'const notches = Math.trunc(wheel / 100);'],
-  ['the Tab order', 'kTabOrder', /\[\s*3\s*,\s*6\s*,\s*5\s*,\s*4\s*\]|tabindex\s*=\s*"\d/i,
-    'el.tabIndex = [3, 6, 5, 4][index];'],
-  ['the target 100', 'DoneThreshold', /[≤<>=]=?\s*100\b|\[\s*1\s*,\s*100\s*\]|\b100\s+bis\b|\bdie 100\b/,
-    "lines: [[points, '#1f4fbf', false], [[1, 100], [xMax, 100]], '#d00', true]],"],
-  ['the repetitions\' range', 'kPageRepeatMin, kPageRepeatMax', /\b10\s*,\s*1000\b|min="10"|max="1000"|4294967295/,
-    "const k = readInteger($('repeat'), 10, 1000, 'Wiederholungen');"],
-  ['the ECDF\'s step curve', 'StepLine', /steps\.push\(/,
-    'steps.push([flat[k], previous], [flat[k], flat[k + 1]]);'],
-  ['integer codes and pointers across the boundary', 'embind (page.cpp)', /\b_rk_\w+|HEAP(U8|32|F64)|UTF8ToString/,
-    'const base = m._rk_curve(600) / 4;'],
-  ['test hooks', 'none: tests read what a user sees', /rechteckeStats|dataset\.(summary|ready)/,
-    'window.rechteckeStats = stats;'],
+    'ArrowLeft: ACTION.stepSub, ArrowUp: ACTION.stepSub,',
+  ],
+  ["the mouse wheel's notches", 'TWheelNotches', /\/\s*(100|120)\b/, 'const notches = Math.trunc(wheel / 100);'],
+  [
+    'the Tab order',
+    'kTabOrder',
+    /\[\s*3\s*,\s*6\s*,\s*5\s*,\s*4\s*\]|tabindex\s*=\s*"\d/i,
+    'el.tabIndex = [3, 6, 5, 4][index];',
+  ],
+  [
+    'the target 100',
+    'DoneThreshold',
+    /[≤<>=]=?\s*100\b|\[\s*1\s*,\s*100\s*\]|\b100\s+bis\b|\bdie 100\b/,
+    "lines: [[points, '#1f4fbf', false], [[1, 100], [xMax, 100]], '#d00', true]],",
+  ],
+  [
+    "the repetitions' range",
+    'kPageRepeatMin, kPageRepeatMax',
+    /\b10\s*,\s*1000\b|min="10"|max="1000"|4294967295/,
+    "const k = readInteger($('repeat'), 10, 1000, 'Wiederholungen');",
+  ],
+  ["the ECDF's step curve", 'StepLine', /steps\.push\(/, 'steps.push([flat[k], previous], [flat[k], flat[k + 1]]);'],
+  [
+    'integer codes and pointers across the boundary',
+    'embind (page.cpp)',
+    /\b_rk_\w+|HEAP(U8|32|F64)|UTF8ToString/,
+    'const base = m._rk_curve(600) / 4;',
+  ],
+  [
+    'test hooks',
+    'none: tests read what a user sees',
+    /rechteckeStats|dataset\.(summary|ready)/,
+    'window.rechteckeStats = stats;',
+  ],
 ];
 
-test('no rule of the program is written in the page\'s scripts', () => {
-  assert.ok(files.length >= 3, `only ${files.join(', ')} in ${folder}`);
+test("no rule of the program is written in the page's scripts", () => {
+  assert.ok(files.includes(path.join('js', 'main.js')), `only ${files.join(', ')} in ${folder}`);
   const found = [];
   for (const file of files) {
     const lines = fs.readFileSync(path.join(folder, file), 'utf8').split('\n');
@@ -55,6 +88,6 @@ test('no rule of the program is written in the page\'s scripts', () => {
   assert.deepEqual(found, []);
 });
 
-test('each pattern finds the rule\'s old form', () => {
+test("each pattern finds the rule's old form", () => {
   for (const [rule, , pattern, old] of rules) assert.ok(pattern.test(old), `${rule}: ${pattern} misses "${old}"`);
 });

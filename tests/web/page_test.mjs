@@ -21,12 +21,16 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []));
+  process.argv
+    .slice(2)
+    .reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []),
+);
 for (const key of ['page', 'trace', 'experiment']) {
   if (!args[key]) throw new Error(`page_test: --${key} is missing`);
 }
 const firefox = args.browser === 'firefox';
-if (!['chromium', 'firefox'].includes(args.browser ?? 'chromium')) throw new Error(`page_test: unknown --browser ${args.browser}`);
+if (!['chromium', 'firefox'].includes(args.browser ?? 'chromium'))
+  throw new Error(`page_test: unknown --browser ${args.browser}`);
 const pageUrl = pathToFileURL(path.resolve(args.page)).href;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'rechtecke-page-'));
 
@@ -35,7 +39,9 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'rechtecke-page-'));
 function readPng(file) {
   const bytes = fs.readFileSync(file);
   let offset = 8;
-  let width = 0, height = 0, channels = 0;
+  let width = 0,
+    height = 0,
+    channels = 0;
   const data = [];
   while (offset < bytes.length) {
     const length = bytes.readUInt32BE(offset);
@@ -65,7 +71,9 @@ function readPng(file) {
       const b = previous[x];
       const c = x >= channels ? previous[x - channels] : 0;
       const p = a + b - c;
-      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pa = Math.abs(p - a),
+        pb = Math.abs(p - b),
+        pc = Math.abs(p - c);
       const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       line[x] = (line[x] + [0, a, b, (a + b) >> 1, paeth][filter]) & 0xff;
     }
@@ -83,7 +91,11 @@ function trace(options) {
   const png = path.join(scratch, `trace-${Object.values(options).join('-')}.png`);
   const flags = Object.entries(options).flatMap(([k, v]) => [`--${k}`, String(v)]);
   const csv = execFileSync(args.trace, [...flags, '--png', png], { encoding: 'utf8', maxBuffer: 1 << 28 });
-  const rows = csv.trim().split('\n').slice(1).map((line) => line.split(',').map(Number));
+  const rows = csv
+    .trim()
+    .split('\n')
+    .slice(1)
+    .map((line) => line.split(',').map(Number));
   return { rows, picture: readPng(png) };
 }
 
@@ -107,36 +119,49 @@ const downloads = path.join(scratch, 'downloads');
 
 before(async () => {
   fs.mkdirSync(downloads);
-  browser = await puppeteer.launch(firefox
-    ? {
-      browser: 'firefox',
-      protocol: 'webDriverBiDi',
-      executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-      headless: true,
-      userDataDir: path.join(scratch, 'profile'),
-      // Downloads go to the scratch folder without asking; nothing is
-      // fetched from the network on Firefox's own account.
-      extraPrefsFirefox: {
-        'browser.download.dir': downloads,
-        'browser.download.folderList': 2,
-        'browser.download.useDownloadDir': true,
-        'browser.download.always_ask_before_handling_new_types': false,
-        'browser.helperApps.neverAsk.saveToDisk': 'text/csv,image/png,application/zip',
-        'network.captive-portal-service.enabled': false,
-        'app.update.enabled': false,
-      },
-    }
-    : {
-      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-      headless: true,
-      userDataDir: path.join(scratch, 'profile'),
-      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--disable-default-apps', '--disable-extensions', '--window-size=1200,1000'],
-    });
+  browser = await puppeteer.launch(
+    firefox
+      ? {
+          browser: 'firefox',
+          protocol: 'webDriverBiDi',
+          executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+          headless: true,
+          userDataDir: path.join(scratch, 'profile'),
+          // Downloads go to the scratch folder without asking; nothing is
+          // fetched from the network on Firefox's own account.
+          extraPrefsFirefox: {
+            'browser.download.dir': downloads,
+            'browser.download.folderList': 2,
+            'browser.download.useDownloadDir': true,
+            'browser.download.always_ask_before_handling_new_types': false,
+            'browser.helperApps.neverAsk.saveToDisk': 'text/csv,image/png,application/zip',
+            'network.captive-portal-service.enabled': false,
+            'app.update.enabled': false,
+          },
+        }
+      : {
+          executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+          headless: true,
+          userDataDir: path.join(scratch, 'profile'),
+          args: [
+            '--no-sandbox',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            '--disable-default-apps',
+            '--disable-extensions',
+            '--window-size=1200,1000',
+          ],
+        },
+  );
   page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 1000 });
-  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text().slice(0, 300)); });
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text().slice(0, 300));
+  });
   page.on('pageerror', (error) => errors.push(String(error).slice(0, 300)));
   await page.setRequestInterception(true);
   page.on('request', (request) => {
@@ -167,8 +192,10 @@ after(async () => {
 // the total shown.
 async function open(query = '', tab = page) {
   await tab.goto(pageUrl + query, { waitUntil: 'load' });
-  await tab.waitForFunction(() => !document.getElementById('create').disabled &&
-    document.getElementById('area').textContent !== '', { timeout: 30000 });
+  await tab.waitForFunction(
+    () => !document.getElementById('create').disabled && document.getElementById('area').textContent !== '',
+    { timeout: 30000 },
+  );
 }
 
 // Input goes to the search's worker and its answer comes back a moment
@@ -178,28 +205,37 @@ async function settled(check, ...values) {
   await page.waitForFunction(check, { timeout: 5000 }, ...values).catch(() => {});
 }
 
-const state = () => page.evaluate(() => ({
-  values: [0, 1, 2, 3].map((i) => document.getElementById(`label${i}`).textContent),
-  bars: [...document.querySelectorAll('.bar')].map((b) => Number(b.getAttribute('aria-valuenow'))),
-  area: document.getElementById('area').textContent,
-  ready: document.getElementById('ready').textContent,
-  red: document.getElementById('ready').className === 'red',
-}));
+const state = () =>
+  page.evaluate(() => ({
+    values: [0, 1, 2, 3].map((i) => document.getElementById(`label${i}`).textContent),
+    bars: [...document.querySelectorAll('.bar')].map((b) => Number(b.getAttribute('aria-valuenow'))),
+    area: document.getElementById('area').textContent,
+    ready: document.getElementById('ready').textContent,
+    red: document.getElementById('ready').className === 'red',
+  }));
 
-const canvasPixels = () => page.evaluate(() => {
-  const canvas = document.getElementById('picture');
-  return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
-});
+const canvasPixels = () =>
+  page.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  });
 
 async function waitForRest() {
-  await page.waitForFunction(() => document.getElementById('ready').textContent === 'Programm bereit' &&
-    document.getElementById('ready').className === 'white', { timeout: 120000 });
+  await page.waitForFunction(
+    () =>
+      document.getElementById('ready').textContent === 'Programm bereit' &&
+      document.getElementById('ready').className === 'white',
+    { timeout: 120000 },
+  );
 }
 
 // At rest, or stopped at the budget.
 async function waitForEnd() {
-  await page.waitForFunction(() => !document.getElementById('notice').hidden ||
-    document.getElementById('ready').textContent === 'Programm bereit', { timeout: 120000 });
+  await page.waitForFunction(
+    () =>
+      !document.getElementById('notice').hidden || document.getElementById('ready').textContent === 'Programm bereit',
+    { timeout: 120000 },
+  );
 }
 
 function assertSamePicture(pixels, picture, what) {
@@ -209,25 +245,46 @@ function assertSamePicture(pixels, picture, what) {
   assert.equal(differing, 0, `${what}: ${differing} bytes differ from rechtecke-trace --png`);
 }
 
-test('the start state is the window\'s', async () => {
+test("the start state is the window's", async () => {
   await open();
   assert.deepEqual(await state(), {
-    values: ['20', '30', '10', '1'], bars: [20, 30, 10, 1], area: '0', ready: 'Programm bereit', red: false,
+    values: ['20', '30', '10', '1'],
+    bars: [20, 30, 10, 1],
+    area: '0',
+    ready: 'Programm bereit',
+    red: false,
   });
   const names = await page.evaluate(() => ({
     create: document.getElementById('create').textContent,
     remove: document.getElementById('delete').textContent,
     captions: [...document.querySelectorAll('[data-caption]')].map((e) => e.textContent),
-    bars: [...document.querySelectorAll('.bar')].map((b) => [b.getAttribute('role'), b.getAttribute('aria-label'),
-      b.getAttribute('aria-valuemin'), b.getAttribute('aria-valuemax')]),
-    picture: [document.getElementById('picture').getAttribute('role'), document.getElementById('picture').getAttribute('aria-label')],
+    bars: [...document.querySelectorAll('.bar')].map((b) => [
+      b.getAttribute('role'),
+      b.getAttribute('aria-label'),
+      b.getAttribute('aria-valuemin'),
+      b.getAttribute('aria-valuemax'),
+    ]),
+    picture: [
+      document.getElementById('picture').getAttribute('role'),
+      document.getElementById('picture').getAttribute('aria-label'),
+    ],
   }));
   assert.deepEqual(names, {
     create: 'Rechtecke erstellen',
     remove: 'Rechtecke löschen',
-    captions: ['generate per Click: ', 'Rechteckgröße:', 'Variationsweite:', 'Mutationsrate:', 'min. Überlagerungsfläche:'],
-    bars: [['scrollbar', 'generate per Click', '1', '100'], ['scrollbar', 'Rechteckgröße', '0', '100'],
-      ['scrollbar', 'Variationsweite', '1', '100'], ['scrollbar', 'Mutationsrate', '0', '50']],
+    captions: [
+      'generate per Click: ',
+      'Rechteckgröße:',
+      'Variationsweite:',
+      'Mutationsrate:',
+      'min. Überlagerungsfläche:',
+    ],
+    bars: [
+      ['scrollbar', 'generate per Click', '1', '100'],
+      ['scrollbar', 'Rechteckgröße', '0', '100'],
+      ['scrollbar', 'Variationsweite', '1', '100'],
+      ['scrollbar', 'Mutationsrate', '0', '50'],
+    ],
     picture: ['img', 'Bild'],
   });
 });
@@ -245,12 +302,21 @@ test('"Rechtecke erstellen" at the start values ends at 48 with the trace\'s pic
   assert.match(generations, new RegExp(`^Generation ${expected.rows.length} von`));
   if (args.screenshot) await page.screenshot({ path: args.screenshot, fullPage: true });
   // A finished search schedules nothing.
-  const frames = await page.evaluate(() => new Promise((resolve) => {
-    let n = 0;
-    const original = window.requestAnimationFrame;
-    window.requestAnimationFrame = (f) => { ++n; return original(f); };
-    setTimeout(() => { window.requestAnimationFrame = original; resolve(n); }, 500);
-  }));
+  const frames = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        let n = 0;
+        const original = window.requestAnimationFrame;
+        window.requestAnimationFrame = (f) => {
+          ++n;
+          return original(f);
+        };
+        setTimeout(() => {
+          window.requestAnimationFrame = original;
+          resolve(n);
+        }, 500);
+      }),
+  );
   assert.equal(frames, 0, 'a finished search still schedules frames');
 });
 
@@ -290,7 +356,9 @@ test('a search goes on in a hidden tab and ends there as the trace ends it', asy
   try {
     await other.bringToFront();
     await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
-    const hiddenAt = await page.$eval('#search-line', (e) => Number(e.textContent.match(/^Generation ([0-9.]+)/)[1].replace(/\./g, '')));
+    const hiddenAt = await page.$eval('#search-line', (e) =>
+      Number(e.textContent.match(/^Generation ([0-9.]+)/)[1].replace(/\./g, '')),
+    );
     assert.ok(hiddenAt < 100000, `the search had ended (${hiddenAt}) before the tab was hidden`);
     // Polled by a timer: a hidden page has no animation frames.
     await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 120000, polling: 100 });
@@ -307,7 +375,10 @@ test('bars moved during a search: its link replays it, on the page and in rechte
   // A search that runs its whole budget: the changes come while it runs.
   await open('?numbers=40&size=25&variation=12&mutate=2&seed=12345');
   await page.click('#create');
-  const generation = () => page.$eval('#search-line', (e) => Number((e.textContent.match(/^Generation ([0-9.]+)/) ?? [0, '0'])[1].replace(/\./g, '')));
+  const generation = () =>
+    page.$eval('#search-line', (e) =>
+      Number((e.textContent.match(/^Generation ([0-9.]+)/) ?? [0, '0'])[1].replace(/\./g, '')),
+    );
   const key = async (bar, k) => {
     await page.focus(`.bar[data-bar="${bar}"]`);
     await page.keyboard.press(k);
@@ -316,8 +387,18 @@ test('bars moved during a search: its link replays it, on the page and in rechte
   await key(1, 'ArrowRight');
   await settled(() => document.getElementById('label1').textContent === '26');
   const first = await generation();
-  await page.waitForFunction((g) => Number(document.getElementById('search-line').textContent.match(/^Generation ([0-9.]+)/)[1].replace(/\./g, '')) > g + 50 ||
-    document.getElementById('ready').textContent === 'Programm bereit', {}, first);
+  await page.waitForFunction(
+    (g) =>
+      Number(
+        document
+          .getElementById('search-line')
+          .textContent.match(/^Generation ([0-9.]+)/)[1]
+          .replace(/\./g, ''),
+      ) >
+        g + 50 || document.getElementById('ready').textContent === 'Programm bereit',
+    {},
+    first,
+  );
   await key(2, 'ArrowRight');
   await waitForEnd();
   await page.click('#copy-link');
@@ -329,7 +410,8 @@ test('bars moved during a search: its link replays it, on the page and in rechte
 
   const png = path.join(scratch, 'link.png');
   const rows = execFileSync(args.trace, ['--link', link, '--png', png], { encoding: 'utf8', maxBuffer: 1 << 28 })
-    .trim().split('\n');
+    .trim()
+    .split('\n');
   assert.equal(rows[rows.length - 1].split(',')[3], shown.area);
   assertSamePicture(shown.pixels, readPng(png), 'rechtecke-trace --link');
 
@@ -344,7 +426,9 @@ test('bars moved during a search: its link replays it, on the page and in rechte
 // A download is whole once its file has bytes and no partial file stands
 // beside it (Firefox first makes an empty file and fills NAME.part).
 async function waitForFile(file) {
-  const whole = () => fs.existsSync(file) && fs.statSync(file).size > 0 &&
+  const whole = () =>
+    fs.existsSync(file) &&
+    fs.statSync(file).size > 0 &&
     !fs.readdirSync(path.dirname(file)).some((name) => name.endsWith('.part'));
   for (let i = 0; i < 100 && !whole(); ++i) await new Promise((r) => setTimeout(r, 100));
   assert.ok(whole(), `${path.basename(file)} was not saved`);
@@ -362,15 +446,23 @@ test('a bad link is refused as a whole, its fault named, and the page starts as 
   ];
   for (const [query, reason] of cases) {
     await open(query);
-    assert.deepEqual(await state(), {
-      values: ['20', '30', '10', '1'], bars: [20, 30, 10, 1], area: '0', ready: 'Programm bereit', red: false,
-    }, query);
+    assert.deepEqual(
+      await state(),
+      {
+        values: ['20', '30', '10', '1'],
+        bars: [20, 30, 10, 1],
+        area: '0',
+        ready: 'Programm bereit',
+        red: false,
+      },
+      query,
+    );
     const notice = await page.$eval('#notice', (e) => e.textContent);
     assert.ok(notice.startsWith(`Link nicht übernommen: ${reason}`), `${query}: ${notice}`);
   }
 });
 
-test('the scroll bars follow the window\'s position rules', async () => {
+test("the scroll bars follow the window's position rules", async () => {
   await open();
   const key = async (bar, ...keys) => {
     await page.focus(`.bar[data-bar="${bar}"]`);
@@ -388,8 +480,8 @@ test('the scroll bars follow the window\'s position rules', async () => {
     [3, ['ArrowUp', 'ArrowDown', 'ArrowDown'], 2],
     [1, ['Home'], 0],
   ];
-  const barAt = (bar, value) => settled((b, v) =>
-    document.querySelectorAll('.bar')[b].getAttribute('aria-valuenow') === String(v), bar, value);
+  const barAt = (bar, value) =>
+    settled((b, v) => document.querySelectorAll('.bar')[b].getAttribute('aria-valuenow') === String(v), bar, value);
   for (const [bar, keys, value] of cases) {
     await key(bar, ...keys);
     await barAt(bar, value);
@@ -439,8 +531,10 @@ test('a search that spends its budget unfinished stops and says so, as the trace
   assert.equal(expected.rows.length, 100000);
   await open('?numbers=40&size=25&variation=12&mutate=2&seed=12345&start');
   await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 120000 });
-  assert.match(await page.$eval('#notice', (e) => e.textContent),
-    /^Nach 100\.000 Generationen nicht fertig: angehalten\. „Rechtecke erstellen“ beginnt neu\.$/);
+  assert.match(
+    await page.$eval('#notice', (e) => e.textContent),
+    /^Nach 100\.000 Generationen nicht fertig: angehalten\. „Rechtecke erstellen“ beginnt neu\.$/,
+  );
   const s = await state();
   assert.equal(s.area, String(expected.rows[expected.rows.length - 1][3]));
   assertSamePicture(await canvasPixels(), expected.picture, 'budget spent');
@@ -461,7 +555,11 @@ test('"Rechtecke löschen" follows the window\'s rules', async () => {
   await page.click('#delete');
   await settled(() => document.getElementById('picture').getContext('2d').getImageData(0, 0, 1, 1).data[3] === 255);
   assert.deepEqual(await state(), {
-    values: ['20', '30', '10', '1'], bars: [20, 30, 10, 1], area: '0', ready: 'Programm bereit', red: false,
+    values: ['20', '30', '10', '1'],
+    bars: [20, 30, 10, 1],
+    area: '0',
+    ready: 'Programm bereit',
+    red: false,
   });
   assert.ok(black(await canvasPixels(), '0,0,0,255'));
 
@@ -486,10 +584,11 @@ test('"Rechtecke löschen" follows the window\'s rules', async () => {
   assert.match(running, /^Startzustand/);
 });
 
-test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 2', async () => {
+test("repetitions over the machine's workers equal rechtecke-experiment --jobs 2", async () => {
   const out = path.join(scratch, 'experiment');
-  execFileSync(args.experiment, ['--numbers', '16', '--repeat', '20', '--seed', '7', '--out', out, '--jobs', '2'],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(args.experiment, ['--numbers', '16', '--repeat', '20', '--seed', '7', '--out', out, '--jobs', '2'], {
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
   const [header, row] = fs.readFileSync(path.join(out, 'summary.csv'), 'utf8').trim().split('\n');
   const e = Object.fromEntries(header.split(',').map((name, i) => [name, row.split(',')[i]]));
 
@@ -497,17 +596,23 @@ test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 
   await page.focus('.bar[data-bar="0"]');
   for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowLeft');
   await settled(() => document.getElementById('label0').textContent === '16');
-  await page.$eval('#repeat', (el) => { el.value = '20'; });
-  await page.$eval('#repeat-seed', (el) => { el.value = '7'; });
+  await page.$eval('#repeat', (el) => {
+    el.value = '20';
+  });
+  await page.$eval('#repeat-seed', (el) => {
+    el.value = '7';
+  });
   await page.click('#repeat-run');
   await page.waitForFunction(() => !document.getElementById('repeat-table').hidden, { timeout: 120000 });
 
   // The table as the summary's figures read in German.
   const de = (v, digits) => Number(v).toLocaleString('de-DE', { maximumFractionDigits: digits });
   const pct = (v) => `${de(Number(v) * 100, 1)} %`;
-  const num = (v) => (v === 'inf' ? `∞ (${Number(e.finished) === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})` : de(v, 1));
-  const table = await page.evaluate(() => ['r-setting', 'r-success', 'r-ert', 'r-median']
-    .map((id) => document.getElementById(id).textContent));
+  const num = (v) =>
+    v === 'inf' ? `∞ (${Number(e.finished) === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})` : de(v, 1);
+  const table = await page.evaluate(() =>
+    ['r-setting', 'r-success', 'r-ert', 'r-median'].map((id) => document.getElementById(id).textContent),
+  );
   assert.deepEqual(table, [
     'generate per Click 16, Rechteckgröße 30, Variationsweite 10, Mutationsrate 1; Seed 7',
     `${pct(e.success_rate)} (${e.finished} von ${e.runs}; 95-%-Intervall ${pct(e.success_low)} bis ${pct(e.success_high)})`,
@@ -518,17 +623,23 @@ test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 
 
   // Its IOHprofiler zip is the experiment tool's, byte for byte: every run
   // and its history.
-  execFileSync(args.experiment, ['export', '--format', 'iohprofiler', '--zip', '--out', `${out}-ioh`, out],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(args.experiment, ['export', '--format', 'iohprofiler', '--zip', '--out', `${out}-ioh`, out], {
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
   await page.click('#repeat-export');
   const zipFile = path.join(downloads, 'rechtecke-iohprofiler.zip');
   await waitForFile(zipFile);
-  assert.ok(fs.readFileSync(zipFile).equals(fs.readFileSync(`${out}-ioh.zip`)), 'the page\'s zip differs');
+  assert.ok(fs.readFileSync(zipFile).equals(fs.readFileSync(`${out}-ioh.zip`)), "the page's zip differs");
 
   // K out of range is refused in a line, and nothing starts.
-  await page.$eval('#repeat', (el) => { el.value = '5'; });
+  await page.$eval('#repeat', (el) => {
+    el.value = '5';
+  });
   await page.click('#repeat-run');
-  assert.equal(await page.$eval('#repeat-line', (el) => el.textContent), "Nicht gestartet: repeat: expected an integer from 10 to 1000, got '5'.");
+  assert.equal(
+    await page.$eval('#repeat-line', (el) => el.textContent),
+    "Nicht gestartet: repeat: expected an integer from 10 to 1000, got '5'.",
+  );
 
   // Cancelled, the runs made so far are kept and shown: runs of N 60, S 15
   // take a while each.
@@ -537,12 +648,18 @@ test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 
   for (let i = 0; i < 8; ++i) await page.keyboard.press('PageUp');
   await page.focus('.bar[data-bar="1"]');
   for (let i = 0; i < 3; ++i) await page.keyboard.press('PageUp');
-  await settled(() => document.getElementById('label0').textContent === '60' &&
-    document.getElementById('label1').textContent === '15');
-  await page.$eval('#repeat', (el) => { el.value = '1000'; });
+  await settled(
+    () =>
+      document.getElementById('label0').textContent === '60' && document.getElementById('label1').textContent === '15',
+  );
+  await page.$eval('#repeat', (el) => {
+    el.value = '1000';
+  });
   await page.click('#repeat-run');
-  await page.waitForFunction(() => /^[1-9][0-9.]* von 1\.000 Läufen, noch etwa/.test(
-    document.getElementById('repeat-line').textContent), { timeout: 60000 });
+  await page.waitForFunction(
+    () => /^[1-9][0-9.]* von 1\.000 Läufen, noch etwa/.test(document.getElementById('repeat-line').textContent),
+    { timeout: 60000 },
+  );
   // The search's worker and one for each processor.
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
   for (let i = 0; i < 50 && page.workers().length < 1 + cores; ++i) await new Promise((r) => setTimeout(r, 100));
@@ -554,14 +671,17 @@ test('repetitions over the machine\'s workers equal rechtecke-experiment --jobs 
   assert.match(await page.$eval('#r-success', (el) => el.textContent), new RegExp(` von ${made[1]}; `));
   assert.equal(await page.$eval('#repeat-table', (el) => el.hidden), false);
   await new Promise((r) => setTimeout(r, 300));
-  assert.equal(page.workers().length, 1, 'the repetitions\' workers ended with them');
+  assert.equal(page.workers().length, 1, "the repetitions' workers ended with them");
 });
 
 test('the zoom scales the picture in whole pixels', async () => {
   await open();
   await page.select('#zoom', '2');
-  const shown = await page.$eval('#picture', (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height,
-    getComputedStyle(e).imageRendering]);
+  const shown = await page.$eval('#picture', (e) => [
+    e.getBoundingClientRect().width,
+    e.getBoundingClientRect().height,
+    getComputedStyle(e).imageRendering,
+  ]);
   assert.deepEqual(shown, [818, 786, 'pixelated']);
 });
 

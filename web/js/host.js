@@ -1,6 +1,6 @@
 // The search's side of the page: it runs the module's search and
 // repetitions in slices of time and posts what the page shows. It runs in a
-// Web Worker made from the page's own scripts (rechteckeWorkerMain), or,
+// Web Worker made from the page's own scripts (workerMain), or,
 // where no worker can start, on the page itself with the same messages.
 //
 // To the host:   open {query}, scroll {bar, input, value}, wheel {bar, delta,
@@ -9,9 +9,7 @@
 //                repeat {setting, repeat, seed, index, count}, stop
 // From the host: opened {error, texts}, frame {state, pixels or null, curve},
 //                history {csv}, runs {runs, done}
-'use strict';
-
-function rechteckeHost(m, post) {
+export function searchHost(m, post) {
   // Generations are made in slices this long; between two slices the host
   // reads its messages.
   const SLICE_MS = 10;
@@ -31,7 +29,7 @@ function rechteckeHost(m, post) {
 
   function frame() {
     const state = m.state();
-    const pixels = m.pixels();  // null: the picture is as last posted
+    const pixels = m.pixels(); // null: the picture is as last posted
     const curve = m.curve(600);
     const transfer = [curve.generations.buffer, curve.totals.buffer];
     if (pixels) transfer.push(pixels.buffer);
@@ -101,8 +99,7 @@ function rechteckeHost(m, post) {
         break;
       case 'repeat':
         stopShard();
-        shard = new m.RepetitionShard(message.setting, message.repeat, message.seed,
-          message.index, message.count);
+        shard = new m.RepetitionShard(message.setting, message.repeat, message.seed, message.index, message.count);
         later();
         break;
       case 'stop':
@@ -114,14 +111,15 @@ function rechteckeHost(m, post) {
   };
 }
 
-// A worker's start: the module, then the host; messages that come before
-// the module is ready wait for it.
-function rechteckeWorkerMain() {
+// A worker's start: the module (RechteckeModule, the script before this
+// one), then the host; messages that come before the module is ready wait
+// for it.
+export function workerMain() {
   const waiting = [];
   let handle = (message) => waiting.push(message);
   self.onmessage = (event) => handle(event.data);
   RechteckeModule().then((m) => {
-    handle = rechteckeHost(m, (message, transfer) => self.postMessage(message, transfer));
+    handle = searchHost(m, (message, transfer) => self.postMessage(message, transfer));
     self.postMessage({ type: 'ready' });
     waiting.forEach(handle);
   });

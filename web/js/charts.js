@@ -1,0 +1,78 @@
+// Line charts on white canvases: the live curve of the search and the
+// repetitions' runtime distribution.
+
+import { german } from './dom.js';
+
+// x from 1, linear or logarithmic; y linear from 0 or logarithmic from 1;
+// `lines` are [xs, ys, colour, dashed].
+export function chart(canvas, { xTitle, yTitle, xMax, xLog = false, yMax, yLog, lines }) {
+  const context = canvas.getContext('2d');
+  const left = 60;
+  const right = 24;
+  const top = 10;
+  const bottom = 36;
+  const w = canvas.width - left - right;
+  const h = canvas.height - top - bottom;
+  context.clearRect(0, 0, canvas.width, canvas.height);
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  const sx = xLog
+    ? (x) => left + (Math.log10(Math.max(1, x)) / Math.log10(xMax)) * w
+    : (x) => left + (xMax > 1 ? (x - 1) / (xMax - 1) : 0) * w;
+  const sy = yLog
+    ? (y) => top + h - (Math.log10(Math.max(1, y)) / Math.log10(yMax)) * h
+    : (y) => top + h - (y / yMax) * h;
+  context.strokeStyle = '#000';
+  context.lineWidth = 1;
+  context.strokeRect(left + 0.5, top + 0.5, w, h);
+  context.fillStyle = '#000';
+  context.font = '12px "DejaVu Sans", sans-serif';
+  context.textAlign = 'center';
+  context.fillText(xTitle, left + w / 2, canvas.height - 4);
+  const xTicks = xLog ? Array.from({ length: Math.round(Math.log10(xMax)) + 1 }, (_, k) => 10 ** k) : [1, xMax];
+  for (const t of xTicks) context.fillText(german(t), sx(t), top + h + 14);
+  context.textAlign = 'right';
+  const yTicks = yLog ? Array.from({ length: Math.round(Math.log10(yMax)) + 1 }, (_, k) => 10 ** k) : [0, 0.5, 1];
+  for (const t of yTicks) context.fillText(yLog ? String(t) : `${t * 100} %`, left - 4, sy(t) + 4);
+  context.save();
+  context.translate(12, top + h / 2);
+  context.rotate(-Math.PI / 2);
+  context.textAlign = 'center';
+  context.fillText(yTitle, 0, 0);
+  context.restore();
+  for (const [xs, ys, colour, dashed] of lines) {
+    if (xs.length === 0) continue;
+    context.strokeStyle = colour;
+    context.lineWidth = dashed ? 1 : 2;
+    context.setLineDash(dashed ? [5, 4] : []);
+    context.beginPath();
+    xs.forEach((x, k) => (k ? context.lineTo(sx(x), sy(ys[k])) : context.moveTo(sx(x), sy(ys[k]))));
+    context.stroke();
+    context.setLineDash([]);
+  }
+}
+
+// The smallest of 1, 2, 5 and 10 times a power of ten that is at least v.
+function niceCeiling(v) {
+  const power = 10 ** Math.floor(Math.log10(v));
+  for (const step of [1, 2, 5, 10]) if (step * power >= v) return step * power;
+  return 10 * power;
+}
+
+// The search's best total by generation on a log axis, the target dashed.
+export function drawCurve(canvas, { generations, totals }, target) {
+  const last = generations.length ? generations[generations.length - 1] : 0;
+  const xMax = niceCeiling(Math.max(10, last));
+  const yMax = 10 ** Math.ceil(Math.log10(Math.max(1000, ...totals)));
+  chart(canvas, {
+    xTitle: 'Generation',
+    yTitle: 'min. Überlagerungsfläche (log.)',
+    xMax,
+    yMax,
+    yLog: true,
+    lines: [
+      [generations, totals, '#1f4fbf', false],
+      [[1, xMax], [target, target], '#d00', true],
+    ],
+  });
+}

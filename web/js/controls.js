@@ -1,0 +1,152 @@
+// The window's controls on the page: the texts from the module, the two
+// buttons and the four scroll bars, whose input goes to the search's host
+// and whose positions come back from it, and the labels that show its
+// state. The bars' rules (steps, keys, wheel, the thumb's way) are the
+// module's.
+
+import { $, german } from './dom.js';
+
+export function setUpControls(m, texts, send) {
+  let state = null; // the host's latest state
+
+  $('create').textContent = texts.create;
+  $('delete').textContent = texts.remove;
+  $('create').tabIndex = texts.tabIndex.create;
+  $('delete').tabIndex = texts.tabIndex.remove;
+  $('create').addEventListener('click', () => send({ type: 'create' }));
+  $('delete').addEventListener('click', () => send({ type: 'remove' }));
+  document.querySelectorAll('[data-caption]').forEach((el) => {
+    const which = el.dataset.caption;
+    el.textContent = which === 'area' ? texts.area : texts.bars[Number(which)].caption;
+  });
+  const picture = $('picture');
+  picture.setAttribute('aria-label', texts.pictureName);
+  picture.setAttribute('aria-description', texts.pictureDescription);
+  $('area').setAttribute('aria-label', texts.areaName);
+  $('ready').setAttribute('aria-label', texts.statusName);
+
+  const bars = [...document.querySelectorAll('.bar')].map((el) => {
+    const index = Number(el.dataset.bar);
+    el.innerHTML =
+      '<div class="arrow sub" aria-hidden="true">◀</div>' +
+      '<div class="trough"><div class="thumb"></div></div>' +
+      '<div class="arrow add" aria-hidden="true">▶</div>';
+    el.tabIndex = texts.tabIndex[texts.bars[index].key];
+    el.setAttribute('role', 'scrollbar');
+    el.setAttribute('aria-orientation', 'horizontal');
+    el.setAttribute('aria-controls', 'picture');
+    el.setAttribute('aria-label', texts.bars[index].name);
+    el.setAttribute('aria-valuemin', texts.bars[index].min);
+    el.setAttribute('aria-valuemax', texts.bars[index].max);
+    return { el, index, trough: el.querySelector('.trough'), thumb: el.querySelector('.thumb') };
+  });
+
+  function thumbGeometry(bar) {
+    const { min, max, lastThumb: last, thumb: place } = state.bars[bar.index];
+    const way = bar.trough.clientWidth;
+    // The thumb covers PageSize of the Max - Min + 1 positions.
+    const width = Math.max(8, Math.round((way * (max - last + 1)) / (max - min + 1)));
+    const left = last > min ? Math.round(((way - width) * (place - min)) / (last - min)) : 0;
+    return { min, last, way, width, left };
+  }
+
+  const scroll = (bar, input, value = 0) => send({ type: 'scroll', bar: bar.index, input, value });
+
+  for (const bar of bars) {
+    let repeat = null;
+    const stopRepeat = () => {
+      clearTimeout(repeat);
+      repeat = null;
+    };
+    // Held down, an arrow or the trough repeats its step, as on the desktop;
+    // the trough stops when the thumb reaches the pointer.
+    const hold = (step, until) => {
+      const go = (delay) => {
+        if (until && until()) return;
+        step();
+        repeat = setTimeout(() => go(50), delay);
+      };
+      go(400);
+    };
+    bar.el.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0 || !state) return;
+      event.preventDefault();
+      bar.el.focus();
+      bar.el.setPointerCapture(event.pointerId);
+      const target = event.target;
+      if (target.classList.contains('sub')) {
+        hold(() => scroll(bar, 'stepSub'));
+      } else if (target.classList.contains('add')) {
+        hold(() => scroll(bar, 'stepAdd'));
+      } else if (target.classList.contains('thumb')) {
+        const grab = event.clientX - bar.thumb.getBoundingClientRect().left;
+        const move = (e) => {
+          const g = thumbGeometry(bar);
+          const x = e.clientX - bar.trough.getBoundingClientRect().left - grab;
+          const span = Math.max(1, g.way - g.width);
+          scroll(bar, 'drag', g.min + Math.round((Math.min(Math.max(x, 0), span) / span) * (g.last - g.min)));
+        };
+        const up = () => {
+          bar.el.removeEventListener('pointermove', move);
+          bar.el.removeEventListener('pointerup', up);
+          bar.el.removeEventListener('pointercancel', up);
+        };
+        bar.el.addEventListener('pointermove', move);
+        bar.el.addEventListener('pointerup', up);
+        bar.el.addEventListener('pointercancel', up);
+      } else {
+        const x = event.clientX;
+        const reached = () => {
+          const r = bar.thumb.getBoundingClientRect();
+          return x >= r.left && x <= r.right;
+        };
+        hold(() => scroll(bar, x < bar.thumb.getBoundingClientRect().left ? 'pageSub' : 'pageAdd'), reached);
+      }
+    });
+    for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+      bar.el.addEventListener(type, stopRepeat);
+    }
+    bar.el.addEventListener('keydown', (event) => {
+      const input = m.barKey(event.key);
+      if (input === null || !state) return;
+      event.preventDefault();
+      scroll(bar, input);
+    });
+    bar.el.addEventListener(
+      'wheel',
+      (event) => {
+        event.preventDefault();
+        const delta = event.deltaY !== 0 ? event.deltaY : event.deltaX;
+        send({ type: 'wheel', bar: bar.index, delta, mode: event.deltaMode });
+      },
+      { passive: false },
+    );
+  }
+
+  return {
+    state: () => state,
+    enable() {
+      for (const button of document.querySelectorAll('button[disabled]')) button.disabled = false;
+    },
+    // The host's state on the bars, the labels and the search's line.
+    show(next) {
+      state = next;
+      for (const bar of bars) {
+        const g = thumbGeometry(bar);
+        bar.thumb.style.width = `${g.width}px`;
+        bar.thumb.style.left = `${g.left}px`;
+        bar.el.setAttribute('aria-valuenow', state.bars[bar.index].position);
+        $(`label${bar.index}`).textContent = state.bars[bar.index].label;
+      }
+      $('area').textContent = state.area;
+      const ready = $('ready');
+      ready.textContent = state.ready;
+      ready.className = state.red ? 'red' : 'white';
+      $('search-line').textContent =
+        state.generations > 0
+          ? `Generation ${german(state.generations)} von höchstens ${german(state.budget)}, ` +
+            `Startzustand (Seed) ${state.startState}`
+          : `Startzustand (Seed) der nächsten Suche: ${state.randomState}`;
+    },
+  };
+}

@@ -1,0 +1,44 @@
+// What the page saves: the picture as PNG, the search's improvements as
+// history.csv (written by the module), and the zoom of the picture.
+
+import { $ } from './dom.js';
+
+export function download(blob, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
+
+// Returns what the host's history message goes to.
+export function setUpExports(send) {
+  const picture = $('picture');
+  $('save-picture').addEventListener('click', () => {
+    picture.toBlob((blob) => download(blob, 'rechtecke.png'), 'image/png');
+  });
+  $('save-history').addEventListener('click', () => send({ type: 'history' }));
+  return (csv) => download(new Blob([csv], { type: 'text/csv' }), 'history.csv');
+}
+
+// The picture enlarged in whole pixels, or as large as the window allows.
+export function setUpZoom(width, height) {
+  const picture = $('picture');
+  const zoom = () => {
+    const choice = $('zoom').value;
+    let factor = Number(choice);
+    if (choice === 'fit') {
+      const room = Math.min((window.innerWidth - 260) / width, (window.innerHeight - 80) / height);
+      factor = Math.max(1, Math.floor(room));
+    }
+    picture.style.width = `${width * factor}px`;
+    picture.style.height = `${height * factor}px`;
+  };
+  $('zoom').addEventListener('change', zoom);
+  window.addEventListener('resize', () => {
+    if ($('zoom').value === 'fit') zoom();
+  });
+  zoom();
+}

@@ -1,0 +1,48 @@
+// Where the search runs: a host in a Web Worker made from the page's own
+// scripts (a blob: URL, which the page's Content-Security-Policy allows), or
+// the same host on the page itself where no worker starts. Both take and
+// post the same messages (see host.js).
+
+import { $ } from './dom.js';
+import { searchHost } from './host.js';
+
+let workerUrl = null;
+
+// A host in a new worker, once its module is ready; null where the browser
+// starts none (some forbid workers from a file).
+export function startWorker(onMessage) {
+  return new Promise((resolve) => {
+    let worker;
+    try {
+      workerUrl ??= URL.createObjectURL(
+        new Blob([$('module').textContent, '\n', $('host').textContent, '\n$$host.workerMain();\n'], {
+          type: 'text/javascript',
+        }),
+      );
+      worker = new Worker(workerUrl);
+    } catch {
+      resolve(null);
+      return;
+    }
+    worker.onerror = (event) => {
+      event.preventDefault();
+      worker.terminate();
+      resolve(null);
+    };
+    worker.onmessage = (event) => {
+      if (event.data.type !== 'ready') return;
+      worker.onerror = null;
+      worker.onmessage = (e) => onMessage(e.data);
+      resolve({ send: (message) => worker.postMessage(message), stop: () => worker.terminate() });
+    };
+  });
+}
+
+// The host on the page itself: slices of time between the page's own work.
+export function pageHost(m, onMessage) {
+  const handle = searchHost(m, (message) => queueMicrotask(() => onMessage(message)));
+  return {
+    send: (message) => queueMicrotask(() => handle(message)),
+    stop: () => handle({ type: 'stop' }),
+  };
+}
