@@ -453,7 +453,7 @@ val Pixels() {
 val Curve(std::int32_t count) {
   std::vector<std::int32_t> generations, totals;
   if (!page->Curve().Points().empty()) {
-    for (const THistory::TPoint& p : page->Curve().Sample(static_cast<std::size_t>(count))) {
+    for (const THistoryPoint& p : page->Curve().Sample(static_cast<std::size_t>(count))) {
       generations.push_back(p.Generation);
       totals.push_back(p.BestTotal);
     }

@@ -133,11 +133,7 @@ bool TSlicedRuns::Done() const {
 bool TSlicedRuns::Advance(std::int32_t steps) {
   if (Done()) return true;
   if (!state_->Started) {
-    // The shard's runs in order: Index + 1, then every Count-th.
-    const std::int64_t next =
-        runs_.empty() ? static_cast<std::int64_t>(experiment_.Shard.Index) + 1
-                      : runs_.back().Run + static_cast<std::int64_t>(experiment_.Shard.Count);
-    state_->Runner.Start(next);
+    state_->Runner.Start(experiment_.ShardRun(static_cast<std::int64_t>(runs_.size())));
     state_->Started = true;
   }
   if (state_->Runner.Advance(steps)) {

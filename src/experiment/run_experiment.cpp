@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <mutex>
 #include <stdexcept>
 
@@ -23,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ReportSkipped(const TJournalScan& scan) {
-  if (scan.Skipped == 0) return;
+// The line that says what was skipped.
+std::string SkippedLine(const TJournalScan& scan) {
   // Say what was skipped; whether a run is made again depends on whether
   // another line kept it, which the count of runs to make shows.
   std::string kinds;
@@ -35,9 +34,9 @@ void ReportSkipped(const TJournalScan& scan) {
   kind(scan.Damaged, "damaged or foreign", "damaged or foreign");
   kind(scan.Repeated, "repeated", "repeated");
   kind(scan.Headers, "header out of place", "headers out of place");
-  std::cerr << "journal.csv: " << scan.Skipped
-            << (scan.Skipped == 1 ? " line skipped (line " : " lines skipped (first: line ")
-            << scan.FirstSkipped << "): " << kinds << '\n';
+  return "journal.csv: " + std::to_string(scan.Skipped) +
+         (scan.Skipped == 1 ? " line skipped (line " : " lines skipped (first: line ") +
+         std::to_string(scan.FirstSkipped) + "): " + kinds;
 }
 
 }  // namespace
@@ -78,7 +77,8 @@ void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32
 void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress,
-                   const std::vector<std::int32_t>& targets, std::uint64_t maxOutputBytes) {
+                   const std::vector<std::int32_t>& targets, std::uint64_t maxOutputBytes,
+                   const std::function<void(const std::string&)>& notice) {
   if (jobs < 1) throw std::invalid_argument("RunExperiment: jobs must be at least 1");
   const std::string json = experiment.Json(version);
   CheckFolder(dir, json);
@@ -107,7 +107,7 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
                                *journal.Scan().ForeignHeader + "; this experiment's is " + digest +
                                "); put it back in its own folder, or choose another folder");
     }
-    ReportSkipped(journal.Scan());
+    if (journal.Scan().Skipped > 0 && notice) notice(SkippedLine(journal.Scan()));
     writer.Check();
     if (!journal.Scan().Canonical) RewriteJournal(journalPath, digest, experiment);
     kept = journal.Scan().Kept;

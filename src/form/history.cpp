@@ -19,19 +19,19 @@ void THistory::Add(std::int32_t generation, std::int32_t bestTotal) {
   points_.push_back({generation, bestTotal});
   if (points_.size() <= kCapacity) return;
   // Full: keep every other point on the doubled stride, and the latest.
-  const TPoint latest = points_.back();
+  const THistoryPoint latest = points_.back();
   stride_ *= 2;
   std::size_t kept = 0;
-  for (const TPoint& p : points_) {
+  for (const THistoryPoint& p : points_) {
     if (OnStride(p.Generation)) points_[kept++] = p;
   }
   points_.resize(kept);
   if (points_.back() != latest) points_.push_back(latest);
 }
 
-std::vector<THistory::TPoint> THistory::Sample(std::size_t count) const {
+std::vector<THistoryPoint> THistory::Sample(std::size_t count) const {
   if (points_.size() <= count) return points_;
-  std::vector<TPoint> sample;
+  std::vector<THistoryPoint> sample;
   sample.reserve(count);
   const std::size_t last = points_.size() - 1;
   for (std::size_t i = 0; i + 1 < count; ++i) sample.push_back(points_[i * last / (count - 1)]);

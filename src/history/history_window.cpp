@@ -130,11 +130,11 @@ void THistoryWindow::Tick() {
 
 void THistoryWindow::Redraw() {
   drawnVersion_ = history_.Version();
-  const std::vector<THistory::TPoint> sample = history_.Sample(kDrawnPoints);
+  const std::vector<THistoryPoint> sample = history_.Sample(kDrawnPoints);
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(sample.size()));
   double highest = 1000;
-  for (const THistory::TPoint& p : sample) {
+  for (const THistoryPoint& p : sample) {
     points.append(QPointF(p.Generation, Drawn(p.BestTotal)));
     highest = std::max(highest, Drawn(p.BestTotal));
   }

@@ -42,11 +42,11 @@ using namespace rechtecke;
 namespace {
 
 // rechtecke-trace's rows as history points.
-std::vector<THistory::TPoint> Trace(const QStringList& args) {
+std::vector<THistoryPoint> Trace(const QStringList& args) {
   QProcess trace;
   trace.start(QStringLiteral(RECHTECKE_TRACE), args);
   if (!trace.waitForFinished(120000) || trace.exitCode() != 0) return {};
-  std::vector<THistory::TPoint> points;
+  std::vector<THistoryPoint> points;
   const QList<QByteArray> lines = trace.readAllStandardOutput().split('\n');
   for (qsizetype i = 1; i < lines.size(); ++i) {
     if (lines[i].isEmpty()) continue;
@@ -169,9 +169,9 @@ class ChartsTest : public QObject {
     for (std::int32_t g = 1; g <= kFed; ++g) h.Add(g, kFed - g);
     const auto& points = h.Points();
     QVERIFY(points.size() <= THistory::kCapacity + 1);
-    QVERIFY(points.capacity() * sizeof(THistory::TPoint) <= 1024 * 1024);
-    QCOMPARE(points.front(), (THistory::TPoint{1, kFed - 1}));
-    QCOMPARE(points.back(), (THistory::TPoint{kFed, 0}));
+    QVERIFY(points.capacity() * sizeof(THistoryPoint) <= 1024 * 1024);
+    QCOMPARE(points.front(), (THistoryPoint{1, kFed - 1}));
+    QCOMPARE(points.back(), (THistoryPoint{kFed, 0}));
     // Evenly spaced on the stride, and every point one that was fed.
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       QCOMPARE(points[i].Generation, 1 + static_cast<std::int32_t>(i) * h.Stride());

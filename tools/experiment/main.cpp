@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
             [&](const TProgress& p) {
               if (terminal) ShowProgress(p, options.Jobs);
             },
-            options.Targets, options.MaxOutputBytes);
+            options.Targets, options.MaxOutputBytes,
+            [](const std::string& line) { std::cerr << line << '\n'; });
         if (terminal) std::fputc('\n', stderr);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }

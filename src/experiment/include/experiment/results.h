@@ -69,9 +69,12 @@ std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
 // The default limit of the estimate: 10 GB.
 inline constexpr std::uint64_t kDefaultMaxOutputBytes = 10'000'000'000;
 
-// Writes runs.csv, summary.csv, comparison.csv, targets.csv, history.csv and
-// experiment.json into dir, all or nothing (WriteFilesAtomically), and last
-// checksums.csv, every file as its rows are made. targets.csv has rows only
+// Writes the result set (ResultSetFiles) into dir, all or nothing
+// (WriteFilesAtomically): runs.csv, summary.csv, comparison.csv,
+// targets.csv, history.csv, experiment.json, omnibus.csv, budgets.csv and
+// auc.csv, with two problems or more also ranking.csv, friedman.csv and
+// posthoc.csv; last checksums.csv. Every file is written as its rows are
+// made. targets.csv has rows only
 // for the settings with runs (a shard's own). No targets: the default ladder.
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                       const std::string& version, const std::vector<std::int32_t>& targets = {});

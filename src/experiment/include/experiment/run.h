@@ -6,16 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/history_point.h"
 #include "experiment/experiment.h"
 
 namespace rechtecke {
-
-// One point of a run's history: the best total after a generation.
-struct THistoryPoint {
-  std::int32_t Generation = 0;
-  std::int32_t BestTotal = 0;
-  friend bool operator==(const THistoryPoint&, const THistoryPoint&) = default;
-};
 
 // What one run of an experiment gives. Its history holds generation 1,
 // every generation whose best total is below every earlier one, and the

@@ -27,17 +27,20 @@ void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32
 // Runs the experiment's shard into dir: dir is created when missing, and
 // refused when it holds another experiment. Runs finished earlier (read from
 // the journal) are kept; the missing ones run `jobs` at a time, each
-// appended to the journal as it ends. Then runs.csv, summary.csv and
-// history.csv are written from the journal, with comparison.csv and
-// targets.csv (for the given targets, or the default ladder). `progress` is
+// appended to the journal as it ends. Then the result set is written from
+// the journal (WriteResultFiles: every result file and checksums.csv), with
+// targets.csv for the given targets or the default ladder. `progress` is
 // called now and then from this thread while runs go on. Memory holds the
 // place of each run in the journal, never all their histories. jobs >= 1.
 // Before the first run, the output's estimate is held to maxOutputBytes
-// (CheckOutputSize).
+// (CheckOutputSize). What a user should read (lines of the journal that
+// were skipped) goes to `notice`, one line each, without its newline; the
+// library writes to no stream of its own.
 void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
                    const std::string& version,
                    const std::function<void(const TProgress&)>& progress,
                    const std::vector<std::int32_t>& targets = {},
-                   std::uint64_t maxOutputBytes = kDefaultMaxOutputBytes);
+                   std::uint64_t maxOutputBytes = kDefaultMaxOutputBytes,
+                   const std::function<void(const std::string&)>& notice = nullptr);
 
 }  // namespace rechtecke

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/history_point.h"
+
 namespace rechtecke {
 
 // The best total of a search generation by generation, in bounded memory
@@ -14,12 +16,6 @@ namespace rechtecke {
 // spacing.
 class THistory {
  public:
-  struct TPoint {
-    std::int32_t Generation = 0;
-    std::int32_t BestTotal = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-  };
-
   static constexpr std::size_t kCapacity = 1 << 16;  // 512 KiB of points
 
   THistory();
@@ -29,10 +25,10 @@ class THistory {
   void Add(std::int32_t generation, std::int32_t bestTotal);
 
   // The kept points, the latest last.
-  const std::vector<TPoint>& Points() const { return points_; }
+  const std::vector<THistoryPoint>& Points() const { return points_; }
   // At most `count` (>= 2) of the kept points, evenly spaced, the first and
   // the latest among them: what a chart draws.
-  std::vector<TPoint> Sample(std::size_t count) const;
+  std::vector<THistoryPoint> Sample(std::size_t count) const;
   // Changes with every Add and Clear.
   std::uint64_t Version() const { return version_; }
   // Generations kept apart: 1 until the points first fill up.
@@ -41,7 +37,7 @@ class THistory {
  private:
   bool OnStride(std::int32_t generation) const { return (generation - 1) % stride_ == 0; }
 
-  std::vector<TPoint> points_;
+  std::vector<THistoryPoint> points_;
   std::int32_t stride_ = 1;
   std::uint64_t version_ = 0;
 };
