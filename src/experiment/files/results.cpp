@@ -13,8 +13,8 @@
 #include "experiment/curves.h"
 #include "experiment/folder_format.h"
 #include "experiment/numbers.h"
+#include "experiment/setting_runs.h"
 #include "experiment/statistics.h"
-#include "setting_runs.h"
 #include "toolkit/crc.h"
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/files/plain_file.h"
@@ -43,7 +43,6 @@ std::string SettingColumns(const TSetting& s) {
 }
 
 const std::string kRunsHeader = kRunsFormat.Header();
-const std::string kHistoryHeader = kHistoryFormat.Header();
 
 std::string RunsRow(const TExperiment& experiment, const TRunResult& r) {
   const TSetting s = experiment.SettingAt(static_cast<std::size_t>(experiment.SettingIndex(r.Run)));
@@ -54,19 +53,6 @@ std::string RunsRow(const TExperiment& experiment, const TRunResult& r) {
          Seconds(static_cast<double>(r.Microseconds)) + '\n';
 }
 
-std::string HistoryRows(const TRunResult& r) {
-  std::string rows;
-  const std::string run = std::to_string(r.Run) + ',';
-  for (const THistoryPoint& point : r.History) {
-    rows += run + std::to_string(point.Generation) + ',' + std::to_string(point.BestTotal) + '\n';
-  }
-  return rows;
-}
-
-// The bootstrap interval of a setting's ERT and its method,
-// "low,high,method".
-// A result file as it is written: the stream and its CRC-32C so far.
-// Without a stream the text is dropped.
 class TSink {
  public:
   explicit TSink(std::FILE* file = nullptr) : file_(file) {}
@@ -96,34 +82,6 @@ struct TAcross {
   std::vector<TAreaUnderEcdf> Areas;                   // per search setting
   std::vector<std::vector<std::int32_t>> EcdfTargets;  // per problem
 };
-
-TSettingSummary Summarize(const TExperiment& experiment, const TSetting& setting,
-                          const TSettingRuns& p, const TSettingComparison& outcome) {
-  TSettingSummary s;
-  s.Setting = setting;
-  s.Runs = static_cast<std::int64_t>(p.BestTotals.size());
-  s.Finished = p.Finished;
-  const std::span<const double> finished = p.FinishedGenerations();
-  if (!finished.empty()) {
-    s.GenerationsMedian = Quantile(finished, 0.5);
-    s.GenerationsQ1 = Quantile(finished, 0.25);
-    s.GenerationsQ3 = Quantile(finished, 0.75);
-  }
-  if (!p.BestTotals.empty()) {
-    s.BestTotalMedian = Interpolated(p.BestTotals, 0.5);
-    s.BestTotalMin = Interpolated(p.BestTotals, 0.0);
-    s.BestTotalMax = Interpolated(p.BestTotals, 1.0);
-  }
-  if (!p.Seconds.empty()) s.MicrosecondsMedian = Interpolated(p.Seconds, 0.5);
-  if (p.GenerationsAll.empty()) return s;
-  s.Success = WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
-  s.Ert = outcome.Ert;
-  s.GenerationsAllMedian = outcome.Median;
-  s.GenerationsAllInterval = MedianInterval(p.GenerationsAll);
-  s.ErtInterval =
-      SettingErtInterval(experiment, setting, p.FinishedGenerations(), p.UnfinishedGenerations);
-  return s;
-}
 
 // A row of summary.csv: its columns in the schema's order.
 std::string SummaryRow(const TSettingSummary& s) {
@@ -360,43 +318,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
   if (ranking != nullptr) ranking->Add(outcomes);
 }
 
-std::vector<std::int32_t> Ladder(std::int64_t largest) {
-  std::vector<std::int32_t> targets;
-  for (std::int64_t decade = 100; decade <= largest && decade <= INT32_MAX; decade *= 10) {
-    for (const std::int64_t f : {1, 2, 5}) {
-      const std::int64_t target = f * decade;
-      if (target <= largest && target <= INT32_MAX)
-        targets.push_back(static_cast<std::int32_t>(target));
-    }
-  }
-  if (targets.empty()) targets.push_back(100);
-  return targets;
-}
-
-std::int64_t FirstTotal(const TRunResult& r) {
-  return r.History.empty() ? 0 : r.History.front().BestTotal;
-}
-
 }  // namespace
-
-TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
-                             std::span<const double> finished, std::span<const double> unfinished) {
-  return BootstrapErtT(finished, unfinished, experiment.MaxGenerations,
-                       (std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting));
-}
-
-std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {
-  std::int64_t largest = 0;
-  for (const TRunResult& r : runs) largest = std::max(largest, FirstTotal(r));
-  return Ladder(largest);
-}
-
-std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSource& runs) {
-  std::int64_t largest = 0;
-  runs.Visit(1, experiment.RunCount(),
-             [&largest](const TRunResult& r) { largest = std::max(largest, FirstTotal(r)); });
-  return Ladder(largest);
-}
 
 std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
                                    const std::vector<std::int32_t>& targets) {
@@ -414,7 +336,7 @@ std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
         largest = std::max(largest, MaxTotal(TSetting{.Numbers = n, .Size = s}));
       }
     }
-    targetCount = Ladder(largest).size();
+    targetCount = TargetLadder(largest).size();
   }
   const auto runs = static_cast<std::uint64_t>(experiment.ShardRunCount());
   const std::uint64_t settings = experiment.SettingCount();
@@ -423,35 +345,9 @@ std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
          runs * kRunRows;
 }
 
-std::vector<TSettingSummary> SettingSummaries(const TExperiment& experiment,
-                                              const std::vector<TRunResult>& runs) {
-  std::vector<TSettingSummary> summaries;
-  summaries.reserve(experiment.SettingCount());
-  TSettingRuns current;
-  auto next = runs.begin();
-  for (std::size_t index = 0; index < experiment.SettingCount(); ++index) {
-    for (; next != runs.end() &&
-           experiment.SettingIndex(next->Run) == static_cast<std::int64_t>(index);
-         ++next) {
-      current.Add(*next);
-    }
-    current.Sort();
-    summaries.push_back(
-        Summarize(experiment, experiment.SettingAt(index), current, Outcome(current)));
-    current = TSettingRuns();
-  }
-  return summaries;
-}
-
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
   std::string csv = kSummaryFormat.Header();
   for (const TSettingSummary& s : SettingSummaries(experiment, runs)) csv += SummaryRow(s);
-  return csv;
-}
-
-std::string HistoryCsv(const std::vector<TRunResult>& runs) {
-  std::string csv = kHistoryHeader;
-  for (const TRunResult& r : runs) csv += HistoryRows(r);
   return csv;
 }
 
@@ -485,7 +381,7 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
     out.Summary.Put(kSummaryFormat.Header());
     out.Comparison.Put(kComparisonFormat.Header());
     out.Targets.Put(kTargetsFormat.Header());
-    out.History.Put(kHistoryHeader);
+    out.History.Put(kHistoryFormat.Header());
     out.Omnibus.Put(kOmnibusFormat.Header());
     out.Budgets.Put(kBudgetsFormat.Header());
     TRanking ranking(experiment.SettingsPerProblem());

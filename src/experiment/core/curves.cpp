@@ -10,9 +10,9 @@
 #include "experiment/across.h"
 #include "experiment/comparison.h"
 #include "experiment/numbers.h"
-#include "experiment/results.h"
+#include "experiment/setting_runs.h"
 #include "experiment/statistics.h"
-#include "setting_runs.h"
+#include "experiment/summary.h"
 
 namespace rechtecke {
 

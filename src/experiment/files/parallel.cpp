@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "runner.h"
+#include "experiment/runner.h"
 
 namespace rechtecke {
 

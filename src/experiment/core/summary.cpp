@@ -1,0 +1,118 @@
+#include "experiment/summary.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "experiment/comparison.h"
+#include "experiment/folder_format.h"
+#include "experiment/numbers.h"
+
+namespace rechtecke {
+
+namespace {
+
+std::int64_t FirstTotal(const TRunResult& r) {
+  return r.History.empty() ? 0 : r.History.front().BestTotal;
+}
+
+}  // namespace
+
+TSettingSummary Summarize(const TExperiment& experiment, const TSetting& setting,
+                          const TSettingRuns& p, const TSettingComparison& outcome) {
+  TSettingSummary s;
+  s.Setting = setting;
+  s.Runs = static_cast<std::int64_t>(p.BestTotals.size());
+  s.Finished = p.Finished;
+  const std::span<const double> finished = p.FinishedGenerations();
+  if (!finished.empty()) {
+    s.GenerationsMedian = Quantile(finished, 0.5);
+    s.GenerationsQ1 = Quantile(finished, 0.25);
+    s.GenerationsQ3 = Quantile(finished, 0.75);
+  }
+  if (!p.BestTotals.empty()) {
+    s.BestTotalMedian = Interpolated(p.BestTotals, 0.5);
+    s.BestTotalMin = Interpolated(p.BestTotals, 0.0);
+    s.BestTotalMax = Interpolated(p.BestTotals, 1.0);
+  }
+  if (!p.Seconds.empty()) s.MicrosecondsMedian = Interpolated(p.Seconds, 0.5);
+  if (p.GenerationsAll.empty()) return s;
+  s.Success = WilsonInterval(p.Finished, static_cast<std::int64_t>(p.GenerationsAll.size()));
+  s.Ert = outcome.Ert;
+  s.GenerationsAllMedian = outcome.Median;
+  s.GenerationsAllInterval = MedianInterval(p.GenerationsAll);
+  s.ErtInterval =
+      SettingErtInterval(experiment, setting, p.FinishedGenerations(), p.UnfinishedGenerations);
+  return s;
+}
+
+std::vector<TSettingSummary> SettingSummaries(const TExperiment& experiment,
+                                              const std::vector<TRunResult>& runs) {
+  std::vector<TSettingSummary> summaries;
+  summaries.reserve(experiment.SettingCount());
+  TSettingRuns current;
+  auto next = runs.begin();
+  for (std::size_t index = 0; index < experiment.SettingCount(); ++index) {
+    for (; next != runs.end() &&
+           experiment.SettingIndex(next->Run) == static_cast<std::int64_t>(index);
+         ++next) {
+      current.Add(*next);
+    }
+    current.Sort();
+    summaries.push_back(
+        Summarize(experiment, experiment.SettingAt(index), current, Outcome(current)));
+    current = TSettingRuns();
+  }
+  return summaries;
+}
+
+TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
+                             std::span<const double> finished, std::span<const double> unfinished) {
+  return BootstrapErtT(finished, unfinished, experiment.MaxGenerations,
+                       (std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting));
+}
+
+std::vector<std::int32_t> DefaultTargets(const std::vector<TRunResult>& runs) {
+  std::int64_t largest = 0;
+  for (const TRunResult& r : runs) largest = std::max(largest, FirstTotal(r));
+  return TargetLadder(largest);
+}
+
+std::vector<std::int32_t> DefaultTargets(const TExperiment& experiment, TRunSource& runs) {
+  std::int64_t largest = 0;
+  runs.Visit(1, experiment.RunCount(),
+             [&largest](const TRunResult& r) { largest = std::max(largest, FirstTotal(r)); });
+  return TargetLadder(largest);
+}
+
+std::vector<std::int32_t> TargetLadder(std::int64_t largest) {
+  std::vector<std::int32_t> targets;
+  for (std::int64_t decade = 100; decade <= largest && decade <= INT32_MAX; decade *= 10) {
+    for (const std::int64_t f : {1, 2, 5}) {
+      const std::int64_t target = f * decade;
+      if (target <= largest && target <= INT32_MAX)
+        targets.push_back(static_cast<std::int32_t>(target));
+    }
+  }
+  if (targets.empty()) targets.push_back(100);
+  return targets;
+}
+
+std::string HistoryRows(const TRunResult& r) {
+  std::string rows;
+  const std::string run = std::to_string(r.Run) + ',';
+  for (const THistoryPoint& point : r.History) {
+    rows += run + std::to_string(point.Generation) + ',' + std::to_string(point.BestTotal) + '\n';
+  }
+  return rows;
+}
+
+// A result file as it is written: the stream and its CRC-32C so far.
+// Without a stream the text is dropped.
+
+std::string HistoryCsv(const std::vector<TRunResult>& runs) {
+  std::string csv = kHistoryFormat.Header();
+  for (const TRunResult& r : runs) csv += HistoryRows(r);
+  return csv;
+}
+
+}  // namespace rechtecke
