@@ -43,7 +43,7 @@ std::vector<std::int32_t> List(const TParameter& p, const std::string& text) {
 }
 
 // "variation=V,mutate=M", either part left out: the reference's values,
-// checked against the lists by CheckReference.
+// checked against the lists by CheckExperiment.
 void ParseReference(const std::string& text, TExperiment& e) {
   bool variation = false, mutate = false;
   for (const std::string& part : Split(text, ',')) {
@@ -61,23 +61,6 @@ void ParseReference(const std::string& text, TExperiment& e) {
     (key == "variation" ? e.ReferenceVariation : e.ReferenceMutate) =
         static_cast<std::int32_t>(value);
   }
-}
-
-// The reference must be one of the settings: its values among the lists.
-void CheckReference(const TExperiment& e) {
-  const auto among = [](const char* key, std::int32_t value, const std::vector<std::int32_t>& list,
-                        const char* option) {
-    if (std::find(list.begin(), list.end(), value) != list.end()) return;
-    std::string message = std::string("--reference: ") + key + '=' + std::to_string(value) +
-                          " is not among the settings (" + option + ' ';
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (i > 0) message += ',';
-      message += std::to_string(list[i]);
-    }
-    throw std::invalid_argument(message + ')');
-  };
-  if (e.ReferenceVariation) among("variation", *e.ReferenceVariation, e.Variations, "--variation");
-  if (e.ReferenceMutate) among("mutate", *e.ReferenceMutate, e.Mutates, "--mutate");
 }
 
 // A size in bytes: digits, then k, M, G or T for 10^3, 10^6, 10^9 or 10^12.
@@ -275,21 +258,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
       throw std::invalid_argument("--reference: --compare all compares every pair, not with one");
     }
     ForOption("--reference", [&] { ParseReference(reference, e); });
-    CheckReference(e);
   }
-  if (e.Compare == TCompare::kAll && e.SettingsPerProblem() > kMaxPairwiseSettings) {
-    throw std::invalid_argument("--compare all: a problem has " +
-                                std::to_string(e.SettingsPerProblem()) +
-                                " settings (--variation times --mutate), at most " +
-                                std::to_string(kMaxPairwiseSettings) + " are compared pairwise");
-  }
-  CheckPictureFits(e.Width, e.Height, *std::max_element(e.Sizes.begin(), e.Sizes.end()),
-                   "the largest --size");
-  if (e.RunCount() > kMaxRuns) {
-    throw std::invalid_argument("--repeat: the experiment would make " +
-                                std::to_string(e.RunCount()) + " runs, at most " +
-                                std::to_string(kMaxRuns) + " are allowed");
-  }
+  CheckExperiment(e, TLimitNames::kOptions);
   return o;
 }
 

@@ -213,12 +213,17 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
   return e;
 }
 
-void CheckExperiment(const TExperiment& e) {
-  const auto range = [](const std::string& field, std::int64_t value, std::int64_t lo,
-                        std::int64_t hi) {
+void CheckExperiment(const TExperiment& e, TLimitNames names) {
+  // A limit's name: the field of experiment.json, or the option.
+  const auto name = [names](const char* field, const char* option) {
+    return names == TLimitNames::kJson ? '"' + std::string(field) + '"' : std::string(option);
+  };
+  const auto range = [&name](const char* field, const char* option, std::int64_t value,
+                             std::int64_t lo, std::int64_t hi, const std::string& why = {}) {
     if (value < lo || value > hi) {
-      throw std::invalid_argument("\"" + field + "\": " + std::to_string(value) + " is not from " +
-                                  std::to_string(lo) + " to " + std::to_string(hi));
+      throw std::invalid_argument(name(field, option) + ": " + std::to_string(value) +
+                                  " is not from " + std::to_string(lo) + " to " +
+                                  std::to_string(hi) + why);
     }
   };
   const std::pair<const char*, const std::vector<std::int32_t>*> lists[] = {
@@ -229,45 +234,52 @@ void CheckExperiment(const TExperiment& e) {
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
     const auto& [field, values] = lists[i];
     const TParameter& p = *kParameters[i].Parameter;
-    if (values->empty()) throw std::invalid_argument(std::string("\"") + field + "\" is empty");
+    if (values->empty()) throw std::invalid_argument(name(field, p.Option) + " is empty");
     for (auto v = values->begin(); v != values->end(); ++v) {
-      range(field, *v, p.Min, p.Max);
+      range(field, p.Option, *v, p.Min, p.Max);
       if (std::find(values->begin(), v, *v) != v) {
-        throw std::invalid_argument(std::string("\"") + field + "\": " + std::to_string(*v) +
+        throw std::invalid_argument(name(field, p.Option) + ": " + std::to_string(*v) +
                                     " appears twice");
       }
     }
   }
-  const auto among = [](const char* field, std::int32_t value,
-                        const std::vector<std::int32_t>& list) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) {
-      throw std::invalid_argument(std::string("\"reference\": ") + field + ' ' +
-                                  std::to_string(value) + " is not among \"" + field + "\"");
+  // The reference is one of the settings: its values among the lists.
+  const auto among = [&name](const char* field, const char* option, std::int32_t value,
+                             const std::vector<std::int32_t>& list) {
+    if (std::find(list.begin(), list.end(), value) != list.end()) return;
+    std::string message = name("reference", "--reference") + ": " + field + ' ' +
+                          std::to_string(value) + " is not among " + name(field, option) + " (";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) message += ',';
+      message += std::to_string(list[i]);
     }
+    throw std::invalid_argument(message + ')');
   };
-  if (e.ReferenceVariation) among("variation", *e.ReferenceVariation, e.Variations);
-  if (e.ReferenceMutate) among("mutate", *e.ReferenceMutate, e.Mutates);
+  if (e.ReferenceVariation) among("variation", "--variation", *e.ReferenceVariation, e.Variations);
+  if (e.ReferenceMutate) among("mutate", "--mutate", *e.ReferenceMutate, e.Mutates);
   if (e.Compare == TCompare::kAll && e.SettingsPerProblem() > kMaxPairwiseSettings) {
-    throw std::invalid_argument("\"compare\": all pairs of " +
+    throw std::invalid_argument(name("compare", "--compare all") + ": all pairs of " +
                                 std::to_string(e.SettingsPerProblem()) +
                                 " settings a problem, at most " +
                                 std::to_string(kMaxPairwiseSettings) + " are compared pairwise");
   }
-  range("width", e.Width, 1, kMaxPictureSide);
-  range("height", e.Height, 1, kMaxPictureSide);
+  range("width", "--width", e.Width, 1, kMaxPictureSide);
+  range("height", "--height", e.Height, 1, kMaxPictureSide);
   const std::int64_t largest = 2 * std::int64_t{*std::max_element(e.Sizes.begin(), e.Sizes.end())};
-  range("width", e.Width, largest + 1, kMaxPictureSide);
-  range("height", e.Height, largest + 1, kMaxPictureSide);
-  range("repeat", e.Repeat, 1, kMaxRepeat);
+  const std::string wider = " (wider than twice the largest " + name("size", "--size") + ")";
+  range("width", "--width", e.Width, largest + 1, kMaxPictureSide, wider);
+  range("height", "--height", e.Height, largest + 1, kMaxPictureSide, wider);
+  range("repeat", "--repeat", e.Repeat, 1, kMaxRepeat);
   if (e.RunCount() > kMaxRuns) {
-    throw std::invalid_argument("\"repeat\": the experiment would make " +
+    throw std::invalid_argument(name("repeat", "--repeat") + ": the experiment would make " +
                                 std::to_string(e.RunCount()) + " runs, at most " +
                                 std::to_string(kMaxRuns) + " are allowed");
   }
-  range("max_generations", e.MaxGenerations, 1, std::numeric_limits<std::int32_t>::max());
+  range("max_generations", "--max-generations", e.MaxGenerations, 1,
+        std::numeric_limits<std::int32_t>::max());
   if (e.Shard.Count < 1 || e.Shard.Index >= e.Shard.Count) {
-    throw std::invalid_argument("\"shard\": " + std::to_string(e.Shard.Index) + "/" +
-                                std::to_string(e.Shard.Count) + " is not I/N with I < N");
+    throw std::invalid_argument(name("shard", "--shard") + ": " + std::to_string(e.Shard.Index) +
+                                "/" + std::to_string(e.Shard.Count) + " is not I/N with I < N");
   }
 }
 

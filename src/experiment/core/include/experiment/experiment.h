@@ -132,9 +132,13 @@ inline constexpr std::int64_t kMaxRuns = 10'000'000;
 // problem when every pair is compared; the
 // picture 1..kMaxPictureSide on each side and wider and higher than every
 // square; Repeat 1..kMaxRepeat and at most kMaxRuns runs in all;
-// MaxGenerations at least 1; a shard I/N with I < N. Throws std::invalid_argument naming the field
-// of experiment.json, e.g. "\"repeat\": -5 is not from 1 to 100000".
-void CheckExperiment(const TExperiment& experiment);
+// MaxGenerations at least 1; a shard I/N with I < N. The one check of these
+// limits, for experiment.json and the command line alike: throws
+// std::invalid_argument naming the field of experiment.json, e.g.
+// "\"repeat\": -5 is not from 1 to 100000", or the option, e.g. "--repeat:
+// the experiment would make ... runs".
+enum class TLimitNames { kJson, kOptions };
+void CheckExperiment(const TExperiment& experiment, TLimitNames names = TLimitNames::kJson);
 
 // Reads the text that TExperiment::Json wrote back; the version goes to
 // *version. Throws std::invalid_argument for any other text, and for one
