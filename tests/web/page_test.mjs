@@ -220,20 +220,24 @@ const canvasPixels = () =>
     return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
   });
 
+// A search made and at rest: until the host's first frame of a new search
+// comes, the page still shows the rest before it.
 async function waitForRest() {
   await page.waitForFunction(
     () =>
+      /^Generation /.test(document.getElementById('search-line').textContent) &&
       document.getElementById('ready').textContent === 'Programm bereit' &&
       document.getElementById('ready').className === 'white',
     { timeout: 120000 },
   );
 }
 
-// At rest, or stopped at the budget.
+// A search made and at rest, or stopped at the budget.
 async function waitForEnd() {
   await page.waitForFunction(
     () =>
-      !document.getElementById('notice').hidden || document.getElementById('ready').textContent === 'Programm bereit',
+      /^Generation /.test(document.getElementById('search-line').textContent) &&
+      (!document.getElementById('notice').hidden || document.getElementById('ready').textContent === 'Programm bereit'),
     { timeout: 120000 },
   );
 }
