@@ -195,6 +195,14 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   EXPECT_NE(summary.find(",inf,inf,inf,inf,inf,inf,bootstrap-t-log\n"), std::string::npos)
       << summary;
 
+  // A setting without runs (a shard's, say) has a row of the schema's
+  // columns too, empty but for its setting and counts.
+  TExperiment more = e;
+  more.Mutates.push_back(3);
+  const std::string rows = SummaryCsv(more, runs);
+  const std::string last = rows.substr(rows.rfind('\n', rows.size() - 2) + 1);
+  EXPECT_EQ(last, "20,30,10,3,0,0,,,,,,,,,,,,,,,,,\n");
+
   // The reference is the first setting, M 0; every other setting of the
   // problem is compared with it. p-values from scipy 1.10
   // (mannwhitneyu(x, m0, alternative='two-sided', method='asymptotic'), the

@@ -99,9 +99,12 @@ std::vector<std::int32_t> TargetLadder(std::int64_t largest) {
 
 std::string HistoryRows(const TRunResult& r) {
   std::string rows;
-  const std::string run = std::to_string(r.Run) + ',';
   for (const THistoryPoint& point : r.History) {
-    rows += run + std::to_string(point.Generation) + ',' + std::to_string(point.BestTotal) + '\n';
+    rows += TCsvRow(kHistoryFormat)
+                .Set("run", std::to_string(r.Run))
+                .Set("generation", std::to_string(point.Generation))
+                .Set("best_total", std::to_string(point.BestTotal))
+                .Text();
   }
   return rows;
 }

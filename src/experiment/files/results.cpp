@@ -37,20 +37,32 @@ std::string Seconds(double microseconds) {
   return fraction.empty() ? whole : whole + "." + fraction;
 }
 
-std::string SettingColumns(const TSetting& s) {
-  return std::to_string(s.Numbers) + ',' + std::to_string(s.Size) + ',' +
-         std::to_string(s.Variation) + ',' + std::to_string(s.Mutate);
+// A setting's four columns of a row.
+template <std::size_t N>
+TCsvRow<N>& SetSetting(TCsvRow<N>& row, const TSetting& s) {
+  return row.Set("numbers", std::to_string(s.Numbers))
+      .Set("size", std::to_string(s.Size))
+      .Set("variation", std::to_string(s.Variation))
+      .Set("mutate", std::to_string(s.Mutate));
 }
 
-const std::string kRunsHeader = kRunsFormat.Header();
+std::string Optional(const std::optional<double>& value) {
+  return value ? FormatNumber(*value) : std::string();
+}
 
 std::string RunsRow(const TExperiment& experiment, const TRunResult& r) {
   const TSetting s = experiment.SettingAt(static_cast<std::size_t>(experiment.SettingIndex(r.Run)));
   const std::int32_t repetition = experiment.Repetition(r.Run);
-  return std::to_string(r.Run) + ',' + SettingColumns(s) + ',' + std::to_string(repetition) + ',' +
-         std::to_string(experiment.StartState(repetition)) + ',' + std::to_string(r.Generations) +
-         ',' + std::to_string(r.BestTotal) + ',' + (r.Finished ? "1" : "0") + ',' +
-         Seconds(static_cast<double>(r.Microseconds)) + '\n';
+  TCsvRow row(kRunsFormat);
+  SetSetting(row, s)
+      .Set("run", std::to_string(r.Run))
+      .Set("repetition", std::to_string(repetition))
+      .Set("seed", std::to_string(experiment.StartState(repetition)))
+      .Set("generations", std::to_string(r.Generations))
+      .Set("best_total", std::to_string(r.BestTotal))
+      .Set("finished", r.Finished ? "1" : "0")
+      .Set("seconds", Seconds(static_cast<double>(r.Microseconds)));
+  return row.Text();
 }
 
 class TSink {
@@ -83,38 +95,54 @@ struct TAcross {
   std::vector<std::vector<std::int32_t>> EcdfTargets;  // per problem
 };
 
-// A row of summary.csv: its columns in the schema's order.
+// A row of summary.csv.
 std::string SummaryRow(const TSettingSummary& s) {
-  const auto cell = [](const std::optional<double>& value) {
-    return value ? FormatNumber(*value) : std::string();
-  };
-  std::string row =
-      SettingColumns(s.Setting) + ',' + std::to_string(s.Runs) + ',' + std::to_string(s.Finished) +
-      ',' + cell(s.GenerationsMedian) + ',' + cell(s.GenerationsQ1) + ',' + cell(s.GenerationsQ3) +
-      ',' + cell(s.BestTotalMedian) + ',' + cell(s.BestTotalMin) + ',' + cell(s.BestTotalMax) +
-      ',' + (s.MicrosecondsMedian ? Seconds(*s.MicrosecondsMedian) : std::string());
-  if (!s.Success) return row + ",,,,,,,,,\n";
-  return row + ',' + FormatNumber(s.Success->Rate) + ',' + FormatNumber(s.Success->Low) + ',' +
-         FormatNumber(s.Success->High) + ',' + cell(s.Ert) + ',' + cell(s.GenerationsAllMedian) +
-         ',' +
-         (s.GenerationsAllInterval ? FormatNumber(s.GenerationsAllInterval->Low) + ',' +
-                                         FormatNumber(s.GenerationsAllInterval->High)
-                                   : ",") +
-         ',' + FormatNumber(s.ErtInterval->Low) + ',' + FormatNumber(s.ErtInterval->High) + ',' +
-         kErtIntervalMethod + '\n';
+  TCsvRow row(kSummaryFormat);
+  SetSetting(row, s.Setting)
+      .Set("runs", std::to_string(s.Runs))
+      .Set("finished", std::to_string(s.Finished))
+      .Set("generations_median", Optional(s.GenerationsMedian))
+      .Set("generations_q1", Optional(s.GenerationsQ1))
+      .Set("generations_q3", Optional(s.GenerationsQ3))
+      .Set("best_total_median", Optional(s.BestTotalMedian))
+      .Set("best_total_min", Optional(s.BestTotalMin))
+      .Set("best_total_max", Optional(s.BestTotalMax))
+      .Set("seconds_median", s.MicrosecondsMedian ? Seconds(*s.MicrosecondsMedian) : "");
+  if (!s.Success) return row.Text();
+  row.Set("success_rate", FormatNumber(s.Success->Rate))
+      .Set("success_low", FormatNumber(s.Success->Low))
+      .Set("success_high", FormatNumber(s.Success->High))
+      .Set("ert", Optional(s.Ert))
+      .Set("generations_all_median", Optional(s.GenerationsAllMedian))
+      .Set("ert_low", FormatNumber(s.ErtInterval->Low))
+      .Set("ert_high", FormatNumber(s.ErtInterval->High))
+      .Set("ert_interval", kErtIntervalMethod);
+  if (s.GenerationsAllInterval) {
+    row.Set("generations_all_low", FormatNumber(s.GenerationsAllInterval->Low))
+        .Set("generations_all_high", FormatNumber(s.GenerationsAllInterval->High));
+  }
+  return row.Text();
 }
 
 std::string ComparisonRow(const TExperiment& experiment, const TComparison& c) {
   const TSetting other = experiment.SettingAt(c.Other);
-  return SettingColumns(experiment.SettingAt(c.Setting)) + ',' + std::to_string(other.Variation) +
-         ',' + std::to_string(other.Mutate) + ',' + FormatNumber(c.P) + ',' +
-         FormatNumber(c.PHolm) + ',' + FormatNumber(c.A12) + ',' +
-         (c.Indistinguishable ? '1' : '0') + ',' + FormatNumber(c.A12Bounds.Low) + ',' +
-         FormatNumber(c.A12Bounds.High) + ',' +
-         (c.Ratio ? FormatNumber(c.Ratio->Ratio) + ',' + FormatNumber(c.Ratio->Interval.Low) + ',' +
-                        FormatNumber(c.Ratio->Interval.High)
-                  : std::string(",,")) +
-         ',' + FormatNumber(c.Power) + '\n';
+  TCsvRow row(kComparisonFormat);
+  SetSetting(row, experiment.SettingAt(c.Setting))
+      .Set("other_variation", std::to_string(other.Variation))
+      .Set("other_mutate", std::to_string(other.Mutate))
+      .Set("p_value", FormatNumber(c.P))
+      .Set("p_holm", FormatNumber(c.PHolm))
+      .Set("a12", FormatNumber(c.A12))
+      .Set("indistinguishable", c.Indistinguishable ? "1" : "0")
+      .Set("a12_low", FormatNumber(c.A12Bounds.Low))
+      .Set("a12_high", FormatNumber(c.A12Bounds.High))
+      .Set("power_a12_042", FormatNumber(c.Power));
+  if (c.Ratio) {
+    row.Set("ert_ratio", FormatNumber(c.Ratio->Ratio))
+        .Set("ert_ratio_low", FormatNumber(c.Ratio->Interval.Low))
+        .Set("ert_ratio_high", FormatNumber(c.Ratio->Interval.High));
+  }
+  return row.Text();
 }
 
 // One setting's runs against each target: how many reached it, and the
@@ -138,10 +166,13 @@ class TTargetCounts {
   // The setting's rows, and a fresh count for the next one.
   std::string TakeRows(const TSetting& setting) {
     std::string rows;
-    const std::string columns = SettingColumns(setting) + ',';
     for (std::size_t t = 0; t < targets_.size(); ++t) {
-      rows += columns + std::to_string(targets_[t]) + ',' + std::to_string(reached_[t]) + ',' +
-              FormatNumber(ExpectedRunningTime(spent_[t], reached_[t])) + '\n';
+      TCsvRow row(kTargetsFormat);
+      SetSetting(row, setting)
+          .Set("target", std::to_string(targets_[t]))
+          .Set("reached", std::to_string(reached_[t]))
+          .Set("ert", FormatNumber(ExpectedRunningTime(spent_[t], reached_[t])));
+      rows += row.Text();
     }
     std::fill(reached_.begin(), reached_.end(), 0);
     std::fill(spent_.begin(), spent_.end(), 0);
@@ -182,10 +213,14 @@ class TRanking {
     std::string csv = kRankingFormat.Header();
     for (std::size_t j = 0; j < rankSum_.size(); ++j) {
       const TSetting s = experiment.SettingAt(j);
-      csv += std::to_string(s.Variation) + ',' + std::to_string(s.Mutate) + ',' +
-             (counted_[j] > 0 ? FormatNumber(rankSum_[j] / static_cast<double>(counted_[j]))
-                              : std::string()) +
-             ',' + std::to_string(counted_[j]) + '\n';
+      csv += TCsvRow(kRankingFormat)
+                 .Set("variation", std::to_string(s.Variation))
+                 .Set("mutate", std::to_string(s.Mutate))
+                 .Set("mean_rank",
+                      counted_[j] > 0 ? FormatNumber(rankSum_[j] / static_cast<double>(counted_[j]))
+                                      : "")
+                 .Set("problems", std::to_string(counted_[j]))
+                 .Text();
     }
     return csv;
   }
@@ -194,11 +229,14 @@ class TRanking {
     const std::optional<TRankTest> test = friedman_.Test();
     const auto k = static_cast<int>(rankSum_.size());
     const auto n = static_cast<std::int64_t>(friedman_.Blocks());
-    return kFriedmanFormat.Header() + std::to_string(k) + ',' + std::to_string(n) + ',' +
-           (test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) + ',' +
-                       FormatNumber(CriticalDifference(k, n))
-                 : std::string(",,")) +
-           '\n';
+    TCsvRow row(kFriedmanFormat);
+    row.Set("settings", std::to_string(k)).Set("problems", std::to_string(n));
+    if (test) {
+      row.Set("chi2", FormatNumber(test->Statistic))
+          .Set("p_value", FormatNumber(test->P))
+          .Set("critical_difference", FormatNumber(CriticalDifference(k, n)));
+    }
+    return kFriedmanFormat.Header() + row.Text();
   }
 
   // Nemenyi's comparison of every pair of search settings, by their mean
@@ -216,10 +254,16 @@ class TRanking {
         const TSetting a = experiment.SettingAt(i), b = experiment.SettingAt(j);
         const double ri = sums[i] / static_cast<double>(n), rj = sums[j] / static_cast<double>(n);
         const double p = NemenyiP(ri, rj, static_cast<int>(k), n);
-        csv += std::to_string(a.Variation) + ',' + std::to_string(a.Mutate) + ',' +
-               std::to_string(b.Variation) + ',' + std::to_string(b.Mutate) + ',' +
-               FormatNumber(ri) + ',' + FormatNumber(rj) + ',' + FormatNumber(p) + ',' +
-               (p < 0.05 ? '1' : '0') + '\n';
+        csv += TCsvRow(kPostHocFormat)
+                   .Set("variation", std::to_string(a.Variation))
+                   .Set("mutate", std::to_string(a.Mutate))
+                   .Set("other_variation", std::to_string(b.Variation))
+                   .Set("other_mutate", std::to_string(b.Mutate))
+                   .Set("mean_rank", FormatNumber(ri))
+                   .Set("other_mean_rank", FormatNumber(rj))
+                   .Set("p_nemenyi", FormatNumber(p))
+                   .Set("told_apart", p < 0.05 ? "1" : "0")
+                   .Text();
       }
     }
     return csv;
@@ -269,11 +313,14 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
           shares, ((std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting)) + 0xA0Cu);
       for (std::size_t b = 0; b < budgets.size(); ++b) {
         std::sort(bestAt[b].begin(), bestAt[b].end());
-        out.Budgets.Put(SettingColumns(setting) + ',' + std::to_string(budgets[b]) + ',' +
-                        std::to_string(bestAt[b].size()) + ',' +
-                        FormatNumber(Interpolated(bestAt[b], 0.5)) + ',' +
-                        FormatNumber(Interpolated(bestAt[b], 0.25)) + ',' +
-                        FormatNumber(Interpolated(bestAt[b], 0.75)) + '\n');
+        TCsvRow row(kBudgetsFormat);
+        SetSetting(row, setting)
+            .Set("budget", std::to_string(budgets[b]))
+            .Set("runs", std::to_string(bestAt[b].size()))
+            .Set("best_total_median", FormatNumber(Interpolated(bestAt[b], 0.5)))
+            .Set("best_total_q1", FormatNumber(Interpolated(bestAt[b], 0.25)))
+            .Set("best_total_q3", FormatNumber(Interpolated(bestAt[b], 0.75)));
+        out.Budgets.Put(row.Text());
         bestAt[b].clear();
       }
       shares.clear();
@@ -310,11 +357,12 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
   std::vector<TCountedSample> generations(per);
   for (std::size_t j = 0; j < per; ++j) generations[j] = std::move(samples[j].Generations);
   const std::optional<TRankTest> test = per > 1 ? KruskalWallis(generations) : std::nullopt;
-  out.Omnibus.Put(
-      std::to_string(setting.Numbers) + ',' + std::to_string(setting.Size) + ',' +
-      std::to_string(per) + ',' +
-      (test ? FormatNumber(test->Statistic) + ',' + FormatNumber(test->P) : std::string(",")) +
-      '\n');
+  TCsvRow omnibus(kOmnibusFormat);
+  omnibus.Set("numbers", std::to_string(setting.Numbers))
+      .Set("size", std::to_string(setting.Size))
+      .Set("settings", std::to_string(per));
+  if (test) omnibus.Set("h", FormatNumber(test->Statistic)).Set("p_value", FormatNumber(test->P));
+  out.Omnibus.Put(omnibus.Text());
   if (ranking != nullptr) ranking->Add(outcomes);
 }
 
@@ -377,7 +425,7 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
                       TSink(file(kHistoryFormat.Name)),    TSink(file(kOmnibusFormat.Name)),
                       TSink(file(kBudgetsFormat.Name))};
     TSink json(file(kExperimentFile)), area(file(kAreaFormat.Name));
-    out.Runs.Put(kRunsHeader);
+    out.Runs.Put(kRunsFormat.Header());
     out.Summary.Put(kSummaryFormat.Header());
     out.Comparison.Put(kComparisonFormat.Header());
     out.Targets.Put(kTargetsFormat.Header());
@@ -398,13 +446,17 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
     for (std::size_t j = 0; j < across.Areas.size(); ++j) {
       const TSetting s = experiment.SettingAt(j);
       const auto result = across.Areas[j].Area();
-      area.Put(std::to_string(s.Variation) + ',' + std::to_string(s.Mutate) + ',' +
-               std::to_string(across.Areas[j].Problems()) + ',' +
-               std::to_string(across.Areas[j].Runs()) + ',' +
-               (result ? FormatNumber(result->Area) + ',' + FormatNumber(result->Low) + ',' +
-                             FormatNumber(result->High)
-                       : std::string(",,")) +
-               '\n');
+      TCsvRow row(kAreaFormat);
+      row.Set("variation", std::to_string(s.Variation))
+          .Set("mutate", std::to_string(s.Mutate))
+          .Set("problems", std::to_string(across.Areas[j].Problems()))
+          .Set("runs", std::to_string(across.Areas[j].Runs()));
+      if (result) {
+        row.Set("auc", FormatNumber(result->Area))
+            .Set("auc_low", FormatNumber(result->Low))
+            .Set("auc_high", FormatNumber(result->High));
+      }
+      area.Put(row.Text());
     }
     TSink rankingFile(file(kRankingFormat.Name)), friedmanFile(file(kFriedmanFormat.Name)),
         postHocFile(file(kPostHocFormat.Name));
@@ -439,7 +491,7 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
       written = written && sinks[i]->Written();
       char hex[9];
       std::snprintf(hex, sizeof hex, "%08x", sinks[i]->Crc());
-      list += std::string(names[i]) + ',' + hex + '\n';
+      list += TCsvRow(kChecksumsFormat).Set("file", names[i]).Set("crc32c", hex).Text();
     }
     return written && std::fwrite(list.data(), 1, list.size(), files.back()) == list.size();
   });

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,38 @@ struct TCsvFormat {
     }
     throw "no such column";
   }
+};
+
+// A row of a CSV file, its cells set by column name and written in the
+// format's order: the one way a writer makes a row. A name that is not a
+// column of the format throws std::logic_error; a cell left unset is empty.
+template <std::size_t N>
+class TCsvRow {
+ public:
+  explicit TCsvRow(const TCsvFormat<N>& format) : format_(&format) {}
+
+  TCsvRow& Set(std::string_view column, std::string_view text) {
+    std::size_t i = 0;
+    while (i < N && column != format_->Columns[i]) ++i;
+    if (i == N) {
+      throw std::logic_error(std::string(format_->Name) + " has no column " + std::string(column));
+    }
+    cells_[i].assign(text);
+    return *this;
+  }
+  // The row with its '\n'.
+  std::string Text() const {
+    std::string line;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i > 0) line += ',';
+      line += cells_[i];
+    }
+    return line + '\n';
+  }
+
+ private:
+  const TCsvFormat<N>* format_;
+  std::array<std::string, N> cells_;
 };
 
 // One row per run, in run order.
