@@ -324,7 +324,6 @@ val Texts() {
   v.set("pictureDescription", std::string(kPictureDescription));
   v.set("areaName", std::string(kAreaName));
   v.set("statusName", std::string(kStatusName));
-  v.set("ready", std::string(kStatusReady));
   v.set("target", kReached);
   v.set("width", kPictureWidth);
   v.set("height", kPictureHeight);
@@ -348,7 +347,6 @@ val Texts() {
   v.set("tabIndex", tab);
   v.set("repeatMin", kPageRepeatMin);
   v.set("repeatMax", kPageRepeatMax);
-  v.set("budget", kLinkLastGeneration);
   return v;
 }
 

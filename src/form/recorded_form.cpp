@@ -83,7 +83,9 @@ void TRecordedForm::Delete() {
 }
 
 bool TRecordedForm::Idle() {
-  if (rules_.Running()) {
+  // Only while an opened link's changes wait: the rules' Running reads the
+  // total's label, which the idle call reads again.
+  if (next_ < pending_.size() && rules_.Running()) {
     while (next_ < pending_.size() && pending_[next_].Generation <= rules_.Generations() + 1) {
       Apply(pending_[next_++]);
     }
