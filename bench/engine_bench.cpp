@@ -20,6 +20,7 @@
 #include "engine/scoring.h"
 #include "engine/search.h"
 #include "engine/selection.h"
+#include "form/population_model.h"
 #include "support/literal_painter.h"
 #include "support/overlap_records.h"
 #include "toolkit/raster/tbitmap.h"
@@ -54,8 +55,9 @@ struct Params {
 // A search as a press of "Rechtecke erstellen" starts it, after `warm`
 // generations, so that layouts look like those of a running search.
 struct Running {
-  Running(Params p, int warm, bool draw = true)
+  Running(Params p, int warm, bool draw = true, TSearchObserver* observer = nullptr)
       : params(p), view({p.m, p.v, p.s, kW, kH}, draw ? &picture.Canvas() : nullptr) {
+    if (observer != nullptr) search.AddObserver(observer);
     search.CreatePopulation();
     search.CreateBackBuffer(kW, kH);
     Press();
@@ -198,6 +200,21 @@ void BM_Generation(benchmark::State& state) {
   state.counters["gen/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// ---- 4b. The same with the population's view following it: every
+// layout's totals and squares and how each square was bred kept per
+// generation. Without it the step is BM_Generation.
+
+void BM_GenerationWithPopulation(benchmark::State& state) {
+  TPopulationModel model;
+  Running run(ByArg(state.range(0)), 30, true, &model);
+  for (int g = 0; g < 100; ++g) run.Step();
+  const long long before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(run.Step());
+  state.counters["allocs/gen"] = benchmark::Counter(
+      static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+  run.search.RemoveObserver(&model);
+}
+
 // ---- 5. The headless generation: scoring and breeding alone, no drawing,
 // over the same real search. A drawn generation is measured against it.
 
@@ -215,6 +232,7 @@ BENCHMARK(BM_DrawingLiteral)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawingFrameFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Breeding)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generation)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationWithPopulation)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeadlessGeneration)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // ---- Ratios, from the same run.
@@ -263,6 +281,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(
         "(floor: two frame fills + the scoring yardstick + breeding alone; headless: the same "
         "search's generation without drawing; both measured in this run)\n");
+    std::printf("\n%-10s %14s %18s %12s\n", "case", "generation us", "with population us",
+                "ratio");
+    for (int c = 0; c < 3; ++c) {
+      const std::string arg = "/" + std::to_string(c);
+      const double generation = At("BM_Generation" + arg);
+      const double followed = At("BM_GenerationWithPopulation" + arg);
+      std::printf("%-10s %14.1f %18.1f %11.2fx\n", kCaseNames[c], generation * 1e6,
+                  followed * 1e6, followed / generation);
+    }
+    std::printf(
+        "(with population: the same generation with the population's view following it; "
+        "without an observer the step is the plain generation)\n");
   }
 
  private:

@@ -46,10 +46,10 @@ constexpr std::int32_t kReached = DoneThreshold;  // the repetitions' target
 // its search, and its picture as the canvas takes it.
 class TPage final : private TSearchObserver {
  public:
-  TPage() { form_.Rules().Search().SetObserver(this); }
+  TPage() { form_.Rules().Search().AddObserver(this); }
   TPage(const TPage&) = delete;
   TPage& operator=(const TPage&) = delete;
-  ~TPage() override { form_.Rules().Search().SetObserver(nullptr); }
+  ~TPage() override { form_.Rules().Search().RemoveObserver(this); }
 
   TRecordedForm& Form() { return form_; }
   const TFormRules& Rules() const { return form_.Rules(); }

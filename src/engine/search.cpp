@@ -1,5 +1,6 @@
 #include "engine/search.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/parameters.h"
@@ -55,21 +56,61 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   CalcLayoutTotals(population_.Layouts, totals_, scoring_);
 
   // 5. Select.
+  if (following_) scored_ = totals_;
   SortAreas(totals_, indices_, 0, population_.PopulationSize() - 1);
   const TGenerationRecord record{indices_[0], totals_[0]};
 
   // 6.–7. Show.
   if (TCanvas* picture = view.PictureCanvas()) DrawLayout(record.BestIndex, *picture);
   view.ShowBestTotal(record.BestTotal);
-  if (observer_ != nullptr) observer_->GenerationDone(record);
+  if (!observers_.empty()) Notify(record);
 
   // 8. Finish or breed.
   if (record.Finished()) {
     view.ShowFinished();
+  } else if (following_) {
+    Reproduce(population_.Layouts, record.BestIndex, view.ReadOffspringParams(), random_, moves_);
+    parent_ = record.BestIndex;
   } else {
     Reproduce(population_.Layouts, record.BestIndex, view.ReadOffspringParams(), random_);
   }
   return record;
+}
+
+void TSearch::StartFollowing(std::int32_t squares) {
+  following_ = std::any_of(observers_.begin(), observers_.end(),
+                           [](const TFollower& f) { return f.Population; });
+  parent_ = -1;
+  moves_.assign(following_ ? static_cast<std::size_t>(population_.PopulationSize()) *
+                                 static_cast<std::size_t>(std::max(0, squares))
+                           : 0,
+                TSquareMove::kKept);
+}
+
+void TSearch::Notify(const TGenerationRecord& record) {
+  for (const TFollower& f : observers_) {
+    if (f.Population && following_) {
+      f.Observer->PopulationScored({.Layouts = population_.Layouts,
+                                    .Totals = scored_,
+                                    .Record = record,
+                                    .Parent = parent_,
+                                    .Moves = moves_});
+    }
+    f.Observer->GenerationDone(record);
+  }
+}
+
+void TSearch::AddObserver(TSearchObserver* observer) {
+  assert(observer != nullptr);
+  observers_.push_back({observer, observer->FollowsPopulation()});
+}
+
+void TSearch::RemoveObserver(TSearchObserver* observer) {
+  std::erase_if(observers_, [observer](const TFollower& f) { return f.Observer == observer; });
+  if (following_ && std::none_of(observers_.begin(), observers_.end(),
+                                 [](const TFollower& f) { return f.Population; })) {
+    following_ = false;
+  }
 }
 
 TSearchLoop::TSearchLoop(TSearch& search, const TParameters& setting, std::int32_t width,

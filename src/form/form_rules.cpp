@@ -91,6 +91,10 @@ void TFormRules::DeleteClick() {
 void TFormRules::Evolve() {
   ++generations_;
   search_.Evolve(*this);
+  if (OverBudget()) {
+    surface_.SetCaption(TFormLabel::kLabelReady, kStatusStopped);
+    surface_.SetStatusColor(clWhite);
+  }
 }
 
 void TFormRules::ClearAll() {

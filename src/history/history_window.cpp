@@ -102,12 +102,12 @@ THistoryWindow::THistoryWindow(TSearch& search, const TImage& picture, QWidget* 
   timer_.setInterval(kRedrawMs);
   connect(&timer_, &QTimer::timeout, this, &THistoryWindow::Tick);
   clock_.start();
-  search_.SetObserver(this);
+  search_.AddObserver(this);
   Redraw();
 }
 
 THistoryWindow::~THistoryWindow() {
-  search_.SetObserver(nullptr);
+  search_.RemoveObserver(this);
 }
 
 void THistoryWindow::SearchStarted() {

@@ -411,7 +411,7 @@ class TForm1Test : public QObject {
       }
       int paints = 0;
     } counter;
-    f.Search().SetObserver(&recorder);
+    f.Search().AddObserver(&recorder);
     f.ImagePaint->installEventFilter(&counter);
 
     constexpr int kSteps = 300;
@@ -432,7 +432,7 @@ class TForm1Test : public QObject {
       previous = std::move(drawn);
     }
     f.ImagePaint->removeEventFilter(&counter);
-    f.Search().SetObserver(nullptr);
+    f.Search().RemoveObserver(&recorder);
     QVERIFY2(newLayouts < kSteps / 5, qPrintable(QString::number(newLayouts)));
     QVERIFY2(
         counter.paints <= newLayouts,

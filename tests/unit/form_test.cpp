@@ -10,8 +10,11 @@
 #include "experiment/run_experiment.h"
 #include "form/form_rules.h"
 #include "form/link.h"
+#include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
+#include "support/overlap_records.h"
+#include "support/recording_view.h"
 #include "toolkit/raster/tbitmap.h"
 
 namespace rechtecke {
@@ -93,8 +96,9 @@ TEST(FormRules, ABudgetStopsAnEndlessSearchUntilTheNextCreate) {
   EXPECT_EQ(rules.Generations(), 5);
   EXPECT_FALSE(rules.Running());
   EXPECT_TRUE(rules.OverBudget());
-  EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusRunning)
-      << "the page says why it stopped";
+  EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusStopped)
+      << "the status says that the search stopped";
+  EXPECT_EQ(surface.Status, clWhite);
 
   rules.CreateClick();
   EXPECT_FALSE(rules.OverBudget());
@@ -102,6 +106,85 @@ TEST(FormRules, ABudgetStopsAnEndlessSearchUntilTheNextCreate) {
   rules.DeleteClick();
   EXPECT_FALSE(rules.OverBudget());
   EXPECT_FALSE(rules.Running());
+}
+
+// The model of the whole population follows a search generation by
+// generation: the layouts as they were scored with their totals (held
+// against the literal overlap records), the best as selection names it, the
+// parent as the last breeding kept it, the children's squares as bred from
+// it; and the search runs as it runs without the model.
+TEST(PopulationModel, ShowsEveryLayoutAsScoredAndHowItWasBred) {
+  constexpr std::int32_t kGenerations = 60;
+  const TOffspringParams params{20, 10, 25, kPictureWidth, kPictureHeight};
+  const auto run = [&](TPopulationModel* model, auto each) {
+    TSearch search;
+    if (model != nullptr) search.AddObserver(model);
+    TRecordingView view(params);
+    std::vector<TGenerationRecord> records;
+    RunSearch(search, {.Numbers = 30, .Size = 25}, kPictureWidth, kPictureHeight, kGenerations,
+              view, [&](std::int32_t g, const TGenerationRecord& record) {
+                records.push_back(record);
+                each(g, record);
+                return true;
+              });
+    if (model != nullptr) search.RemoveObserver(model);
+    return std::pair(records, search.Random().State());
+  };
+
+  TPopulationModel model;
+  std::vector<TRect> parentSquares;
+  std::int32_t previousBest = -1;
+  const auto followed = run(&model, [&](std::int32_t g, const TGenerationRecord& record) {
+    ASSERT_EQ(model.Generation(), g);
+    ASSERT_EQ(model.Layouts().size(), 10u);
+    EXPECT_EQ(model.Best(), record.BestIndex);
+    EXPECT_EQ(model.Parent(), previousBest);
+    std::int64_t sum = 0;
+    std::int32_t worst = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+      const TPopulationModel::TLayout& layout = model.Layouts()[i];
+      ASSERT_EQ(layout.Squares.size(), 30u);
+      TRechtList squares, overlaps;
+      for (const TRect& r : layout.Squares) {
+        TBaseRecht square;
+        square.SetLeft(r.Left);
+        square.SetTop(r.Top);
+        square.SetRight(r.Right);
+        square.SetBottom(r.Bottom);
+        squares.Add(square);
+      }
+      FindLayoutOverlaps(squares, overlaps);
+      std::int32_t total = 0;
+      for (const TBaseRecht& o : overlaps.Items()) {
+        total += (o.Right() - o.Left()) * (o.Bottom() - o.Top());
+      }
+      EXPECT_EQ(layout.Total, total) << g << " " << i;
+      EXPECT_GE(layout.Total, record.BestTotal);
+      sum += layout.Total;
+      worst = std::max(worst, layout.Total);
+      for (std::size_t k = 0; k < 30; ++k) {
+        const TSquareMove move = layout.Moves[k];
+        if (previousBest < 0 || static_cast<std::int32_t>(i) == previousBest) {
+          EXPECT_EQ(move, TSquareMove::kKept);
+        } else if (move == TSquareMove::kShifted) {
+          // A shift moves the centre by at most V on each axis.
+          const TRect& from = parentSquares[k];
+          EXPECT_LE(std::abs(layout.Squares[k].Left - from.Left), params.V) << g << " " << i;
+          EXPECT_LE(std::abs(layout.Squares[k].Top - from.Top), params.V);
+        } else {
+          EXPECT_EQ(move, TSquareMove::kReplaced);
+        }
+      }
+    }
+    EXPECT_EQ(model.Means().Points().back(),
+              (THistoryPoint{g, static_cast<std::int32_t>(sum / 10)}));
+    EXPECT_EQ(model.Worsts().Points().back(), (THistoryPoint{g, worst}));
+    previousBest = record.BestIndex;
+    parentSquares = model.Layouts()[static_cast<std::size_t>(record.BestIndex)].Squares;
+  });
+  const auto alone = run(nullptr, [](std::int32_t, const TGenerationRecord&) {});
+  EXPECT_EQ(followed, alone);
+  EXPECT_EQ(model.Means().Points().size(), static_cast<std::size_t>(kGenerations));
 }
 
 TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
@@ -169,7 +252,7 @@ TEST(RecordedForm, ALinkReplaysItsSearchWithTheBarChangesMadeDuringIt) {
   };
   TRecordedForm original;
   TTotals seen;
-  original.Rules().Search().SetObserver(&seen);
+  original.Rules().Search().AddObserver(&seen);
   original.Open(ParseLink("numbers=30&seed=777"));
   EXPECT_EQ(LinkQuery(original.Link()), "numbers=30&size=30&variation=10&mutate=1&seed=777");
   original.Create();
@@ -182,7 +265,7 @@ TEST(RecordedForm, ALinkReplaysItsSearchWithTheBarChangesMadeDuringIt) {
   EXPECT_FALSE(original.Move(1, [](TScrollPosition& bar) { return bar.MoveTo(20); }));
   while (!original.Idle()) {
   }
-  original.Rules().Search().SetObserver(nullptr);
+  original.Rules().Search().RemoveObserver(&seen);
   const TLink link = original.Link();
   EXPECT_EQ(LinkQuery(link),
             "numbers=30&size=30&variation=10&mutate=1&seed=777&start&at=12:mutate=6&at=12:"
@@ -190,11 +273,11 @@ TEST(RecordedForm, ALinkReplaysItsSearchWithTheBarChangesMadeDuringIt) {
 
   TRecordedForm replay;
   TTotals replayed;
-  replay.Rules().Search().SetObserver(&replayed);
+  replay.Rules().Search().AddObserver(&replayed);
   replay.Open(ParseLink(LinkQuery(link)));
   while (!replay.Idle()) {
   }
-  replay.Rules().Search().SetObserver(nullptr);
+  replay.Rules().Search().RemoveObserver(&replayed);
   EXPECT_EQ(replayed.Totals, seen.Totals);
   EXPECT_GT(seen.Totals.size(), 37u);
   EXPECT_EQ(replay.Link(), link);

@@ -76,6 +76,41 @@ TEST(Reproduce, ChildrenFollowTheDrawsAndTheBestLayoutStays) {
   }
 }
 
+// Told how it made every square, breeding makes the same squares from the
+// same draws, and the kind of each square is the one its first draw chose.
+TEST(Reproduce, TellsWhichSquaresWereShiftedAndWhichReplaced) {
+  for (const std::int32_t m : {0, 30, 100}) {
+    TRandom random;
+    TPopulation plain = Seeded(25, 20, random);
+    TPopulation told = plain;
+    TRandom plainRandom = random, replay = random;
+    const TOffspringParams params{m, 10, 20, kW, kH};
+    Reproduce(plain.Layouts, 6, params, plainRandom);
+    std::vector<TSquareMove> moves(10 * 25, TSquareMove::kShifted);
+    Reproduce(told.Layouts, 6, params, random, moves);
+
+    EXPECT_EQ(random.State(), plainRandom.State());
+    int replaced = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+      for (std::int32_t k = 0; k < 25; ++k) {
+        ASSERT_TRUE(Same(told.Layouts[i][k], plain.Layouts[i][k]));
+        TSquareMove expected = TSquareMove::kKept;
+        if (i != 6) {
+          expected = replay.Random(100) < m ? TSquareMove::kReplaced : TSquareMove::kShifted;
+          replay.Random(2);
+          replay.Random(2);
+        }
+        ASSERT_EQ(moves[i * 25 + static_cast<std::size_t>(k)], expected) << m << " " << i << " " << k;
+        replaced += expected == TSquareMove::kReplaced ? 1 : 0;
+      }
+    }
+    const bool expected = m == 0     ? replaced == 0
+                          : m == 100 ? replaced == 9 * 25
+                                     : replaced > 0 && replaced < 9 * 25;
+    EXPECT_TRUE(expected) << m << ": " << replaced << " replaced";
+  }
+}
+
 // Three draws per square of each of the nine children: 20 x 9 x 3 = 540.
 TEST(Reproduce, ConsumesThreeDrawsPerChildSquare) {
   TRandom random;

@@ -86,12 +86,12 @@ bool RunLink(const TTraceOptions& o, TOutput& out) {
   out.Write(o.Summary ? "run,generations,best_total,seconds\n"
                       : "run,generation,best_index,best_total\n");
   const auto start = std::chrono::steady_clock::now();
-  form.Rules().Search().SetObserver(&rows);
+  form.Rules().Search().AddObserver(&rows);
   form.Open(*o.Link);
   while (!form.Idle()) {
     if (PendingInterrupt() != 0) return false;
   }
-  form.Rules().Search().SetObserver(nullptr);
+  form.Rules().Search().RemoveObserver(&rows);
   if (o.Summary) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     char row[96];

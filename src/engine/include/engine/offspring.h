@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/parameters.h"
@@ -33,5 +34,16 @@ inline TOffspringParams OffspringParams(const TParameters& p, std::int32_t width
 // layout is not touched; nothing is allocated.
 void Reproduce(std::vector<TRechtList>& layouts, std::int32_t best, const TOffspringParams& p,
                TRandom& random);
+
+// How breeding made a square: the parent's square kept (the best layout, or
+// a population just seeded), its centre shifted by the variation's draw, or
+// thrown to a new random place by the mutation rate's.
+enum class TSquareMove : std::uint8_t { kKept, kShifted, kReplaced };
+
+// Reproduce, the same draws and squares, that also tells how it made every
+// square: moves[i * n + k] for square k of layout i, n squares a layout
+// (kKept for the best layout's). Needs moves.size() == layouts.size() * n.
+void Reproduce(std::vector<TRechtList>& layouts, std::int32_t best, const TOffspringParams& p,
+               TRandom& random, std::span<TSquareMove> moves);
 
 }  // namespace rechtecke

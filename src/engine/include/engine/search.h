@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/offspring.h"
@@ -48,15 +49,37 @@ class TSearchView {
   virtual TOffspringParams ReadOffspringParams() = 0;
 };
 
+// A generation's whole population as it was scored, before breeding
+// rewrote it: what a view of every layout shows.
+struct TScoredPopulation {
+  const std::vector<TRechtList>& Layouts;
+  std::span<const std::int32_t> Totals;  // Totals[i]: the total of Layouts[i]
+  TGenerationRecord Record;              // the best, kept for the next generation
+  // The layout the last breeding kept, whose children the others are; -1
+  // for a population just seeded.
+  std::int32_t Parent = -1;
+  // How the last breeding made each square: Moves[i * n + k] for square k of
+  // layout i, n squares a layout; all kKept when seeded.
+  std::span<const TSquareMove> Moves;
+};
+
 // Who follows the search besides its view, such as a chart of its history.
 // Called on the thread that runs the search, inside the step: keep it short.
 class TSearchObserver {
  public:
   virtual ~TSearchObserver() = default;
+  // The layouts were emptied: the search shown so far is gone.
+  virtual void SearchCleared() {}
   // The layouts were seeded: a new search begins.
   virtual void SearchStarted() = 0;
   // A generation step ended with this record.
   virtual void GenerationDone(const TGenerationRecord& record) = 0;
+  // Whether it wants PopulationScored, asked once when it is added: only
+  // while one does is the population kept for it, so a search followed by
+  // none costs what it costs without.
+  virtual bool FollowsPopulation() const { return false; }
+  // Every generation, just before GenerationDone.
+  virtual void PopulationScored(const TScoredPopulation& /*population*/) {}
 };
 
 // The evolution engine: the random source, the population, the off-screen
@@ -72,10 +95,14 @@ class TSearch {
   void CreatePopulation() { population_.CreatePopulation(); }
   void CreateBackBuffer(std::int32_t width, std::int32_t height);
 
-  void ClearLayouts() { population_.ClearLayouts(); }
+  void ClearLayouts() {
+    population_.ClearLayouts();
+    for (const TFollower& f : observers_) f.Observer->SearchCleared();
+  }
   void SeedLayouts(std::int32_t n, std::int32_t s, std::int32_t width, std::int32_t height) {
     population_.SeedLayouts(n, s, width, height, random_);
-    if (observer_ != nullptr) observer_->SearchStarted();
+    StartFollowing(n);
+    for (const TFollower& f : observers_) f.Observer->SearchStarted();
   }
   // Empties every layout and blanks the picture (when one is given): what "Rechtecke löschen" does
   // to the search.
@@ -101,8 +128,11 @@ class TSearch {
   //      otherwise breed every other layout from the best.
   TGenerationRecord Evolve(TSearchView& view);
 
-  // One observer at most; nullptr for none. Not owned.
-  void SetObserver(TSearchObserver* observer) { observer_ = observer; }
+  // Observers, called in the order they were added. Not owned: each is
+  // removed before it goes. One that follows the population sees it from
+  // the next seeding on.
+  void AddObserver(TSearchObserver* observer);
+  void RemoveObserver(TSearchObserver* observer);
 
   TPopulation& Population() { return population_; }
   const TPopulation& Population() const { return population_; }
@@ -119,7 +149,21 @@ class TSearch {
   std::vector<std::int32_t> indices_;
   TScoringScratch scoring_;
   TLayoutPainter painter_;
-  TSearchObserver* observer_ = nullptr;
+  struct TFollower {
+    TSearchObserver* Observer;
+    bool Population;  // its FollowsPopulation()
+  };
+  void StartFollowing(std::int32_t squares);
+  void Notify(const TGenerationRecord& record);
+
+  std::vector<TFollower> observers_;
+  // Whether the search since its seeding keeps, for the observers that
+  // follow the population, the totals as scored (selection sorts its own),
+  // how the last breeding made each square, and the layout it kept.
+  bool following_ = false;
+  std::vector<std::int32_t> scored_;
+  std::vector<TSquareMove> moves_;
+  std::int32_t parent_ = -1;
 };
 
 // A view with fixed parameters that shows nothing; it draws into `picture`

@@ -16,6 +16,9 @@ inline constexpr const char* kDeleteCaption = "Rechtecke löschen";
 inline constexpr const char* kAreaCaption = "min. Überlagerungsfläche:";
 inline constexpr const char* kStatusReady = "Programm bereit";
 inline constexpr const char* kStatusRunning = "Optimierung läuft ...";
+// What the page's status says once a search spent its budget unfinished
+// (the window has no budget).
+inline constexpr const char* kStatusStopped = "Suche angehalten";
 // What a screen reader calls the picture, the total and the status line.
 inline constexpr const char* kPictureName = "Bild";
 inline constexpr const char* kPictureDescription =
