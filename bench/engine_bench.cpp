@@ -281,14 +281,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(
         "(floor: two frame fills + the scoring yardstick + breeding alone; headless: the same "
         "search's generation without drawing; both measured in this run)\n");
-    std::printf("\n%-10s %14s %18s %12s\n", "case", "generation us", "with population us",
-                "ratio");
+    std::printf("\n%-10s %14s %18s %12s\n", "case", "generation us", "with population us", "ratio");
     for (int c = 0; c < 3; ++c) {
       const std::string arg = "/" + std::to_string(c);
       const double generation = At("BM_Generation" + arg);
       const double followed = At("BM_GenerationWithPopulation" + arg);
-      std::printf("%-10s %14.1f %18.1f %11.2fx\n", kCaseNames[c], generation * 1e6,
-                  followed * 1e6, followed / generation);
+      std::printf("%-10s %14.1f %18.1f %11.2fx\n", kCaseNames[c], generation * 1e6, followed * 1e6,
+                  followed / generation);
     }
     std::printf(
         "(with population: the same generation with the population's view following it; "

@@ -100,7 +100,8 @@ TEST(Reproduce, TellsWhichSquaresWereShiftedAndWhichReplaced) {
           replay.Random(2);
           replay.Random(2);
         }
-        ASSERT_EQ(moves[i * 25 + static_cast<std::size_t>(k)], expected) << m << " " << i << " " << k;
+        ASSERT_EQ(moves[i * 25 + static_cast<std::size_t>(k)], expected)
+            << m << " " << i << " " << k;
         replaced += expected == TSquareMove::kReplaced ? 1 : 0;
       }
     }
