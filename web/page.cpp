@@ -30,6 +30,8 @@
 #include "form/form_rules.h"
 #include "form/history.h"
 #include "form/link.h"
+#include "form/pace.h"
+#include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
 #include "toolkit/integers.h"
@@ -46,10 +48,16 @@ constexpr std::int32_t kReached = DoneThreshold;  // the repetitions' target
 // its search, and its picture as the canvas takes it.
 class TPage final : private TSearchObserver {
  public:
-  TPage() { form_.Rules().Search().AddObserver(this); }
+  TPage() {
+    form_.Rules().Search().AddObserver(this);
+    form_.Rules().Search().AddObserver(&population_);
+  }
   TPage(const TPage&) = delete;
   TPage& operator=(const TPage&) = delete;
-  ~TPage() override { form_.Rules().Search().RemoveObserver(this); }
+  ~TPage() override {
+    form_.Rules().Search().RemoveObserver(&population_);
+    form_.Rules().Search().RemoveObserver(this);
+  }
 
   TRecordedForm& Form() { return form_; }
   const TFormRules& Rules() const { return form_.Rules(); }
@@ -59,6 +67,8 @@ class TPage final : private TSearchObserver {
   std::string Text(TFormLabel label) const { return form_.Form().Caption(label); }
   bool StatusRed() const { return form_.Form().StatusColor() == clRed; }
   const THistory& Curve() const { return curve_; }
+  const TPopulationModel& Population() const { return population_; }
+  TPace& Pace() { return pace_; }
   TWheelNotches& WheelNotches(std::int32_t bar) { return wheels_[static_cast<std::size_t>(bar)]; }
 
   // The picture as the canvas takes it: RGBA bytes, or nullptr when it has
@@ -103,6 +113,8 @@ class TPage final : private TSearchObserver {
   }
 
   TRecordedForm form_;
+  TPopulationModel population_;
+  TPace pace_;
   std::array<TWheelNotches, kParameters.size()> wheels_{TWheelNotches(100), TWheelNotches(100),
                                                         TWheelNotches(100), TWheelNotches(100)};
   std::vector<std::uint8_t> rgba_ =
@@ -299,13 +311,40 @@ std::unique_ptr<TPage> page = std::make_unique<TPage>();
 // leaves the page at its start.
 std::string Open(const std::string& address) {
   page = std::make_unique<TPage>();
+  std::string refused;
   try {
     page->Form().Open(ParseLink(address));
   } catch (const std::invalid_argument& e) {
     page = std::make_unique<TPage>();
-    return e.what();
+    refused = e.what();
   }
-  return {};
+  // The create made generation 1: the next is one step of the pace away.
+  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
+  if (page->Rules().Generations() > 0) page->Pace().Made(1);
+  return refused;
+}
+
+// The time control: generations a second (one of kLinkSpeeds, 0: as fast
+// as possible) and whether the search waits; what the link keeps. Returns
+// false, and changes nothing, for a speed the link does not know.
+bool SetTimeControl(std::int32_t speed, bool paused) {
+  if (std::find(kLinkSpeeds.begin(), kLinkSpeeds.end(), speed) == kLinkSpeeds.end()) return false;
+  page->Form().SetTimeControl(speed, paused);
+  page->Pace().Set(speed, paused, emscripten_get_now());
+  return true;
+}
+
+// Exactly one generation of a running search, which then waits: the
+// button and the key that step. Returns whether one was made.
+bool Step() {
+  SetTimeControl(page->Form().Speed(), true);
+  return !page->Form().Idle();
+}
+
+// Milliseconds until the search's next generation is due; negative when
+// none will come (paused, at rest).
+double Wait() {
+  return page->Rules().Running() ? page->Pace().Wait(emscripten_get_now()) : -1;
 }
 
 // The link of what the page shows, as a query without its '?'.
@@ -345,6 +384,9 @@ val Texts() {
     tab.set(std::string(TabName(kTabOrder[i])), static_cast<std::int32_t>(i + 1));
   }
   v.set("tabIndex", tab);
+  val speeds = val::array();
+  for (const std::int32_t speed : kLinkSpeeds) speeds.call<void>("push", speed);
+  v.set("speeds", speeds);
   v.set("repeatMin", kPageRepeatMin);
   v.set("repeatMax", kPageRepeatMax);
   return v;
@@ -357,6 +399,14 @@ val BarKey(const std::string& name) {
   if (!key) return val::null();
   constexpr const char* kNames[] = {"stepSub", "stepAdd", "pageSub", "pageAdd", "toMin", "toMax"};
   return val(std::string(kNames[static_cast<std::size_t>(ActionForKey(*key))]));
+}
+
+// The browser's key name as what it does to the time control ("pause",
+// "step"), or null.
+val TimeKey(const std::string& name) {
+  const std::optional<TTimeKey> key = TimeKeyNamed(name);
+  if (!key) return val::null();
+  return val(std::string(*key == TTimeKey::kStep ? "step" : "pause"));
 }
 
 // What the repetitions' two fields hold: {repeat, seed}, or {error} with
@@ -397,12 +447,15 @@ bool Scroll(std::int32_t bar, TBarInput input, std::int32_t value) {
 // Idle time: generations until the search rests or `milliseconds` have
 // passed. Returns the generations made.
 std::int32_t Idle(double milliseconds) {
-  const double end = emscripten_get_now() + milliseconds;
+  const double now = emscripten_get_now();
+  const double end = now + milliseconds;
+  const std::int64_t due = page->Pace().Due(now);
   std::int32_t made = 0;
-  while (!page->Form().Idle()) {
+  while (made < due && !page->Form().Idle()) {
     ++made;
     if (emscripten_get_now() >= end) break;
   }
+  page->Pace().Made(made);
   return made;
 }
 
@@ -434,6 +487,57 @@ val State() {
   v.set("startState", static_cast<double>(rules.StartState()));
   v.set("randomState", static_cast<double>(rules.Search().Random().State()));
   v.set("link", Link());
+  v.set("speed", page->Form().Speed());
+  v.set("paused", page->Form().Paused());
+  return v;
+}
+
+const char* MoveName(TSquareMove move) {
+  switch (move) {
+    case TSquareMove::kShifted:
+      return "shifted";
+    case TSquareMove::kReplaced:
+      return "replaced";
+    case TSquareMove::kKept:
+      break;
+  }
+  return "kept";
+}
+
+// The whole population of the latest generation as the engine scored it:
+// {generation, best, parent (-1: just seeded), layouts: [{total, squares
+// (left, top, right, bottom, ...), moves (their names' indices in
+// moveNames)}], moveNames}; null when it has not changed since `version`.
+val Population(double version) {
+  const TPopulationModel& model = page->Population();
+  if (static_cast<double>(model.Version()) == version) return val::null();
+  val layouts = val::array();
+  for (const TPopulationModel::TLayout& layout : model.Layouts()) {
+    std::vector<std::int32_t> squares;
+    squares.reserve(layout.Squares.size() * 4);
+    for (const TRect& r : layout.Squares)
+      squares.insert(squares.end(), {r.Left, r.Top, r.Right, r.Bottom});
+    std::vector<std::int32_t> moves;
+    moves.reserve(layout.Moves.size());
+    for (const TSquareMove move : layout.Moves) moves.push_back(static_cast<std::int32_t>(move));
+    val l = val::object();
+    l.set("total", layout.Total);
+    l.set("squares", Copied(squares));
+    l.set("moves", Copied(moves));
+    layouts.call<void>("push", l);
+  }
+  val names = val::array();
+  for (const TSquareMove move :
+       {TSquareMove::kKept, TSquareMove::kShifted, TSquareMove::kReplaced}) {
+    names.set(static_cast<std::uint32_t>(move), std::string(MoveName(move)));
+  }
+  val v = val::object();
+  v.set("version", static_cast<double>(model.Version()));
+  v.set("generation", model.Generation());
+  v.set("best", model.Best());
+  v.set("parent", model.Parent());
+  v.set("layouts", layouts);
+  v.set("moveNames", names);
   return v;
 }
 
@@ -447,11 +551,11 @@ val Pixels() {
           static_cast<std::size_t>(kPictureWidth * kPictureHeight) * 4, rgba));
 }
 
-// At most `count` points of the best total by generation.
-val Curve(std::int32_t count) {
+// At most `count` points of a history: {generations, totals}.
+val Sampled(const THistory& history, std::int32_t count) {
   std::vector<std::int32_t> generations, totals;
-  if (!page->Curve().Points().empty()) {
-    for (const THistoryPoint& p : page->Curve().Sample(static_cast<std::size_t>(count))) {
+  if (!history.Points().empty()) {
+    for (const THistoryPoint& p : history.Sample(static_cast<std::size_t>(count))) {
       generations.push_back(p.Generation);
       totals.push_back(p.BestTotal);
     }
@@ -459,6 +563,16 @@ val Curve(std::int32_t count) {
   val v = val::object();
   v.set("generations", Copied(generations));
   v.set("totals", Copied(totals));
+  return v;
+}
+
+// At most `count` points each of the best, the mean and the worst total by
+// generation: {best, mean, worst}, each {generations, totals}.
+val Curve(std::int32_t count) {
+  val v = val::object();
+  v.set("best", Sampled(page->Curve(), count));
+  v.set("mean", Sampled(page->Population().Means(), count));
+  v.set("worst", Sampled(page->Population().Worsts(), count));
   return v;
 }
 
@@ -477,6 +591,8 @@ bool Running() {
 }
 void Create() {
   page->Form().Create();
+  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
+  page->Pace().Made(1);
 }
 void Remove() {
   page->Form().Delete();
@@ -509,8 +625,13 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("state", &State);
   function("pixels", &Pixels);
   function("curve", &Curve);
+  function("population", &Population);
+  function("setTimeControl", &SetTimeControl);
+  function("step", &Step);
+  function("wait", &Wait);
   function("historyCsv", &HistoryCsvText);
   function("barKey", &BarKey);
+  function("timeKey", &TimeKey);
   function("repetitions", &Repetitions);
   function("wheel", &Wheel);
   class_<TRepetitionShard>("RepetitionShard")

@@ -103,6 +103,8 @@ void TSearch::Notify(const TGenerationRecord& record) {
 void TSearch::AddObserver(TSearchObserver* observer) {
   assert(observer != nullptr);
   observers_.push_back({observer, observer->FollowsPopulation()});
+  // Added to a running search, it sees the next generation with no parent.
+  if (observers_.back().Population && !following_) StartFollowing(SquareCount());
 }
 
 void TSearch::RemoveObserver(TSearchObserver* observer) {

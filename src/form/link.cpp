@@ -106,6 +106,17 @@ TBarChange Change(std::string_view text) {
   return change;
 }
 
+std::string SpeedText(std::int32_t speed) {
+  return speed == 0 ? "max" : std::to_string(speed);
+}
+
+std::int32_t Speed(std::string_view text) {
+  for (const std::int32_t speed : kLinkSpeeds) {
+    if (text == SpeedText(speed)) return speed;
+  }
+  Refuse("speed", "expected 1, 10, 100 or max, got " + Quoted(text));
+}
+
 }  // namespace
 
 std::string_view LinkKey(std::size_t bar) {
@@ -139,9 +150,11 @@ TLink ParseLink(std::string_view address) {
     } else if (key == "seed") {
       link.Seed = static_cast<std::uint32_t>(
           Integer(key, value.value_or(""), 0, std::numeric_limits<std::uint32_t>::max()));
-    } else if (key == "start") {
-      if (value) Refuse(key, "takes no value, got 'start=" + Quoted(*value).substr(1));
-      link.Start = true;
+    } else if (key == "start" || key == "paused") {
+      if (value) Refuse(key, "takes no value, got '" + key + "=" + Quoted(*value).substr(1));
+      (key == "start" ? link.Start : link.Paused) = true;
+    } else if (key == "speed") {
+      link.Speed = Speed(value.value_or(""));
     } else if (key == "at") {
       const TBarChange change = Change(value.value_or(""));
       if (!link.Changes.empty() && change.Generation < link.Changes.back().Generation) {
@@ -152,8 +165,8 @@ TLink ParseLink(std::string_view address) {
       link.Changes.push_back(change);
     } else {
       throw std::invalid_argument("unknown key " + Quoted(key) +
-                                  "; a link knows numbers, size, variation, mutate, seed, start "
-                                  "and at");
+                                  "; a link knows numbers, size, variation, mutate, seed, start, "
+                                  "at, speed and paused");
     }
   }
   if (!link.Changes.empty() && !link.Start) {
@@ -177,6 +190,8 @@ std::string LinkQuery(const TLink& link) {
     query += LinkKey(static_cast<std::size_t>(change.Bar));
     query += '=' + std::to_string(change.Value);
   }
+  if (link.Speed != 0) query += "&speed=" + SpeedText(link.Speed);
+  if (link.Paused) query += "&paused";
   return query;
 }
 

@@ -48,6 +48,7 @@ void TRecordedForm::Open(const TLink& link) {
     }
   }
   if (link.Seed) rules_.Search().Random() = TRandom(*link.Seed);
+  SetTimeControl(link.Speed, link.Paused);
   if (link.Start) {
     Create();
     pending_ = link.Changes;
@@ -100,12 +101,20 @@ void TRecordedForm::Apply(const TBarChange& change) {
   record_.Changes.push_back(change);
 }
 
+void TRecordedForm::SetTimeControl(std::int32_t speed, bool paused) {
+  speed_ = speed;
+  paused_ = paused;
+}
+
 TLink TRecordedForm::Link() const {
-  if (shown_) return record_;
-  return {.Setting = form_.Setting(),
-          .Seed = rules_.Search().Random().State(),
-          .Start = false,
-          .Changes = {}};
+  TLink link = shown_ ? record_
+                      : TLink{.Setting = form_.Setting(),
+                              .Seed = rules_.Search().Random().State(),
+                              .Start = false,
+                              .Changes = {}};
+  link.Speed = speed_;
+  link.Paused = paused_;
+  return link;
 }
 
 }  // namespace rechtecke

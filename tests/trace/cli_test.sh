@@ -54,6 +54,7 @@ done <<'CASES'
 --seed --link start --seed 5
 --runs --link start --runs 2
 --no-draw --link start --no-draw
+--population --population --summary
 CASES
 # (the first word of each case is what the message must name)
 
@@ -119,5 +120,21 @@ cmp -s <(head -n 20 "$work/opts.csv") <(head -n 20 "$work/changed.csv") ||
 [ "$(sed -n 21p "$work/opts.csv")" = "$(sed -n 21p "$work/changed.csv")" ] &&
   [ "$(tail -n 1 "$work/opts.csv")" = "$(tail -n 1 "$work/changed.csv")" ] &&
   fail "a size change during the search changed nothing"
+
+# Every layout's total beside the row: the row's own columns unchanged, the
+# best total the least of the ten and the best index the first layout with
+# it; the same through a link, whose time control changes nothing.
+"$trace" --numbers 30 --size 25 --seed 99 --population >"$work/population.csv" || fail "--population"
+cmp -s <(cut -d, -f1-4 "$work/population.csv" | tail -n +2) <(tail -n +2 "$work/opts.csv") ||
+  fail "--population changed the rows"
+[ "$(head -n 1 "$work/population.csv")" = "run,generation,best_index,best_total$(printf ',total_%d' {1..10})" ] ||
+  fail "--population header: $(head -n 1 "$work/population.csv")"
+awk -F, 'NR > 1 {
+  best = 5; for (i = 6; i <= 14; ++i) if ($i < $best) best = i
+  if (NF != 14 || $4 != $best || $3 != best - 5) { print "row " NR ": " $0; exit 1 }
+}' "$work/population.csv" || fail "--population: a best total is not the least layout total"
+"$trace" --link "numbers=30&size=25&seed=99&start&speed=10&paused" --population >"$work/population-link.csv" ||
+  fail "--link with --population"
+cmp -s "$work/population.csv" "$work/population-link.csv" || fail "--link --population rows differ"
 
 finish "trace cli ($bad bad inputs)"

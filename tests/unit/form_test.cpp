@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "experiment/experiment.h"
 #include "experiment/folder_reader.h"
@@ -10,6 +11,7 @@
 #include "experiment/run_experiment.h"
 #include "form/form_rules.h"
 #include "form/link.h"
+#include "form/pace.h"
 #include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
@@ -187,6 +189,33 @@ TEST(PopulationModel, ShowsEveryLayoutAsScoredAndHowItWasBred) {
   EXPECT_EQ(model.Means().Points().size(), static_cast<std::size_t>(kGenerations));
 }
 
+// The time control: the first generation at once, then one every
+// 1 / speed seconds; nothing while paused; no burst after a pause or when
+// the host fell far behind.
+TEST(Pace, MakesTheGenerationsOfItsSpeedAndNoneWhilePaused) {
+  TPace pace;
+  pace.Set(10, false, 1000);
+  EXPECT_EQ(pace.Due(1000), 1);
+  pace.Made(1);
+  EXPECT_EQ(pace.Due(1050), 0);
+  EXPECT_DOUBLE_EQ(pace.Wait(1050), 50);
+  EXPECT_EQ(pace.Due(1100), 1);
+  EXPECT_EQ(pace.Due(1350), 3);
+  pace.Made(3);
+  EXPECT_DOUBLE_EQ(pace.Wait(1350), 50);
+  // Two seconds behind: counted anew from now.
+  EXPECT_EQ(pace.Due(3400), 1);
+  pace.Made(1);
+  EXPECT_DOUBLE_EQ(pace.Wait(3400), 100);
+
+  pace.Set(10, true, 4000);
+  EXPECT_EQ(pace.Due(9000), 0);
+  EXPECT_LT(pace.Wait(9000), 0);
+  pace.Set(0, false, 9000);
+  EXPECT_GT(pace.Due(9000), std::int64_t{1} << 40);
+  EXPECT_DOUBLE_EQ(pace.Wait(9000), 0);
+}
+
 TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
   const TLink link = ParseLink(
       "file:///usr/share/rechtecke/rechtecke.html?numbers=30&size=25&variation=12&mutate=2&seed="
@@ -199,6 +228,19 @@ TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
             "numbers=30&size=25&variation=12&mutate=2&seed=12345&start&at=3512:size=20&at=3512:"
             "mutate=5&at=4000:numbers=7");
   EXPECT_EQ(ParseLink(LinkQuery(link)), link);
+  // The time control rides along; as fast as possible is the default and
+  // is not written.
+  for (const auto& [query, speed, paused] :
+       {std::tuple("start&speed=10&paused", 10, true), std::tuple("speed=1", 1, false),
+        std::tuple("paused&speed=100", 100, true), std::tuple("speed=max", 0, false)}) {
+    const TLink timed = ParseLink(query);
+    EXPECT_EQ(timed.Speed, speed) << query;
+    EXPECT_EQ(timed.Paused, paused) << query;
+    EXPECT_EQ(ParseLink(LinkQuery(timed)), timed) << query;
+  }
+  EXPECT_EQ(LinkQuery(ParseLink("speed=max")), LinkQuery(TLink{}));
+  EXPECT_EQ(LinkQuery(ParseLink("paused&speed=10")),
+            "numbers=20&size=30&variation=10&mutate=1&speed=10&paused");
   // No query at all: the start values, the page's own sequence, no search.
   EXPECT_EQ(ParseLink("file:///tmp/rechtecke.html"), TLink{});
   EXPECT_EQ(ParseLink(""), TLink{});
@@ -225,6 +267,9 @@ TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
        "at: expected a bar (numbers, size, variation or mutate), got "
        "'colour'"},
       {"start&at=5:size=101", "at size: expected an integer from 0 to 100, got '101'"},
+      {"speed=5", "speed: expected 1, 10, 100 or max, got '5'"},
+      {"speed", "speed: expected 1, 10, 100 or max, got ''"},
+      {"paused=yes", "paused: takes no value, got 'paused=yes'"},
       {"start&at=9:size=3&at=5:size=4",
        "at: changes come in the order of their generations, "
        "got 5 after 9"},

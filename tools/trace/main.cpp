@@ -21,6 +21,50 @@ using namespace rechtecke;
 
 namespace {
 
+constexpr const char* kRowHeader = "run,generation,best_index,best_total";
+constexpr const char* kSummaryHeader = "run,generations,best_total,seconds\n";
+
+// Every layout's total of the generation just made, for --population.
+class TLayoutTotals final : public TSearchObserver {
+ public:
+  void SearchStarted() override {}
+  void GenerationDone(const TGenerationRecord& /*record*/) override {}
+  bool FollowsPopulation() const override { return true; }
+  void PopulationScored(const TScoredPopulation& population) override {
+    totals_.assign(population.Totals.begin(), population.Totals.end());
+  }
+  static std::string Header() {
+    std::string header;
+    for (std::int32_t i = 1; i <= kPopulationSize; ++i) header += ",total_" + std::to_string(i);
+    return header;
+  }
+  // ",TOTAL_1,...,TOTAL_10"
+  void Append(std::string& row) const {
+    for (const std::int32_t total : totals_) row += ',' + std::to_string(total);
+  }
+
+ private:
+  std::vector<std::int32_t> totals_;
+};
+
+// The header of the rows per generation or of the summary.
+std::string Header(const TTraceOptions& o) {
+  if (o.Summary) return kSummaryHeader;
+  return std::string(kRowHeader) + (o.Population ? TLayoutTotals::Header() : "") + "\n";
+}
+
+// One row per generation, with the layouts' totals when they are followed.
+void WriteRow(TOutput& out, std::int32_t run, std::int32_t generation,
+              const TGenerationRecord& record, const TLayoutTotals* totals) {
+  char row[64];
+  const int n = std::snprintf(row, sizeof row, "%d,%d,%d,%d", run, generation, record.BestIndex,
+                              record.BestTotal);
+  std::string line(row, static_cast<std::size_t>(n));
+  if (totals != nullptr) totals->Append(line);
+  line += '\n';
+  out.Write(line);
+}
+
 // Runs the searches and prints their rows as they are made. Returns false
 // when an interrupt ended the work early.
 bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
@@ -28,8 +72,9 @@ bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
   search.CreateBackBuffer(o.Width, o.Height);
   search.Random() = TRandom(o.Seed);
 
-  out.Write(o.Summary ? "run,generations,best_total,seconds\n"
-                      : "run,generation,best_index,best_total\n");
+  TLayoutTotals totals;
+  if (o.Population) search.AddObserver(&totals);
+  out.Write(Header(o));
   for (std::int32_t run = 1; run <= o.Runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     char row[96];
@@ -37,13 +82,14 @@ bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
         RunSearch(search, o.Parameters, o.Width, o.Height, o.MaxGenerations, view,
                   [&](std::int32_t generation, const TGenerationRecord& record) {
                     if (!o.Summary) {
-                      const int n = std::snprintf(row, sizeof row, "%d,%d,%d,%d\n", run, generation,
-                                                  record.BestIndex, record.BestTotal);
-                      out.Write({row, static_cast<std::size_t>(n)});
+                      WriteRow(out, run, generation, record, o.Population ? &totals : nullptr);
                     }
                     return PendingInterrupt() == 0;
                   });
-    if (done.Stopped) return false;
+    if (done.Stopped) {
+      search.RemoveObserver(&totals);
+      return false;
+    }
 
     if (o.Summary) {
       const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
@@ -52,6 +98,7 @@ bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
       out.Write({row, static_cast<std::size_t>(n)});
     }
   }
+  search.RemoveObserver(&totals);
   return true;
 }
 
@@ -63,16 +110,12 @@ bool RunLink(const TTraceOptions& o, TOutput& out) {
   // Every generation's row as the form makes it.
   class TRows final : public TSearchObserver {
    public:
-    TRows(const TRecordedForm& form, TOutput& out, bool write)
-        : form_(form), out_(out), write_(write) {}
+    TRows(const TRecordedForm& form, TOutput& out, bool write, const TLayoutTotals* totals)
+        : form_(form), out_(out), write_(write), totals_(totals) {}
     void SearchStarted() override {}
     void GenerationDone(const TGenerationRecord& record) override {
       last_ = record;
-      if (!write_) return;
-      char row[64];
-      const int n = std::snprintf(row, sizeof row, "1,%d,%d,%d\n", form_.Rules().Generations(),
-                                  record.BestIndex, record.BestTotal);
-      out_.Write({row, static_cast<std::size_t>(n)});
+      if (write_) WriteRow(out_, 1, form_.Rules().Generations(), record, totals_);
     }
     const TGenerationRecord& Last() const { return last_; }
 
@@ -80,18 +123,24 @@ bool RunLink(const TTraceOptions& o, TOutput& out) {
     const TRecordedForm& form_;
     TOutput& out_;
     bool write_;
+    const TLayoutTotals* totals_;
     TGenerationRecord last_;
-  } rows(form, out, !o.Summary);
+  };
+  TLayoutTotals totals;
+  TRows rows(form, out, !o.Summary, o.Population ? &totals : nullptr);
 
-  out.Write(o.Summary ? "run,generations,best_total,seconds\n"
-                      : "run,generation,best_index,best_total\n");
+  out.Write(Header(o));
   const auto start = std::chrono::steady_clock::now();
-  form.Rules().Search().AddObserver(&rows);
+  TSearch& search = form.Rules().Search();
+  // The totals are taken before the row that shows them is written.
+  if (o.Population) search.AddObserver(&totals);
+  search.AddObserver(&rows);
   form.Open(*o.Link);
-  while (!form.Idle()) {
-    if (PendingInterrupt() != 0) return false;
-  }
-  form.Rules().Search().RemoveObserver(&rows);
+  bool interrupted = false;
+  while (!interrupted && !form.Idle()) interrupted = PendingInterrupt() != 0;
+  search.RemoveObserver(&rows);
+  search.RemoveObserver(&totals);
+  if (interrupted) return false;
   if (o.Summary) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     char row[96];

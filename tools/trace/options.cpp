@@ -34,6 +34,9 @@ std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, TExtras& x) {
              "random state at the start of the first run, 0.." + std::to_string(kSeedMax) +
                  " (0: the window's own sequence)");
   app->add_flag("--summary", o.Summary, "one row per run instead of one per generation");
+  app->add_flag("--population", o.Population,
+                "every layout's total in each row as well: total_1 .. total_10, in the "
+                "layouts' order");
   app->add_flag("--no-draw", x.NoDraw, "leave the drawing of the best layout out");
   AddText(*app, "--png", x.Png, "write the last picture as a PNG file")->type_name("FILE");
   AddText(*app, "--link", x.Link,
@@ -86,6 +89,9 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
     o.Link->Start = true;
   }
   CheckPictureFits(o.Width, o.Height, o.Parameters.Size, "--size");
+  if (o.Population && o.Summary) {
+    throw std::invalid_argument("--population: goes with the rows per generation, not --summary");
+  }
   if (o.Png && !o.Draw) {
     throw std::invalid_argument("--png: needs the drawing, which --no-draw leaves out");
   }

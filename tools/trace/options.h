@@ -19,6 +19,7 @@ struct TTraceOptions {
   std::int32_t MaxGenerations = kDefaultMaxGenerations;
   std::uint32_t Seed = 0;
   bool Summary = false;
+  bool Population = false;  // every layout's total in each row
   bool Draw = true;
   std::optional<std::string> Png;
   // A page's link: its one search, replayed as the page makes it.

@@ -59,20 +59,49 @@ function niceCeiling(v) {
   return 10 * power;
 }
 
-// The search's best total by generation on a log axis, the target dashed.
-export function drawCurve(canvas, { generations, totals }, target) {
-  const last = generations.length ? generations[generations.length - 1] : 0;
+// The search's best, mean and worst total by generation on a log axis,
+// the target dashed.
+export function drawCurve(canvas, { best, mean, worst }, target) {
+  const last = best.generations.length ? best.generations[best.generations.length - 1] : 0;
   const xMax = niceCeiling(Math.max(10, last));
-  const yMax = 10 ** Math.ceil(Math.log10(Math.max(1000, ...totals)));
+  const highest = Math.max(1000, ...best.totals, ...worst.totals);
+  const yMax = 10 ** Math.ceil(Math.log10(highest));
   chart(canvas, {
     xTitle: 'Generation',
-    yTitle: 'min. Überlagerungsfläche (log.)',
+    yTitle: 'Überlagerungsfläche (log.)',
     xMax,
     yMax,
     yLog: true,
     lines: [
-      [generations, totals, '#1f4fbf', false],
+      [worst.generations, worst.totals, '#c0c0c0', false],
+      [mean.generations, mean.totals, '#e07000', false],
+      [best.generations, best.totals, '#1f4fbf', false],
       [[1, xMax], [target, target], '#d00', true],
     ],
   });
+  legend(canvas, [
+    ['beste', '#1f4fbf'],
+    ['Mittel', '#e07000'],
+    ['schlechteste', '#c0c0c0'],
+  ]);
+}
+
+// Names of the lines, top right inside the plot.
+function legend(canvas, entries) {
+  const context = canvas.getContext('2d');
+  context.font = '12px "DejaVu Sans", sans-serif';
+  context.textAlign = 'left';
+  let x = canvas.width - 24 - 8;
+  for (const [name] of entries) x -= context.measureText(name).width + 28;
+  for (const [name, colour] of entries) {
+    context.strokeStyle = colour;
+    context.lineWidth = 2;
+    context.beginPath();
+    context.moveTo(x, 22);
+    context.lineTo(x + 18, 22);
+    context.stroke();
+    context.fillStyle = '#000';
+    context.fillText(name, x + 22, 26);
+    x += context.measureText(name).width + 28;
+  }
 }

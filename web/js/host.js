@@ -4,11 +4,11 @@
 // where no worker can start, on the page itself with the same messages.
 //
 // To the host:   open {query}, scroll {bar, input, value}, wheel {bar, delta,
-//                mode}, create, remove,
+//                mode}, create, remove, time {speed, paused}, step,
 //                want (the page can draw a frame), history,
 //                repeat {setting, repeat, seed, index, count}, stop
-// From the host: opened {error, texts}, frame {state, pixels or null, curve},
-//                history {csv}, runs {runs, done}
+// From the host: opened {error, texts}, frame {state, pixels or null, curve,
+//                population or null}, history {csv}, runs {runs, done}
 export function searchHost(m, post) {
   // Generations are made in slices this long; between two slices the host
   // reads its messages.
@@ -17,6 +17,8 @@ export function searchHost(m, post) {
   let want = false;
   let shard = null;
   let queued = false;
+  let timer = null;
+  let populationVersion = -1;
   const channel = new MessageChannel();
   // A message to itself goes after the messages already waiting, without
   // the delay of a timer: the next slice.
@@ -31,20 +33,48 @@ export function searchHost(m, post) {
     const state = m.state();
     const pixels = m.pixels(); // null: the picture is as last posted
     const curve = m.curve(600);
-    const transfer = [curve.generations.buffer, curve.totals.buffer];
+    const population = m.population(populationVersion); // null: as last posted
+    const transfer = [];
+    for (const line of [curve.best, curve.mean, curve.worst]) {
+      transfer.push(line.generations.buffer, line.totals.buffer);
+    }
     if (pixels) transfer.push(pixels.buffer);
-    post({ type: 'frame', state, pixels, curve }, transfer);
+    if (population) {
+      populationVersion = population.version;
+      for (const layout of population.layouts) transfer.push(layout.squares.buffer, layout.moves.buffer);
+    }
+    post({ type: 'frame', state, pixels, curve, population }, transfer);
+  }
+
+  // Whether generations are being made: a search runs and its time control
+  // lets it (a paused one waits for a step).
+  const making = () => searching && m.wait() >= 0;
+
+  // The next slice: at once while repetitions run or a generation is due,
+  // after a timer when the time control makes the search wait, never while
+  // nothing is to be made.
+  function schedule() {
+    clearTimeout(timer);
+    timer = null;
+    if (shard) {
+      later();
+      return;
+    }
+    if (!searching) return;
+    const wait = m.wait();
+    if (wait === 0) later();
+    else if (wait > 0) timer = setTimeout(slice, wait);
   }
 
   function slice() {
     queued = false;
     const share = searching && shard ? SLICE_MS / 2 : SLICE_MS;
-    if (searching) {
-      m.idle(share);
+    if (making()) {
+      const made = m.idle(share);
       searching = m.running();
       // The page asked for a frame, or the search came to rest: its last
       // frame always goes out, whether the page is seen or not.
-      if (want || !searching) {
+      if ((want && made > 0) || !searching) {
         want = false;
         frame();
       }
@@ -55,7 +85,7 @@ export function searchHost(m, post) {
       if (runs.length > 0 || done) post({ type: 'runs', runs, done });
       if (done) stopShard();
     }
-    if (searching || shard) later();
+    schedule();
   }
   channel.port1.onmessage = slice;
 
@@ -67,7 +97,7 @@ export function searchHost(m, post) {
   function searchChanged() {
     searching = m.running();
     frame();
-    if (searching) later();
+    schedule();
   }
 
   return (message) => {
@@ -90,9 +120,17 @@ export function searchHost(m, post) {
         m.remove();
         searchChanged();
         break;
+      case 'time':
+        m.setTimeControl(message.speed, message.paused);
+        searchChanged();
+        break;
+      case 'step':
+        m.step();
+        searchChanged();
+        break;
       case 'want':
         want = true;
-        if (!searching) frame();
+        if (!making()) frame();
         break;
       case 'history':
         post({ type: 'history', csv: m.historyCsv() });
@@ -100,10 +138,11 @@ export function searchHost(m, post) {
       case 'repeat':
         stopShard();
         shard = new m.RepetitionShard(message.setting, message.repeat, message.seed, message.index, message.count);
-        later();
+        schedule();
         break;
       case 'stop':
         stopShard();
+        schedule();
         break;
       default:
         break;

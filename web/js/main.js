@@ -12,7 +12,9 @@ import { setUpExports, setUpZoom } from './export.js';
 import { frameScheduler } from './frames.js';
 import { pageHost, startWorker } from './hosts.js';
 import { followLink, setUpLinkCopy } from './link.js';
+import { setUpPopulation } from './population.js';
 import { setUpRepetitions } from './repetitions.js';
+import { setUpTimeControl } from './time.js';
 
 const m = await RechteckeModule();
 const texts = m.texts();
@@ -30,6 +32,11 @@ if (!workers) {
 const send = (message) => search.send(message);
 
 const controls = setUpControls(m, texts, send);
+const time = setUpTimeControl(m, texts, send);
+const population = setUpPopulation(texts);
+// Open where there is room beside the picture for it, one click away on a
+// narrow screen.
+$('population-panel').open = matchMedia('(min-width: 700px)').matches;
 const frames = frameScheduler(send);
 const saveHistory = setUpExports(send);
 setUpZoom(texts.width, texts.height);
@@ -41,7 +48,7 @@ document.querySelectorAll('.target').forEach((el) => {
 });
 $('curve').setAttribute(
   'aria-label',
-  `Beste Überlagerungsfläche je Generation, logarithmisch, Schwelle ${texts.target} gestrichelt`,
+  `Beste, mittlere und schlechteste Überlagerungsfläche je Generation, logarithmisch, Schwelle ${texts.target} gestrichelt`,
 );
 $('ecdf').setAttribute('aria-label', `Anteil der Läufe, die ${texts.target} bis zur Generation erreicht haben`);
 
@@ -68,10 +75,12 @@ function onHost(message) {
         pictureContext.putImageData(new ImageData(message.pixels, texts.width, texts.height), 0, 0);
       }
       controls.show(message.state);
+      time.show(message.state);
+      population.show(message.population);
       showNotices(message.state);
       followLink(message.state.link);
       drawCurve($('curve'), message.curve, texts.target);
-      frames.arrived(message.state.running);
+      frames.arrived(message.state.running && !message.state.paused);
       break;
     case 'history':
       saveHistory(message.csv);

@@ -129,8 +129,8 @@ class TSearch {
   TGenerationRecord Evolve(TSearchView& view);
 
   // Observers, called in the order they were added. Not owned: each is
-  // removed before it goes. One that follows the population sees it from
-  // the next seeding on.
+  // removed before it goes. One that follows the population and is added
+  // to a running search sees its next generation, with no parent.
   void AddObserver(TSearchObserver* observer);
   void RemoveObserver(TSearchObserver* observer);
 
@@ -154,6 +154,9 @@ class TSearch {
     bool Population;  // its FollowsPopulation()
   };
   void StartFollowing(std::int32_t squares);
+  std::int32_t SquareCount() const {
+    return population_.Layouts.empty() ? 0 : population_.Layouts.front().Count();
+  }
   void Notify(const TGenerationRecord& record);
 
   std::vector<TFollower> observers_;

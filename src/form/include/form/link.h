@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,13 +26,23 @@ struct TBarChange {
 // these the search replays generation for generation and pixel for pixel.
 //
 //   numbers=30&size=25&variation=12&mutate=2&seed=12345&start&at=3512:size=20
+//
+// The page's time control rides along: `speed=1|10|100` generations a second
+// (none: as fast as it can, `speed=max`) and `paused`. Neither changes the
+// search, only when its generations are made.
 struct TLink {
   TParameters Setting;
   std::optional<std::uint32_t> Seed;  // none: the page's own sequence from its start
   bool Start = false;
   std::vector<TBarChange> Changes;  // in the order of their generations
+  std::int32_t Speed = 0;           // generations a second; 0 as fast as possible
+  bool Paused = false;
   friend bool operator==(const TLink&, const TLink&) = default;
 };
+
+// The speeds a link and the page's speed choice know, slowest first; 0 is
+// "max".
+inline constexpr std::array<std::int32_t, 4> kLinkSpeeds{1, 10, 100, 0};
 
 // The latest generation a change may name: the page's budget.
 inline constexpr std::int32_t kLinkLastGeneration = kDefaultMaxGenerations;
@@ -41,8 +52,8 @@ inline constexpr std::int32_t kLinkLastGeneration = kDefaultMaxGenerations;
 // std::invalid_argument with a one-line reason for a repeated or unknown
 // key, a value out of its range or in another form than the tools take
 // (a leading zero, a sign), a value given to `start`, a malformed change, or
-// changes out of order or without `start`. Values are quoted cut short to 24
-// characters.
+// changes out of order or without `start`, a speed it does not know. Values are quoted cut short to
+// 24 characters.
 TLink ParseLink(std::string_view address);
 
 // The query that ParseLink reads back to `link`, without the '?'.

@@ -59,9 +59,9 @@ class TRecordedForm {
   TFormRules& Rules() { return rules_; }
   const TFormRules& Rules() const { return rules_; }
 
-  // The bars at the link's setting, the random source at its seed; with
-  // Start, the search created and its changes waiting for their
-  // generations.
+  // The bars at the link's setting, the random source at its seed, its
+  // time control; with Start, the search created and its changes waiting
+  // for their generations.
   void Open(const TLink& link);
   // A user's move of bar `bar`: `move` changes its position. When it did,
   // the value label follows, and a running search records the change
@@ -74,6 +74,12 @@ class TRecordedForm {
   // One idle call: a link's changes due before the next generation, then
   // the rules' idle call. Returns true when nothing ran.
   bool Idle();
+
+  // The page's time control, which the link keeps: generations a second
+  // (0: as fast as possible) and whether the search waits.
+  void SetTimeControl(std::int32_t speed, bool paused);
+  std::int32_t Speed() const { return speed_; }
+  bool Paused() const { return paused_; }
 
   // The link of what the form shows: the search since its create, with its
   // changes so far; with none (at the start, after a delete), the bars and
@@ -89,6 +95,8 @@ class TRecordedForm {
   TLink record_;
   std::vector<TBarChange> pending_;
   std::size_t next_ = 0;
+  std::int32_t speed_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace rechtecke

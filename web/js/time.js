@@ -1,0 +1,44 @@
+// The time control of the page's search: pause and go on, one generation
+// at a time, and the speed. The host paces the search (TPace); the link
+// keeps the choice. Space and the right arrow do the same where no field
+// takes the key (the module names the keys).
+
+import { $, german } from './dom.js';
+
+export function setUpTimeControl(m, texts, send) {
+  let state = null;
+  const pause = $('pause');
+  const step = $('step');
+  const speed = $('speed');
+  for (const value of texts.speeds) {
+    const option = document.createElement('option');
+    option.value = String(value);
+    option.textContent = value === 0 ? 'so schnell wie möglich' : `${german(value)} Generationen/s`;
+    speed.append(option);
+  }
+  const time = (paused) => send({ type: 'time', speed: Number(speed.value), paused });
+  pause.addEventListener('click', () => state && time(!state.paused));
+  step.addEventListener('click', () => send({ type: 'step' }));
+  speed.addEventListener('change', () => state && time(state.paused));
+
+  document.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || !state) return;
+    const target = event.target;
+    if (target.closest?.('input, select, textarea')) return;
+    const action = m.timeKey(event.key);
+    // Space on a button presses that button.
+    if (action === null || (action === 'pause' && target.closest?.('button, summary'))) return;
+    event.preventDefault();
+    if (action === 'pause') pause.click();
+    else step.click();
+  });
+
+  return {
+    show(next) {
+      state = next;
+      pause.textContent = state.paused ? 'Weiter' : 'Anhalten';
+      step.disabled = !state.running;
+      speed.value = String(state.speed);
+    },
+  };
+}
