@@ -34,6 +34,7 @@
 #include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
+#include "form/words.h"
 #include "toolkit/integers.h"
 #include "toolkit/raster/tbitmap.h"
 
@@ -352,18 +353,14 @@ std::string Link() {
   return LinkQuery(page->Form().Link());
 }
 
-// The window's fixed texts, the picture's size, the target, and the bars'
-// keys, captions, names and ranges.
+// The picture's size, the target, the budget, the version, the bars' keys
+// and ranges, Tab's order, the speeds and the repetitions' range. (The
+// texts are the words' table's: Words.)
 val Texts() {
   val v = val::object();
-  v.set("create", std::string(kCreateCaption));
-  v.set("remove", std::string(kDeleteCaption));
-  v.set("area", std::string(kAreaCaption));
-  v.set("pictureName", std::string(kPictureName));
-  v.set("pictureDescription", std::string(kPictureDescription));
-  v.set("areaName", std::string(kAreaName));
-  v.set("statusName", std::string(kStatusName));
   v.set("target", kReached);
+  v.set("budget", kLinkLastGeneration);
+  v.set("version", std::string(RECHTECKE_VERSION));
   v.set("width", kPictureWidth);
   v.set("height", kPictureHeight);
   val bars = val::array();
@@ -371,8 +368,6 @@ val Texts() {
     const TParameter& p = *kParameters[i].Parameter;
     val bar = val::object();
     bar.set("key", std::string(LinkKey(i)));
-    bar.set("caption", std::string(ParameterCaption(p)));
-    bar.set("name", ParameterName(p));
     bar.set("min", p.Min);
     bar.set("max", p.Max);
     bars.call<void>("push", bar);
@@ -399,6 +394,39 @@ val BarKey(const std::string& name) {
   if (!key) return val::null();
   constexpr const char* kNames[] = {"stepSub", "stepAdd", "pageSub", "pageAdd", "toMin", "toMax"};
   return val(std::string(kNames[static_cast<std::size_t>(ActionForKey(*key))]));
+}
+
+// Every text of the page in `language` ("de" or "en"): {key: text}.
+val Words(const std::string& language) {
+  const TLanguage l = language == "de" ? TLanguage::kGerman : TLanguage::kEnglish;
+  val v = val::object();
+  for (const TWord& word : PageWords()) {
+    v.set(std::string(word.Key), std::string(l == TLanguage::kGerman ? word.German : word.English));
+  }
+  return v;
+}
+
+// The page's language: the one its link names, or the browser's.
+std::string Language(const std::string& address, const std::string& browserLanguage) {
+  std::string lang;
+  try {
+    lang = ParseLink(address).Language;
+  } catch (const std::invalid_argument&) {
+    // A refused link names no language; the notice says why.
+  }
+  return std::string(LanguageCode(PageLanguage(lang, browserLanguage)));
+}
+
+// The language chosen on the page, for its link.
+void SetLanguage(const std::string& language) {
+  page->Form().SetLanguage(language == "de" || language == "en" ? language : "");
+}
+
+// What the status line says, by the key of its text in the words' table.
+std::string StatusKey(const std::string& text) {
+  if (text == kStatusRunning) return "statusRunning";
+  if (text == kStatusStopped) return "statusStopped";
+  return "statusReady";
 }
 
 // The browser's key name as what it does to the time control ("pause",
@@ -479,6 +507,7 @@ val State() {
   v.set("bars", bars);
   v.set("area", page->Text(TFormLabel::kLabelArea));
   v.set("ready", page->Text(TFormLabel::kLabelReady));
+  v.set("status", StatusKey(page->Text(TFormLabel::kLabelReady)));
   v.set("red", page->StatusRed());
   v.set("running", rules.Running());
   v.set("overBudget", rules.OverBudget());
@@ -507,7 +536,9 @@ const char* MoveName(TSquareMove move) {
 // The whole population of the latest generation as the engine scored it:
 // {generation, best, parent (-1: just seeded), layouts: [{total, squares
 // (left, top, right, bottom, ...), moves (their names' indices in
-// moveNames)}], moveNames}; null when it has not changed since `version`.
+// moveNames)}], moveNames, overlaps (the best layout's common rectangles,
+// left, top, right, bottom, ...)}; null when it has not changed since
+// `version`.
 val Population(double version) {
   const TPopulationModel& model = page->Population();
   if (static_cast<double>(model.Version()) == version) return val::null();
@@ -538,6 +569,10 @@ val Population(double version) {
   v.set("parent", model.Parent());
   v.set("layouts", layouts);
   v.set("moveNames", names);
+  std::vector<std::int32_t> overlaps;
+  for (const TRect& r : model.BestOverlaps())
+    overlaps.insert(overlaps.end(), {r.Left, r.Top, r.Right, r.Bottom});
+  v.set("overlaps", Copied(overlaps));
   return v;
 }
 
@@ -632,6 +667,9 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("historyCsv", &HistoryCsvText);
   function("barKey", &BarKey);
   function("timeKey", &TimeKey);
+  function("words", &Words);
+  function("language", &Language);
+  function("setLanguage", &SetLanguage);
   function("repetitions", &Repetitions);
   function("wheel", &Wheel);
   class_<TRepetitionShard>("RepetitionShard")

@@ -26,16 +26,14 @@ TFormLabel ValueLabel(const TParameter& parameter) {
 }  // namespace
 
 const char* ParameterCaption(const TParameter& parameter) {
-  if (&parameter == &kNumbers) return "generate per Click: ";
-  if (&parameter == &kSize) return "Rechteckgröße:";
-  if (&parameter == &kVariation) return "Variationsweite:";
-  return "Mutationsrate:";
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    if (kParameters[i].Parameter == &parameter) return kParameterCaptions[i];
+  }
+  return "";
 }
 
 std::string ParameterName(const TParameter& parameter) {
-  std::string_view name = ParameterCaption(parameter);
-  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.remove_suffix(1);
-  return std::string(name);
+  return std::string(CaptionName(ParameterCaption(parameter)));
 }
 
 TFormRules::TFormRules(TFormSurface& surface) : surface_(surface) {}

@@ -155,6 +155,11 @@ TLink ParseLink(std::string_view address) {
       (key == "start" ? link.Start : link.Paused) = true;
     } else if (key == "speed") {
       link.Speed = Speed(value.value_or(""));
+    } else if (key == "lang") {
+      link.Language = value.value_or("");
+      if (link.Language != "de" && link.Language != "en") {
+        Refuse(key, "expected de or en, got " + Quoted(link.Language));
+      }
     } else if (key == "at") {
       const TBarChange change = Change(value.value_or(""));
       if (!link.Changes.empty() && change.Generation < link.Changes.back().Generation) {
@@ -166,7 +171,7 @@ TLink ParseLink(std::string_view address) {
     } else {
       throw std::invalid_argument("unknown key " + Quoted(key) +
                                   "; a link knows numbers, size, variation, mutate, seed, start, "
-                                  "at, speed and paused");
+                                  "at, speed, paused and lang");
     }
   }
   if (!link.Changes.empty() && !link.Start) {
@@ -192,6 +197,7 @@ std::string LinkQuery(const TLink& link) {
   }
   if (link.Speed != 0) query += "&speed=" + SpeedText(link.Speed);
   if (link.Paused) query += "&paused";
+  if (!link.Language.empty()) query += "&lang=" + link.Language;
   return query;
 }
 

@@ -47,4 +47,17 @@ void TPopulationModel::PopulationScored(const TScoredPopulation& population) {
   ++version_;
 }
 
+std::vector<TRect> TPopulationModel::BestOverlaps() const {
+  std::vector<TRect> overlaps;
+  if (layouts_.empty()) return overlaps;
+  const std::vector<TRect>& squares = layouts_[static_cast<std::size_t>(best_)].Squares;
+  for (std::size_t a = 0; a < squares.size(); ++a) {
+    for (std::size_t b = a + 1; b < squares.size(); ++b) {
+      TRect common;
+      if (IntersectRect(common, squares[a], squares[b])) overlaps.push_back(common);
+    }
+  }
+  return overlaps;
+}
+
 }  // namespace rechtecke

@@ -49,6 +49,7 @@ void TRecordedForm::Open(const TLink& link) {
   }
   if (link.Seed) rules_.Search().Random() = TRandom(*link.Seed);
   SetTimeControl(link.Speed, link.Paused);
+  language_ = link.Language;
   if (link.Start) {
     Create();
     pending_ = link.Changes;
@@ -73,7 +74,10 @@ void TRecordedForm::Create() {
   next_ = 0;
   rules_.CreateClick();
   shown_ = true;
-  record_ = {.Setting = form_.Setting(), .Seed = rules_.StartState(), .Start = true, .Changes = {}};
+  record_ = TLink{};
+  record_.Setting = form_.Setting();
+  record_.Seed = rules_.StartState();
+  record_.Start = true;
 }
 
 void TRecordedForm::Delete() {
@@ -107,13 +111,15 @@ void TRecordedForm::SetTimeControl(std::int32_t speed, bool paused) {
 }
 
 TLink TRecordedForm::Link() const {
-  TLink link = shown_ ? record_
-                      : TLink{.Setting = form_.Setting(),
-                              .Seed = rules_.Search().Random().State(),
-                              .Start = false,
-                              .Changes = {}};
+  TLink link = record_;
+  if (!shown_) {
+    link = TLink{};
+    link.Setting = form_.Setting();
+    link.Seed = rules_.Search().Random().State();
+  }
   link.Speed = speed_;
   link.Paused = paused_;
+  link.Language = language_;
   return link;
 }
 

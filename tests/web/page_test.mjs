@@ -136,6 +136,8 @@ before(async () => {
             'browser.download.always_ask_before_handling_new_types': false,
             'browser.helperApps.neverAsk.saveToDisk': 'text/csv,image/png,application/zip',
             'network.captive-portal-service.enabled': false,
+            // A German browser: the page follows its language.
+            'intl.accept_languages': 'de-DE, de',
             'app.update.enabled': false,
           },
         }
@@ -154,6 +156,9 @@ before(async () => {
             '--disable-default-apps',
             '--disable-extensions',
             '--window-size=1200,1000',
+            // A German browser: the page follows its language.
+            '--lang=de-DE',
+            '--accept-lang=de-DE,de',
           ],
         },
   );
@@ -425,6 +430,117 @@ test('bars moved during a search: its link replays it, on the page and in rechte
   assert.equal((await state()).area, shown.area);
   assertSamePicture(await canvasPixels(), readPng(png), 'the link opened');
   assert.equal(await page.evaluate(() => location.href), link);
+});
+
+// The generation the search's line names.
+const generationShown = () =>
+  page.$eval('#search-line', (e) =>
+    Number((e.textContent.match(/^Generation ([0-9.]+)/) ?? [0, '0'])[1].replace(/\./g, '')),
+  );
+
+// The population panel's items: [number, total, the rest of the name].
+const populationShown = () =>
+  page.$$eval('#population li:not([hidden])', (items) =>
+    items.map((item) => {
+      const [, number, total, rest] = item.getAttribute('aria-label').match(/^Anordnung (\d+): Summe ([0-9.]+), (.*)$/);
+      return [Number(number), Number(total.replace(/\./g, '')), rest];
+    }),
+  );
+
+test('paused and stepped by button and key, the search shows every layout as the engine scores it and ends as the trace ends it', async () => {
+  const options = { numbers: 30, size: 25, variation: 12, mutate: 2, seed: 4242 };
+  const expected = trace(options);
+  const rows = execFileSync(
+    args.trace,
+    Object.entries(options)
+      .flatMap(([k, v]) => [`--${k}`, String(v)])
+      .concat('--population'),
+    { encoding: 'utf8', maxBuffer: 1 << 28 },
+  )
+    .trim()
+    .split('\n')
+    .slice(1)
+    .map((line) => line.split(',').map(Number));
+  await open('?numbers=30&size=25&variation=12&mutate=2&seed=4242&start&paused');
+  assert.equal(await page.$eval('#pause', (e) => e.textContent), 'Weiter');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await generationShown(), 1, 'a paused search waits at generation 1');
+  const check = async (generation) => {
+    await settled(
+      (g) => document.getElementById('population-line').textContent.startsWith(`Generation ${g}:`),
+      generation.toLocaleString('de-DE'),
+    );
+    const shown = await populationShown();
+    const [, g, best, , ...totals] = rows[generation - 1];
+    assert.equal(g, generation);
+    assert.deepEqual(
+      shown.map(([n, total]) => [n, total]),
+      totals.map((total, i) => [i + 1, total]),
+      `the ten totals of generation ${generation}`,
+    );
+    const bestName = shown[best][2];
+    assert.ok(bestName.endsWith('die beste, wird behalten'), `generation ${generation}: ${bestName}`);
+    if (generation === 1) {
+      assert.ok(shown.every(([, , rest]) => rest.startsWith('gesät')));
+    } else {
+      const parent = rows[generation - 2][2];
+      assert.match(shown[parent][2], /^Elternteil/);
+      assert.ok(
+        shown.every(([, , rest], i) => i === parent || rest.startsWith(`Kind von Anordnung ${parent + 1}`)),
+        JSON.stringify(shown),
+      );
+    }
+  };
+  await check(1);
+  for (let generation = 2; generation <= 26; ++generation) {
+    if (generation % 2 === 0) {
+      await page.click('#step');
+    } else {
+      // Where no control has the focus.
+      await page.evaluate(() => document.activeElement?.blur());
+      await page.keyboard.press('ArrowRight');
+    }
+    await check(generation);
+  }
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await generationShown(), 26, 'a step makes exactly one generation');
+  assert.match(await page.evaluate(() => location.href), /&paused$/, 'the address keeps the pause');
+
+  // Space goes on: the same end as the trace's, total and pixels.
+  await page.evaluate(() => document.activeElement?.blur());
+  await page.keyboard.press(' ');
+  await waitForRest();
+  assert.equal((await state()).area, String(expected.rows[expected.rows.length - 1][3]));
+  assert.equal(await generationShown(), expected.rows.length);
+  assertSamePicture(await canvasPixels(), expected.picture, 'paused and stepped');
+  assert.doesNotMatch(await page.evaluate(() => location.href), /paused/);
+});
+
+test('speed=10 makes about ten generations a second', async () => {
+  await open('?numbers=100&size=100&start&speed=10');
+  assert.equal(await page.$eval('#speed', (e) => e.value), '10');
+  await page.waitForFunction(() => /^Generation [2-9]/.test(document.getElementById('search-line').textContent));
+  const from = await generationShown();
+  const started = Date.now();
+  await new Promise((r) => setTimeout(r, 2000));
+  const made = (await generationShown()) - from;
+  const rate = (made * 1000) / (Date.now() - started);
+  assert.ok(rate > 5 && rate < 15, `${made} generations in 2 s`);
+  // As fast as possible again.
+  await page.select('#speed', '0');
+  await page.waitForFunction(
+    (g) =>
+      Number(
+        document
+          .getElementById('search-line')
+          .textContent.match(/^Generation ([0-9.]+)/)[1]
+          .replace(/\./g, ''),
+      ) >
+      g + 200,
+    {},
+    from + made,
+  );
+  await page.click('#delete');
 });
 
 // A download is whole once its file has bytes and no partial file stands

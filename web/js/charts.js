@@ -1,7 +1,7 @@
 // Line charts on white canvases: the live curve of the search and the
 // repetitions' runtime distribution.
 
-import { german } from './dom.js';
+import { number, say } from './words.js';
 
 // x from 1, linear or logarithmic; y linear from 0 or logarithmic from 1;
 // `lines` are [xs, ys, colour, dashed].
@@ -30,10 +30,10 @@ export function chart(canvas, { xTitle, yTitle, xMax, xLog = false, yMax, yLog, 
   context.textAlign = 'center';
   context.fillText(xTitle, left + w / 2, canvas.height - 4);
   const xTicks = xLog ? Array.from({ length: Math.round(Math.log10(xMax)) + 1 }, (_, k) => 10 ** k) : [1, xMax];
-  for (const t of xTicks) context.fillText(german(t), sx(t), top + h + 14);
+  for (const t of xTicks) context.fillText(number(t), sx(t), top + h + 14);
   context.textAlign = 'right';
   const yTicks = yLog ? Array.from({ length: Math.round(Math.log10(yMax)) + 1 }, (_, k) => 10 ** k) : [0, 0.5, 1];
-  for (const t of yTicks) context.fillText(yLog ? String(t) : `${t * 100} %`, left - 4, sy(t) + 4);
+  for (const t of yTicks) context.fillText(yLog ? number(t) : say('percent', { value: t * 100 }), left - 4, sy(t) + 4);
   context.save();
   context.translate(12, top + h / 2);
   context.rotate(-Math.PI / 2);
@@ -67,8 +67,8 @@ export function drawCurve(canvas, { best, mean, worst }, target) {
   const highest = Math.max(1000, ...best.totals, ...worst.totals);
   const yMax = 10 ** Math.ceil(Math.log10(highest));
   chart(canvas, {
-    xTitle: 'Generation',
-    yTitle: 'Überlagerungsfläche (log.)',
+    xTitle: say('curveX'),
+    yTitle: say('curveY'),
     xMax,
     yMax,
     yLog: true,
@@ -80,9 +80,9 @@ export function drawCurve(canvas, { best, mean, worst }, target) {
     ],
   });
   legend(canvas, [
-    ['beste', '#1f4fbf'],
-    ['Mittel', '#e07000'],
-    ['schlechteste', '#c0c0c0'],
+    [say('curveBest'), '#1f4fbf'],
+    [say('curveMean'), '#e07000'],
+    [say('curveWorst'), '#c0c0c0'],
   ]);
 }
 

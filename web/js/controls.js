@@ -4,26 +4,39 @@
 // state. The bars' rules (steps, keys, wheel, the thumb's way) are the
 // module's.
 
-import { $, german } from './dom.js';
+import { $ } from './dom.js';
+import { number, say } from './words.js';
 
 export function setUpControls(m, texts, send) {
   let state = null; // the host's latest state
 
-  $('create').textContent = texts.create;
-  $('delete').textContent = texts.remove;
   $('create').tabIndex = texts.tabIndex.create;
   $('delete').tabIndex = texts.tabIndex.remove;
   $('create').addEventListener('click', () => send({ type: 'create' }));
   $('delete').addEventListener('click', () => send({ type: 'remove' }));
-  document.querySelectorAll('[data-caption]').forEach((el) => {
-    const which = el.dataset.caption;
-    el.textContent = which === 'area' ? texts.area : texts.bars[Number(which)].caption;
-  });
-  const picture = $('picture');
-  picture.setAttribute('aria-label', texts.pictureName);
-  picture.setAttribute('aria-description', texts.pictureDescription);
-  $('area').setAttribute('aria-label', texts.areaName);
-  $('ready').setAttribute('aria-label', texts.statusName);
+
+  // The texts in the page's language; the German ones are the window's.
+  function translate() {
+    $('create').textContent = say('create');
+    $('delete').textContent = say('remove');
+    document.querySelectorAll('[data-caption]').forEach((el) => {
+      const which = el.dataset.caption;
+      el.textContent = say(which === 'area' ? 'area' : `bar${which}Caption`);
+    });
+    const picture = $('picture');
+    picture.setAttribute('aria-label', say('pictureName'));
+    picture.setAttribute('aria-description', say('pictureDescription'));
+    $('area').setAttribute('aria-label', say('areaName'));
+    $('ready').setAttribute('aria-label', say('statusName'));
+    for (const bar of bars) {
+      const { min, max } = texts.bars[bar.index];
+      const description = say(`bar${bar.index}Description`, { min, max, create: say('create') });
+      $(`bar${bar.index}-description`).textContent = description;
+      bar.el.title = description;
+      bar.el.setAttribute('aria-label', say(`bar${bar.index}Name`));
+    }
+    if (state) show(state);
+  }
 
   const bars = [...document.querySelectorAll('.bar')].map((el) => {
     const index = Number(el.dataset.bar);
@@ -35,7 +48,7 @@ export function setUpControls(m, texts, send) {
     el.setAttribute('role', 'scrollbar');
     el.setAttribute('aria-orientation', 'horizontal');
     el.setAttribute('aria-controls', 'picture');
-    el.setAttribute('aria-label', texts.bars[index].name);
+    el.setAttribute('aria-describedby', `bar${index}-description`);
     el.setAttribute('aria-valuemin', texts.bars[index].min);
     el.setAttribute('aria-valuemax', texts.bars[index].max);
     return { el, index, trough: el.querySelector('.trough'), thumb: el.querySelector('.thumb') };
@@ -45,7 +58,10 @@ export function setUpControls(m, texts, send) {
     const { min, max, lastThumb: last, thumb: place } = state.bars[bar.index];
     const way = bar.trough.clientWidth;
     // The thumb covers PageSize of the Max - Min + 1 positions.
-    const width = Math.max(8, Math.round((way * (max - last + 1)) / (max - min + 1)));
+    // At least as wide as the style makes it (a finger's width on a touch
+    // screen).
+    const least = parseFloat(getComputedStyle(bar.thumb).minWidth) || 8;
+    const width = Math.min(way, Math.max(least, Math.round((way * (max - last + 1)) / (max - min + 1))));
     const left = last > min ? Math.round(((way - width) * (place - min)) / (last - min)) : 0;
     return { min, last, way, width, left };
   }
@@ -123,30 +139,38 @@ export function setUpControls(m, texts, send) {
     );
   }
 
+  // The host's state on the bars, the labels and the search's line.
+  function show(next) {
+    state = next;
+    for (const bar of bars) {
+      const g = thumbGeometry(bar);
+      bar.thumb.style.width = `${g.width}px`;
+      bar.thumb.style.left = `${g.left}px`;
+      bar.el.setAttribute('aria-valuenow', state.bars[bar.index].position);
+      $(`label${bar.index}`).textContent = state.bars[bar.index].label;
+    }
+    $('area').textContent = state.area;
+    const ready = $('ready');
+    ready.textContent = say(state.status);
+    ready.className = state.red ? 'red' : 'white';
+    $('search-line').textContent =
+      state.generations > 0
+        ? say('searchLine', {
+            generation: number(state.generations),
+            budget: number(state.budget),
+            seed: state.startState,
+          })
+        : say('searchLineIdle', { seed: state.randomState });
+  }
+
+  translate();
+  window.addEventListener('resize', () => state && show(state));
   return {
     state: () => state,
     enable() {
       for (const button of document.querySelectorAll('button[disabled]')) button.disabled = false;
     },
-    // The host's state on the bars, the labels and the search's line.
-    show(next) {
-      state = next;
-      for (const bar of bars) {
-        const g = thumbGeometry(bar);
-        bar.thumb.style.width = `${g.width}px`;
-        bar.thumb.style.left = `${g.left}px`;
-        bar.el.setAttribute('aria-valuenow', state.bars[bar.index].position);
-        $(`label${bar.index}`).textContent = state.bars[bar.index].label;
-      }
-      $('area').textContent = state.area;
-      const ready = $('ready');
-      ready.textContent = state.ready;
-      ready.className = state.red ? 'red' : 'white';
-      $('search-line').textContent =
-        state.generations > 0
-          ? `Generation ${german(state.generations)} von höchstens ${german(state.budget)}, ` +
-            `Startzustand (Seed) ${state.startState}`
-          : `Startzustand (Seed) der nächsten Suche: ${state.randomState}`;
-    },
+    show,
+    translate,
   };
 }

@@ -25,6 +25,7 @@ export function setUpExports(send) {
 
 // The picture enlarged in whole pixels, or as large as the window allows.
 export function setUpZoom(width, height) {
+  $('picture').style.aspectRatio = `${width} / ${height}`;
   const picture = $('picture');
   const zoom = () => {
     const choice = $('zoom').value;
@@ -33,8 +34,8 @@ export function setUpZoom(width, height) {
       const room = Math.min((window.innerWidth - 260) / width, (window.innerHeight - 80) / height);
       factor = Math.max(1, Math.floor(room));
     }
+    // The height follows the width; a narrow screen shrinks both to fit.
     picture.style.width = `${width * factor}px`;
-    picture.style.height = `${height * factor}px`;
   };
   $('zoom').addEventListener('change', zoom);
   window.addEventListener('resize', () => {

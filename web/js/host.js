@@ -5,6 +5,7 @@
 //
 // To the host:   open {query}, scroll {bar, input, value}, wheel {bar, delta,
 //                mode}, create, remove, time {speed, paused}, step,
+//                language {language},
 //                want (the page can draw a frame), history,
 //                repeat {setting, repeat, seed, index, count}, stop
 // From the host: opened {error, texts}, frame {state, pixels or null, curve,
@@ -42,6 +43,7 @@ export function searchHost(m, post) {
     if (population) {
       populationVersion = population.version;
       for (const layout of population.layouts) transfer.push(layout.squares.buffer, layout.moves.buffer);
+      transfer.push(population.overlaps.buffer);
     }
     post({ type: 'frame', state, pixels, curve, population }, transfer);
   }
@@ -127,6 +129,10 @@ export function searchHost(m, post) {
       case 'step':
         m.step();
         searchChanged();
+        break;
+      case 'language':
+        m.setLanguage(message.language);
+        frame();
         break;
       case 'want':
         want = true;

@@ -3,83 +3,93 @@
 // rule of the search, the window, the scroll bars, the links and the
 // statistics is in the module (the same C++ as the desktop program's); the
 // search runs in a Web Worker, so that it goes on in a hidden tab and the
-// page stays free for drawing and input.
+// page stays free for drawing and input. Every text comes from the
+// module's table of words, in German or English.
 
 import { drawCurve } from './charts.js';
 import { setUpControls } from './controls.js';
-import { $, german } from './dom.js';
+import { $ } from './dom.js';
 import { setUpExports, setUpZoom } from './export.js';
 import { frameScheduler } from './frames.js';
 import { pageHost, startWorker } from './hosts.js';
 import { followLink, setUpLinkCopy } from './link.js';
 import { setUpPopulation } from './population.js';
 import { setUpRepetitions } from './repetitions.js';
+import { setUpStage } from './stage.js';
 import { setUpTimeControl } from './time.js';
+import { number, say, translate, useLanguage } from './words.js';
 
 const m = await RechteckeModule();
 const texts = m.texts();
-const notices = [];
+const query = location.search.slice(1);
+const language = () =>
+  useLanguage(m, $('language').value, () => ({
+    target: texts.target,
+    budget: number(texts.budget),
+    create: say('create'),
+    version: texts.version,
+    command: 'rechtecke-experiment --repeat K --seed X',
+  }));
+$('language').value = m.language(query, navigator.language || '');
+language();
+translate();
 
+const notices = []; // [key, values]
 let search = await startWorker(onHost);
 const workers = search !== null;
 if (!workers) {
   search = pageHost(m, onHost);
-  notices.push(
-    'Dieser Browser startet hier keinen Web Worker: die Suche läuft in Zeitscheiben auf der Seite ' +
-      'und hält an, solange der Tab verborgen ist.',
-  );
+  notices.push(['noticeWorkers', {}]);
 }
 const send = (message) => search.send(message);
 
 const controls = setUpControls(m, texts, send);
 const time = setUpTimeControl(m, texts, send);
 const population = setUpPopulation(texts);
-// Open where there is room beside the picture for it, one click away on a
-// narrow screen.
-$('population-panel').open = matchMedia('(min-width: 700px)').matches;
+const stage = setUpStage(texts);
 const frames = frameScheduler(send);
 const saveHistory = setUpExports(send);
 setUpZoom(texts.width, texts.height);
 setUpLinkCopy(() => controls.state().link);
 const repetitions = setUpRepetitions({ m, texts, search, workers, state: controls.state });
-
-document.querySelectorAll('.target').forEach((el) => {
-  el.textContent = texts.target;
-});
-$('curve').setAttribute(
-  'aria-label',
-  `Beste, mittlere und schlechteste Überlagerungsfläche je Generation, logarithmisch, Schwelle ${texts.target} gestrichelt`,
-);
-$('ecdf').setAttribute('aria-label', `Anteil der Läufe, die ${texts.target} bis zur Generation erreicht haben`);
+// Open where there is room for it, one click away on a narrow screen.
+$('population-panel').open = matchMedia('(min-width: 700px)').matches;
 
 const pictureContext = $('picture').getContext('2d');
+let lastFrame = null;
 
 function showNotices(state) {
-  const lines = [...notices];
-  if (state.overBudget) {
-    lines.push(`Nach ${german(state.budget)} Generationen nicht fertig: angehalten. „${texts.create}“ beginnt neu.`);
-  }
+  const lines = notices.map(([key, values]) => say(key, values));
+  if (state.overBudget) lines.push(say('noticeBudget'));
   const notice = $('notice');
   notice.hidden = lines.length === 0;
   notice.textContent = lines.join(' ');
 }
 
+// Everything the page shows of a frame, but the picture.
+function showFrame(message) {
+  controls.show(message.state);
+  time.show(message.state);
+  population.show(message.population);
+  stage.show(message.population);
+  showNotices(message.state);
+  followLink(message.state.link);
+  drawCurve($('curve'), message.curve, texts.target);
+}
+
 function onHost(message) {
   switch (message.type) {
     case 'opened':
-      if (message.error) notices.push(`Link nicht übernommen: ${message.error}.`);
+      if (message.error) notices.push(['noticeLink', { reason: message.error }]);
       controls.enable();
       break;
     case 'frame':
       if (message.pixels) {
         pictureContext.putImageData(new ImageData(message.pixels, texts.width, texts.height), 0, 0);
       }
-      controls.show(message.state);
-      time.show(message.state);
-      population.show(message.population);
-      showNotices(message.state);
-      followLink(message.state.link);
-      drawCurve($('curve'), message.curve, texts.target);
+      // The population comes only when it changed: the last one stays.
+      lastFrame = { ...message, population: message.population ?? lastFrame?.population ?? null };
+      showFrame(message);
       frames.arrived(message.state.running && !message.state.paused);
       break;
     case 'history':
@@ -93,4 +103,15 @@ function onHost(message) {
   }
 }
 
-send({ type: 'open', query: location.search.slice(1) });
+// Another language: every text anew, and the link names it.
+$('language').addEventListener('change', () => {
+  language();
+  translate();
+  controls.translate();
+  time.translate();
+  repetitions.translate();
+  send({ type: 'language', language: $('language').value });
+  if (lastFrame) showFrame(lastFrame);
+});
+
+send({ type: 'open', query });

@@ -5,7 +5,8 @@
 // those it only shifted. For assistive technology a list whose items say
 // the same in words.
 
-import { $, german } from './dom.js';
+import { $ } from './dom.js';
+import { number, say } from './words.js';
 
 const SCALE = 1 / 3;
 const COLOURS = { kept: '#ff0000', shifted: '#ff0000', replaced: '#ffd000' };
@@ -29,9 +30,9 @@ export function setUpPopulation(texts) {
   let shown = null;
 
   function role(population, i) {
-    if (population.parent < 0) return 'gesät';
-    if (i === population.parent) return 'Elternteil, aus der letzten Generation behalten';
-    return `Kind von Anordnung ${population.parent + 1}`;
+    if (population.parent < 0) return say('layoutSeeded');
+    if (i === population.parent) return say('layoutParent');
+    return say('layoutChild', { parent: population.parent + 1 });
   }
 
   function draw(entry, layout, names) {
@@ -62,21 +63,24 @@ export function setUpPopulation(texts) {
     if (population === null) return;
     shown = population;
     const empty = population.layouts.length === 0;
+    const generation = number(population.generation);
     $('population-line').textContent = empty
-      ? 'Noch keine Generation.'
-      : `Generation ${german(population.generation)}: ` +
-        (population.parent < 0
-          ? 'die gesäten Anordnungen.'
-          : `Anordnung ${population.parent + 1} wurde behalten, die neun anderen aus ihr gezüchtet.`);
+      ? say('populationNone')
+      : population.parent < 0
+        ? say('populationSeeded', { generation })
+        : say('populationBred', { generation, parent: population.parent + 1 });
     items.forEach((entry, i) => {
       const layout = population.layouts[i];
       entry.item.hidden = !layout;
       if (!layout) return;
       const best = i === population.best;
-      const words = [`Summe ${german(layout.total)}`, role(population, i)];
-      if (best) words.push('die beste, wird behalten');
-      entry.caption.textContent = `${entry.number}: ${german(layout.total)}${best ? ' ★' : ''}`;
-      entry.item.setAttribute('aria-label', `Anordnung ${entry.number}: ${words.join(', ')}`);
+      const roles = [role(population, i)];
+      if (best) roles.push(say('layoutBest'));
+      entry.caption.textContent = `${entry.number}: ${number(layout.total)}${best ? ' ★' : ''}`;
+      entry.item.setAttribute(
+        'aria-label',
+        say('layoutName', { number: entry.number, total: number(layout.total), role: roles.join(', ') }),
+      );
       entry.item.classList.toggle('best', best);
       entry.item.classList.toggle('parent', i === population.parent);
       draw(entry, layout, population.moveNames);

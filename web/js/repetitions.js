@@ -6,14 +6,27 @@
 // cancel keeps the runs made.
 
 import { chart } from './charts.js';
-import { $, german } from './dom.js';
+import { $ } from './dom.js';
+import { number, say } from './words.js';
 import { download } from './export.js';
 import { startWorker } from './hosts.js';
+
+// The status line while runs go on says something new at most once a
+// second, so that a screen reader is not kept talking.
+const LINE_MS = 1000;
 
 export function setUpRepetitions({ m, texts, search, workers, state }) {
   let batch = null; // the runs being made
   let shown = null; // the runs shown, for their export
+  let line = () => ''; // the status line's text, in the page's language
+  let lineAt = -Infinity;
   const button = $('repeat-run');
+  const setLine = (text, now = true) => {
+    line = text;
+    if (!now && performance.now() - lineAt < LINE_MS) return;
+    lineAt = performance.now();
+    $('repeat-line').textContent = line();
+  };
   $('repeat').min = texts.repeatMin;
   $('repeat').max = texts.repeatMax;
 
@@ -24,7 +37,7 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
     }
     const fields = m.repetitions($('repeat').value.trim(), $('repeat-seed').value.trim());
     if (fields.error) {
-      $('repeat-line').textContent = `Nicht gestartet: ${fields.error}.`;
+      setLine(() => say('repeatNotStarted', { reason: fields.error }));
       return;
     }
     if (!state()) return;
@@ -40,11 +53,11 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
       seed,
     };
     batch = current;
-    button.textContent = 'Abbrechen';
+    button.textContent = say('repeatCancel');
     $('repeat-table').hidden = true;
     $('repeat-export').hidden = true;
     $('ecdf').hidden = true;
-    $('repeat-line').textContent = `0 von ${german(repeat)} Läufen`;
+    setLine(() => say('repeatProgress', { made: number(0), total: number(repeat) }));
     const count = workers ? Math.max(1, Math.min(navigator.hardwareConcurrency || 1, repeat)) : 1;
     const onMessage = (message) => {
       if (batch === current && message.type === 'runs') runs(message);
@@ -77,10 +90,15 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
       return;
     }
     const made = batch.results.made();
+    const total = batch.total;
     const seconds = (performance.now() - batch.startedAt) / 1000;
-    const left = made > 0 ? Math.ceil((seconds / made) * (batch.total - made)) : null;
-    $('repeat-line').textContent =
-      `${german(made)} von ${german(batch.total)} Läufen` + (left !== null ? `, noch etwa ${german(left)} s` : '');
+    const left = made > 0 ? Math.ceil((seconds / made) * (total - made)) : null;
+    setLine(
+      () =>
+        say('repeatProgress', { made: number(made), total: number(total) }) +
+        (left !== null ? say('repeatLeft', { seconds: number(left) }) : ''),
+      false,
+    );
   }
 
   // Ends the repetitions, all made or cancelled: the runs made are kept and
@@ -92,39 +110,57 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
       if (host === search) host.send({ type: 'stop' });
       else host?.stop();
     }
-    button.textContent = 'Wiederholungen starten';
+    button.textContent = say('repeatRun');
     const made = ended.results.made();
+    ended.cancelled = cancelled;
     if (made > 0) show(ended);
     else ended.results.delete();
-    $('repeat-line').textContent = cancelled
-      ? `Abgebrochen nach ${german(made)} von ${german(ended.total)} Läufen.`
-      : `${german(made)} Läufe, Summe ≤ ${texts.target} in ${german(ended.results.summary().finished)}.`;
+    const total = ended.total;
+    const finished = made > 0 ? ended.results.summary().finished : 0;
+    setLine(() =>
+      cancelled
+        ? say('repeatCancelled', { made: number(made), total: number(total) })
+        : say('repeatDone', { made: number(made), finished: number(finished) }),
+    );
   }
 
-  const percent = (v) => `${german(v * 100, 1)} %`;
-  // An infinite figure says why: no run finished at all, or too few for
-  // the figure (a median or a bound past the finished runs).
-  const number = (v, finished) =>
-    v === Infinity ? `∞ (${finished === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})` : german(v, 1);
+  const percent = (v) => say('percent', { value: number(v * 100, 1) });
+  // An infinite figure says why: no run finished at all, or not all of
+  // them (a median or a bound past the finished runs).
+  const figure = (v, finished) =>
+    v === Infinity ? say(finished === 0 ? 'infinityNone' : 'infinitySome') : number(v, 1);
 
   function show(ended) {
-    shown?.results.delete();
+    if (shown !== ended) shown?.results.delete();
     shown = ended;
     const s = ended.results.summary();
-    $('r-setting').textContent =
-      texts.bars.map((bar) => `${bar.name} ${ended.setting[bar.key]}`).join(', ') + `; Seed ${ended.seed}`;
-    $('r-success').textContent =
-      `${percent(s.successRate)} (${german(s.finished)} von ${german(s.runs)}; ` +
-      `95-%-Intervall ${percent(s.successLow)} bis ${percent(s.successHigh)})`;
-    $('r-ert').textContent =
-      `${number(s.ert, s.finished)} (95-%-Bootstrap-Intervall ` +
-      `${number(s.ertLow, s.finished)} bis ${number(s.ertHigh, s.finished)})`;
+    $('r-caption').textContent = ended.cancelled
+      ? say('resultPartial', { made: number(s.runs), total: number(ended.total) })
+      : say('resultAll', { made: number(s.runs) });
+    $('r-setting').textContent = say('settingValue', {
+      bars: texts.bars.map((bar, i) => `${say(`bar${i}Name`)} ${ended.setting[bar.key]}`).join(', '),
+      seed: ended.seed,
+    });
+    $('r-success').textContent = say('successValue', {
+      rate: percent(s.successRate),
+      finished: number(s.finished),
+      runs: number(s.runs),
+      low: percent(s.successLow),
+      high: percent(s.successHigh),
+    });
+    $('r-ert').textContent = say('ertValue', {
+      ert: figure(s.ert, s.finished),
+      low: figure(s.ertLow, s.finished),
+      high: figure(s.ertHigh, s.finished),
+    });
     $('r-median').textContent =
-      number(s.medianAll, s.finished) +
-      (s.medianAllLow !== null
-        ? ` (Intervall mindestens 95 %: ${number(s.medianAllLow, s.finished)} bis ` +
-          `${number(s.medianAllHigh, s.finished)})`
-        : '');
+      s.medianAllLow !== null
+        ? say('medianValue', {
+            median: figure(s.medianAll, s.finished),
+            low: figure(s.medianAllLow, s.finished),
+            high: figure(s.medianAllHigh, s.finished),
+          })
+        : figure(s.medianAll, s.finished);
     $('repeat-table').hidden = false;
     $('repeat-export').hidden = false;
 
@@ -132,8 +168,8 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
     const ecdf = $('ecdf');
     ecdf.hidden = false;
     chart(ecdf, {
-      xTitle: 'Generation (log.)',
-      yTitle: `Anteil ≤ ${texts.target}`,
+      xTitle: say('ecdfX'),
+      yTitle: say('ecdfY'),
       xMax: generations[generations.length - 1],
       xLog: true,
       yMax: 1,
@@ -142,5 +178,13 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
     });
   }
 
-  return { runs };
+  return {
+    runs,
+    // The page's language changed: the line, the button and the results anew.
+    translate() {
+      button.textContent = say(batch ? 'repeatCancel' : 'repeatRun');
+      $('repeat-line').textContent = line();
+      if (shown) show(shown);
+    },
+  };
 }

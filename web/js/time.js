@@ -3,7 +3,8 @@
 // keeps the choice. Space and the right arrow do the same where no field
 // takes the key (the module names the keys).
 
-import { $, german } from './dom.js';
+import { $ } from './dom.js';
+import { number, say } from './words.js';
 
 export function setUpTimeControl(m, texts, send) {
   let state = null;
@@ -13,8 +14,15 @@ export function setUpTimeControl(m, texts, send) {
   for (const value of texts.speeds) {
     const option = document.createElement('option');
     option.value = String(value);
-    option.textContent = value === 0 ? 'so schnell wie möglich' : `${german(value)} Generationen/s`;
     speed.append(option);
+  }
+  function translate() {
+    for (const option of speed.options) {
+      const value = Number(option.value);
+      option.textContent =
+        value === 0 ? say('speedMax') : value === 1 ? say('speedOne') : say('speedValue', { speed: number(value) });
+    }
+    if (state) show(state);
   }
   const time = (paused) => send({ type: 'time', speed: Number(speed.value), paused });
   pause.addEventListener('click', () => state && time(!state.paused));
@@ -33,12 +41,12 @@ export function setUpTimeControl(m, texts, send) {
     else step.click();
   });
 
-  return {
-    show(next) {
-      state = next;
-      pause.textContent = state.paused ? 'Weiter' : 'Anhalten';
-      step.disabled = !state.running;
-      speed.value = String(state.speed);
-    },
-  };
+  function show(next) {
+    state = next;
+    pause.textContent = say(state.paused ? 'goOn' : 'pause');
+    step.disabled = !state.running;
+    speed.value = String(state.speed);
+  }
+  translate();
+  return { show, translate };
 }

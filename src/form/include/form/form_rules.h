@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/parameters.h"
 #include "engine/search.h"
@@ -47,9 +48,21 @@ inline constexpr std::array<TFormControl, 6> kTabOrder{
     TFormControl::kCreateButton, TFormControl::kDeleteButton, TFormControl::kNumbersBar,
     TFormControl::kMutateBar,    TFormControl::kVariationBar, TFormControl::kSizeBar};
 
+// The captions beside the parameters' scroll bars, in the bars' order.
+inline constexpr std::array<const char*, 4> kParameterCaptions{
+    "generate per Click: ", "Rechteckgröße:", "Variationsweite:", "Mutationsrate:"};
+
+// A caption without its blank and colon: the name a screen reader gives
+// its bar.
+constexpr std::string_view CaptionName(std::string_view caption) {
+  while (!caption.empty() && (caption.back() == ' ' || caption.back() == ':')) {
+    caption.remove_suffix(1);
+  }
+  return caption;
+}
+
 // The caption beside a parameter's scroll bar ("generate per Click: ",
-// "Rechteckgröße:", ...), and the name a screen reader gives the bar: the
-// caption without its blank and colon.
+// "Rechteckgröße:", ...), and the name a screen reader gives the bar.
 const char* ParameterCaption(const TParameter& parameter);
 std::string ParameterName(const TParameter& parameter);
 

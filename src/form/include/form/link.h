@@ -29,7 +29,8 @@ struct TBarChange {
 //
 // The page's time control rides along: `speed=1|10|100` generations a second
 // (none: as fast as it can, `speed=max`) and `paused`. Neither changes the
-// search, only when its generations are made.
+// search, only when its generations are made. So does the page's language,
+// `lang=de|en`.
 struct TLink {
   TParameters Setting;
   std::optional<std::uint32_t> Seed;  // none: the page's own sequence from its start
@@ -37,6 +38,7 @@ struct TLink {
   std::vector<TBarChange> Changes;  // in the order of their generations
   std::int32_t Speed = 0;           // generations a second; 0 as fast as possible
   bool Paused = false;
+  std::string Language;  // the page's "de" or "en"; none: the browser's
   friend bool operator==(const TLink&, const TLink&) = default;
 };
 

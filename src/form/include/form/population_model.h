@@ -37,6 +37,9 @@ class TPopulationModel final : public TSearchObserver {
   // The generations' mean (rounded down) and worst totals.
   const THistory& Means() const { return means_; }
   const THistory& Worsts() const { return worsts_; }
+  // The common rectangles of the best layout's overlapping pairs, in pair
+  // order (0,1), (0,2), ...: what the picture shows blue.
+  std::vector<TRect> BestOverlaps() const;
   // Changes with every generation and every clear.
   std::uint64_t Version() const { return version_; }
 

@@ -80,6 +80,9 @@ class TRecordedForm {
   void SetTimeControl(std::int32_t speed, bool paused);
   std::int32_t Speed() const { return speed_; }
   bool Paused() const { return paused_; }
+  // The page's language as the link names it ("de", "en"; "": the
+  // browser's).
+  void SetLanguage(const std::string& language) { language_ = language; }
 
   // The link of what the form shows: the search since its create, with its
   // changes so far; with none (at the start, after a delete), the bars and
@@ -97,6 +100,7 @@ class TRecordedForm {
   std::size_t next_ = 0;
   std::int32_t speed_ = 0;
   bool paused_ = false;
+  std::string language_;
 };
 
 }  // namespace rechtecke

@@ -1,0 +1,229 @@
+#include "form/words.h"
+
+#include <array>
+
+#include "form/form_rules.h"
+
+namespace rechtecke {
+
+namespace {
+
+// The window's own texts stand in the German column as the window shows
+// them.
+constexpr std::array kWords{
+    // The window's panel.
+    TWord{"create", kCreateCaption, "Create squares"},
+    TWord{"remove", kDeleteCaption, "Delete squares"},
+    TWord{"area", kAreaCaption, "min. overlap area:"},
+    TWord{"areaName", kAreaName, "min. overlap area"},
+    TWord{"statusName", kStatusName, "Status"},
+    TWord{"statusReady", kStatusReady, "Ready"},
+    TWord{"statusRunning", kStatusRunning, "Optimising ..."},
+    TWord{"statusStopped", kStatusStopped, "Search stopped"},
+    TWord{"pictureName", kPictureName, "Picture"},
+    TWord{"pictureDescription", kPictureDescription,
+          "The best layout of the running search: red squares with a green outline, their "
+          "overlaps blue"},
+    TWord{"bar0Caption", kParameterCaptions[0], "Squares: "},
+    TWord{"bar1Caption", kParameterCaptions[1], "Square size:"},
+    TWord{"bar2Caption", kParameterCaptions[2], "Variation width:"},
+    TWord{"bar3Caption", kParameterCaptions[3], "Mutation rate:"},
+    TWord{"bar0Name", CaptionName(kParameterCaptions[0]), "Squares"},
+    TWord{"bar1Name", CaptionName(kParameterCaptions[1]), "Square size"},
+    TWord{"bar2Name", CaptionName(kParameterCaptions[2]), "Variation width"},
+    TWord{"bar3Name", CaptionName(kParameterCaptions[3]), "Mutation rate"},
+    TWord{"bar0Description",
+          "Die Anzahl der Quadrate in jeder Anordnung, {min} bis {max}; sie gilt ab dem nächsten "
+          "„{create}“.",
+          "How many squares every layout holds, {min} to {max}; it takes effect at the next "
+          "“{create}”."},
+    TWord{"bar1Description",
+          "Die halbe Seitenlänge der Quadrate in Pixeln, {min} bis {max}; die nächsten Kinder "
+          "bekommen sie sofort, die beste Anordnung behält ihre.",
+          "Half the side of the squares in pixels, {min} to {max}; the next children take it at "
+          "once, the best layout keeps its own."},
+    TWord{"bar2Description",
+          "Wie weit eine Mutation ein Quadrat höchstens verschiebt, in Pixeln je Achse, {min} bis "
+          "{max}.",
+          "How far a mutation shifts a square at most, in pixels along each axis, {min} to "
+          "{max}."},
+    TWord{"bar3Description",
+          "Wie oft, in Prozent, eine Mutation ein Quadrat an einen neuen zufälligen Platz wirft, "
+          "statt es zu verschieben, {min} bis {max}.",
+          "How often, in percent, a mutation throws a square to a new random place instead of "
+          "shifting it, {min} to {max}."},
+
+    // The words beside the picture.
+    TWord{"formName", "Rechtecke", "Rechtecke"},
+    TWord{"extrasName", "Mehr", "More"},
+    TWord{"explainTitle", "Was hier geschieht", "What happens here"},
+    TWord{"explain1",
+          "Eine Anordnung ist ein Bild mit gleich großen roten Quadraten. Ihre Summe ist die "
+          "Fläche, in der sich Quadrate überlappen (blau), in Quadratpixeln, über alle Paare "
+          "zusammengezählt. Je kleiner die Summe, desto besser.",
+          "A layout is a picture of equal red squares. Its total is the area where squares "
+          "overlap (blue), in square pixels, added up over every pair. The smaller the total, the "
+          "better."},
+    TWord{"explain2",
+          "Die Suche hält zehn Anordnungen. In jeder Generation wird jede bewertet; die beste "
+          "wird gezeigt und unverändert behalten, die neun anderen werden aus ihr neu gezüchtet: "
+          "jedes Quadrat wird ein wenig verschoben oder, seltener, an einen neuen Platz geworfen. "
+          "So steigt die beste Summe nie.",
+          "The search keeps ten layouts. In every generation each is scored; the best is shown "
+          "and kept unchanged, the nine others are bred anew from it: every square is shifted a "
+          "little or, more rarely, thrown to a new place. So the best total never rises."},
+    TWord{"explain3",
+          "Die Schieber: N ist die Anzahl der Quadrate, S ihre halbe Seitenlänge, V wie weit eine "
+          "Verschiebung höchstens reicht, M wie oft (in Prozent) ein Quadrat neu platziert wird.",
+          "The bars: N is the number of squares, S half their side, V how far a shift reaches at "
+          "most, M how often (in percent) a square is placed anew."},
+    TWord{"explain4",
+          "Die Suche endet, sobald die beste Summe {target} oder weniger ist: dann gelten die "
+          "Quadrate als fast überlappungsfrei. Findet sie das in {budget} Generationen nicht, "
+          "hält sie an; das ist ihr Budget.",
+          "The search ends as soon as the best total is {target} or less: then the squares count "
+          "as almost free of overlaps. If it finds none in {budget} generations, it stops; that "
+          "is its budget."},
+
+    // The page's own controls.
+    TWord{"language", "Sprache", "Language"},
+    TWord{"zoom", "Zoom", "Zoom"},
+    TWord{"zoomFit", "Bildschirm füllen", "Fill the screen"},
+    TWord{"fullscreen", "Vollbild", "Full screen"},
+    TWord{"fullscreenEnd", "Vollbild beenden", "Leave full screen"},
+    TWord{"highlight", "Überlappungen hervorheben", "Highlight overlaps"},
+    TWord{"savePicture", "Bild speichern (PNG)", "Save the picture (PNG)"},
+    TWord{"saveHistory", "Verlauf speichern (CSV)", "Save the history (CSV)"},
+    TWord{"copyLink", "Link kopieren", "Copy link"},
+    TWord{"linkName", "Link dieser Suche", "Link of this search"},
+    TWord{"searchLine", "Generation {generation} von höchstens {budget}, Startzustand (Seed) {seed}",
+          "Generation {generation} of at most {budget}, start state (seed) {seed}"},
+    TWord{"searchLineIdle", "Startzustand (Seed) der nächsten Suche: {seed}",
+          "Start state (seed) of the next search: {seed}"},
+    TWord{"noticeWorkers",
+          "Dieser Browser startet hier keinen Web Worker: die Suche läuft in Zeitscheiben auf der "
+          "Seite und hält an, solange der Tab verborgen ist.",
+          "This browser starts no Web Worker here: the search runs in slices of time on the page "
+          "and stops while the tab is hidden."},
+    TWord{"noticeLink", "Link nicht übernommen: {reason}.", "Link not taken: {reason}."},
+    TWord{"noticeBudget",
+          "Nach {budget} Generationen nicht fertig: angehalten. „{create}“ beginnt neu.",
+          "Not finished after {budget} generations: stopped. “{create}” starts anew."},
+
+    // The time control.
+    TWord{"pause", "Anhalten", "Pause"},
+    TWord{"goOn", "Weiter", "Go on"},
+    TWord{"step", "Eine Generation", "One generation"},
+    TWord{"speed", "Tempo", "Speed"},
+    TWord{"speedMax", "so schnell wie möglich", "as fast as possible"},
+    TWord{"speedOne", "1 Generation/s", "1 generation/s"},
+    TWord{"speedValue", "{speed} Generationen/s", "{speed} generations/s"},
+
+    // The population.
+    TWord{"populationSummary", "Population: alle zehn Anordnungen", "Population: all ten layouts"},
+    TWord{"populationName", "Population", "Population"},
+    TWord{"populationHelp",
+          "★ die beste Anordnung, die in die nächste Generation übernommen wird; blau gestrichelt "
+          "umrandet das Elternteil, aus dem die anderen gezüchtet wurden. In den Kindern gelb: "
+          "Quadrate, die die Mutationsrate an einen neuen Platz warf; rot: Quadrate, die die "
+          "Variationsweite nur verschob.",
+          "★ the best layout, which goes on into the next generation; outlined in blue dashes the "
+          "parent the others were bred from. In the children yellow: squares the mutation rate "
+          "threw to a new place; red: squares the variation width only shifted."},
+    TWord{"populationNone", "Noch keine Generation.", "No generation yet."},
+    TWord{"populationSeeded", "Generation {generation}: die gesäten Anordnungen.",
+          "Generation {generation}: the seeded layouts."},
+    TWord{"populationBred",
+          "Generation {generation}: Anordnung {parent} wurde behalten, die neun anderen aus ihr "
+          "gezüchtet.",
+          "Generation {generation}: layout {parent} was kept, the nine others bred from it."},
+    TWord{"layoutName", "Anordnung {number}: Summe {total}, {role}",
+          "Layout {number}: total {total}, {role}"},
+    TWord{"layoutSeeded", "gesät", "seeded"},
+    TWord{"layoutParent", "Elternteil, aus der letzten Generation behalten",
+          "parent, kept from the last generation"},
+    TWord{"layoutChild", "Kind von Anordnung {parent}", "child of layout {parent}"},
+    TWord{"layoutBest", "die beste, wird behalten", "the best, will be kept"},
+
+    // The live curve.
+    TWord{"historyTitle", "Verlauf", "History"},
+    TWord{"curveName",
+          "Beste, mittlere und schlechteste Überlagerungsfläche je Generation, logarithmisch, "
+          "Schwelle {target} gestrichelt",
+          "Best, mean and worst overlap area by generation, logarithmic, target {target} dashed"},
+    TWord{"curveX", "Generation", "Generation"},
+    TWord{"curveY", "Überlagerungsfläche (log.)", "Overlap area (log.)"},
+    TWord{"curveBest", "beste", "best"},
+    TWord{"curveMean", "Mittel", "mean"},
+    TWord{"curveWorst", "schlechteste", "worst"},
+
+    // Repetitions.
+    TWord{"repetitionsTitle", "Wiederholungen", "Repetitions"},
+    TWord{"repetitionsHelp",
+          "Die Einstellung der Schieber K-mal, jeder Lauf aus seinem eigenen Startzustand (wie "
+          "{command}): ein Lauf allein sagt wenig.",
+          "The bars' setting K times, each run from its own start state (as {command} makes "
+          "them): one run alone tells little."},
+    TWord{"repeat", "Wiederholungen", "Repetitions"},
+    TWord{"seed", "Seed", "Seed"},
+    TWord{"repeatRun", "Wiederholungen starten", "Start repetitions"},
+    TWord{"repeatCancel", "Abbrechen", "Cancel"},
+    TWord{"repeatNotStarted", "Nicht gestartet: {reason}.", "Not started: {reason}."},
+    TWord{"repeatProgress", "{made} von {total} Läufen", "{made} of {total} runs"},
+    TWord{"repeatLeft", ", noch etwa {seconds} s", ", about {seconds} s left"},
+    TWord{"repeatCancelled", "Abgebrochen nach {made} von {total} Läufen.",
+          "Cancelled after {made} of {total} runs."},
+    TWord{"repeatDone", "{made} Läufe, Summe ≤ {target} in {finished}.",
+          "{made} runs, total ≤ {target} in {finished}."},
+    TWord{"resultAll", "Alle {made} Läufe", "All {made} runs"},
+    TWord{"resultPartial", "Teilergebnis: {made} von {total} Läufen, abgebrochen",
+          "Partial result: {made} of {total} runs, cancelled"},
+    TWord{"resultSetting", "Einstellung", "Setting"},
+    TWord{"resultSuccess", "Erfolgsrate (Summe ≤ {target})", "Success rate (total ≤ {target})"},
+    TWord{"resultErt", "ERT (erwartete Generationen bis {target})",
+          "ERT (expected generations to {target})"},
+    TWord{"resultMedian", "Median der Generationen aller Läufe", "Median generations of all runs"},
+    TWord{"settingValue", "{bars}; Seed {seed}", "{bars}; seed {seed}"},
+    TWord{"percent", "{value} %", "{value} %"},
+    TWord{"successValue", "{rate} ({finished} von {runs}; 95-%-Intervall {low} bis {high})",
+          "{rate} ({finished} of {runs}; 95 % interval {low} to {high})"},
+    TWord{"ertValue", "{ert} (95-%-Bootstrap-Intervall {low} bis {high})",
+          "{ert} (95 % bootstrap interval {low} to {high})"},
+    TWord{"medianValue", "{median} (Intervall mindestens 95 %: {low} bis {high})",
+          "{median} (interval of at least 95 %: {low} to {high})"},
+    TWord{"infinityNone", "∞ (kein Lauf fertig)", "∞ (no run finished)"},
+    TWord{"infinitySome", "∞ (nicht alle Läufe fertig)", "∞ (not all runs finished)"},
+    TWord{"export", "Für IOHanalyzer exportieren (ZIP)", "Export for IOHanalyzer (ZIP)"},
+    TWord{"ecdfName", "Anteil der Läufe, die {target} bis zur Generation erreicht haben",
+          "Share of the runs that reached {target} by the generation"},
+    TWord{"ecdfX", "Generation (log.)", "Generation (log.)"},
+    TWord{"ecdfY", "Anteil ≤ {target}", "Share ≤ {target}"},
+    TWord{"version", "rechtecke {version}", "rechtecke {version}"},
+};
+
+}  // namespace
+
+std::span<const TWord> PageWords() {
+  return kWords;
+}
+
+std::string_view Word(std::string_view key, TLanguage language) {
+  for (const TWord& word : kWords) {
+    if (word.Key == key) return language == TLanguage::kGerman ? word.German : word.English;
+  }
+  return {};
+}
+
+TLanguage PageLanguage(std::string_view lang, std::string_view browserLanguage) {
+  if (lang == "de") return TLanguage::kGerman;
+  if (lang == "en") return TLanguage::kEnglish;
+  const bool german = browserLanguage.substr(0, 2) == "de" &&
+                      (browserLanguage.size() == 2 || browserLanguage[2] == '-');
+  return german ? TLanguage::kGerman : TLanguage::kEnglish;
+}
+
+std::string_view LanguageCode(TLanguage language) {
+  return language == TLanguage::kGerman ? "de" : "en";
+}
+
+}  // namespace rechtecke
