@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
+#include "form/words.h"
 #include "support/overlap_records.h"
 #include "support/recording_view.h"
 #include "toolkit/raster/tbitmap.h"
@@ -216,6 +218,49 @@ TEST(Pace, MakesTheGenerationsOfItsSpeedAndNoneWhilePaused) {
   EXPECT_DOUBLE_EQ(pace.Wait(9000), 0);
 }
 
+// The places {name} of a text, sorted.
+std::vector<std::string> Places(std::string_view text) {
+  std::vector<std::string> places;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos;
+       open = text.find('{', open + 1)) {
+    places.emplace_back(text.substr(open, text.find('}', open) - open + 1));
+  }
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+// Every text of the page in both languages, each key once, both naming the
+// same places; the German column holds the window's own texts.
+TEST(Words, EveryKeyInBothLanguagesWithTheSamePlaces) {
+  std::vector<std::string_view> keys;
+  for (const TWord& word : PageWords()) {
+    EXPECT_FALSE(word.German.empty()) << word.Key;
+    EXPECT_FALSE(word.English.empty()) << word.Key;
+    EXPECT_EQ(Places(word.German), Places(word.English)) << word.Key;
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), word.Key), 0) << word.Key << " twice";
+    keys.push_back(word.Key);
+  }
+  EXPECT_EQ(Word("create", TLanguage::kGerman), kCreateCaption);
+  EXPECT_EQ(Word("statusRunning", TLanguage::kGerman), kStatusRunning);
+  EXPECT_EQ(Word("bar0Caption", TLanguage::kGerman), "generate per Click: ");
+  EXPECT_EQ(Word("bar0Name", TLanguage::kGerman), ParameterName(kNumbers));
+  EXPECT_EQ(Word("bar3Name", TLanguage::kEnglish), "Mutation rate");
+  EXPECT_EQ(Word("no such key", TLanguage::kEnglish), "");
+
+  const std::tuple<const char*, const char*, TLanguage> cases[] = {
+      {"de", "en-US", TLanguage::kGerman}, {"en", "de-DE", TLanguage::kEnglish},
+      {"", "de", TLanguage::kGerman},      {"", "de-AT", TLanguage::kGerman},
+      {"", "dex", TLanguage::kEnglish},    {"", "fr-FR", TLanguage::kEnglish},
+      {"", "", TLanguage::kEnglish},
+  };
+  for (const auto& [lang, browser, expected] : cases) {
+    EXPECT_EQ(PageLanguage(lang, browser), expected) << lang << " " << browser;
+  }
+  EXPECT_EQ(ParseLink("lang=en").Language, "en");
+  EXPECT_EQ(LinkQuery(ParseLink("lang=de&speed=100")),
+            "numbers=20&size=30&variation=10&mutate=1&speed=100&lang=de");
+}
+
 TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
   const TLink link = ParseLink(
       "file:///usr/share/rechtecke/rechtecke.html?numbers=30&size=25&variation=12&mutate=2&seed="
@@ -270,6 +315,7 @@ TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
       {"speed=5", "speed: expected 1, 10, 100 or max, got '5'"},
       {"speed", "speed: expected 1, 10, 100 or max, got ''"},
       {"paused=yes", "paused: takes no value, got 'paused=yes'"},
+      {"lang=fr", "lang: expected de or en, got 'fr'"},
       {"start&at=9:size=3&at=5:size=4",
        "at: changes come in the order of their generations, "
        "got 5 after 9"},

@@ -543,6 +543,105 @@ test('speed=10 makes about ten generations a second', async () => {
   await page.click('#delete');
 });
 
+// The keys of the words' table that the page's template and scripts use:
+// data-word attributes and say('key') calls, and the bars' keys made from
+// their index.
+function keysUsed() {
+  const web = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..', 'web');
+  const sources = [
+    path.join(web, 'page.html'),
+    ...fs.readdirSync(path.join(web, 'js')).map((f) => path.join(web, 'js', f)),
+  ];
+  const keys = new Set();
+  for (const file of sources) {
+    const text = fs.readFileSync(file, 'utf8');
+    for (const [, key] of text.matchAll(/data-word(?:-aria-label)?="(\w+)"/g)) keys.add(key);
+    for (const [, key] of text.matchAll(/say\(\s*'(\w+)'/g)) keys.add(key);
+    for (const [, a, b] of text.matchAll(/say\([^'()]+\?\s*'(\w+)'\s*:\s*'(\w+)'/g)) keys.add(a).add(b);
+  }
+  for (let i = 0; i < 4; ++i) for (const part of ['Caption', 'Name', 'Description']) keys.add(`bar${i}${part}`);
+  return [...keys];
+}
+
+// What the page says in words: every text, name, description and title
+// (the languages' own names in the switch left out).
+const pageWords = () =>
+  page.evaluate(() => {
+    const out = [];
+    for (const el of document.querySelectorAll('body *')) {
+      if (el.closest('script, style, [lang]:not(html)')) continue;
+      for (const node of el.childNodes) if (node.nodeType === Node.TEXT_NODE) out.push(node.textContent);
+      for (const name of ['aria-label', 'aria-description', 'title'])
+        if (el.hasAttribute(name)) out.push(el.getAttribute(name));
+    }
+    out.push(document.title);
+    return out.join('\n');
+  });
+
+test('German and English: every key in both, the chosen language throughout, numbers as it writes them', async () => {
+  await open('?lang=en');
+  const used = keysUsed();
+  const tables = await page.evaluate(async () => {
+    const m = await RechteckeModule();
+    return { de: m.words('de'), en: m.words('en') };
+  });
+  assert.deepEqual(Object.keys(tables.de).sort(), Object.keys(tables.en).sort(), 'the same keys in both languages');
+  for (const key of used) {
+    assert.ok(tables.de[key] && tables.en[key], `"${key}" is used but missing in a language`);
+  }
+
+  // English: at the start, during a search with the population open, and
+  // with repetitions' results; no German but the program's name.
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
+  const german = Object.entries(tables.de)
+    .filter(([key, text]) => text !== tables.en[key])
+    .flatMap(([, text]) => text.split(/\{\w+\}/))
+    .map((part) => part.trim())
+    .filter((part) => part.length >= 4 && !/^[\d\W]+$/.test(part))
+    // Words both languages share ("Generation", "Zoom", "Seed").
+    .filter((part) => !Object.values(tables.en).some((text) => text.includes(part)));
+  const checkEnglish = async (when) => {
+    const text = await pageWords();
+    assert.doesNotMatch(text, /[äöüÄÖÜß„]/, `${when}: a German letter or quote`);
+    for (const part of german) assert.ok(!text.includes(part), `${when}: German "${part}" on the English page`);
+  };
+  await checkEnglish('start');
+  assert.match(await page.$eval('#search-line', (e) => e.textContent), /^Start state \(seed\) of the next search: 0$/);
+  await page.click('#create');
+  await page.waitForFunction(
+    () =>
+      /^Generation /.test(document.getElementById('search-line').textContent) &&
+      document.getElementById('ready').textContent === 'Ready',
+    { timeout: 120000 },
+  );
+  assert.match(await page.$eval('#search-line', (e) => e.textContent), /^Generation \d+ of at most 100,000, /);
+  assert.equal(await page.$eval('#ready', (e) => e.textContent), 'Ready');
+  assert.equal(await page.$eval('#population-panel', (e) => e.open), true);
+  await checkEnglish('after a search');
+  await page.$eval('#repeat', (el) => {
+    el.value = '10';
+  });
+  await page.click('#repeat-run');
+  await page.waitForFunction(() => !document.getElementById('repeat-table').hidden, { timeout: 120000 });
+  assert.match(
+    await page.$eval('#r-setting', (e) => e.textContent),
+    /^Squares 20, Square size 30, Variation width 10, Mutation rate 1; seed 0$/,
+  );
+  await checkEnglish('with the results of repetitions');
+
+  // The switch: German throughout, and the address names it.
+  await page.select('#language', 'de');
+  await settled(() => location.href.endsWith('&lang=de'));
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+  assert.equal(await page.$eval('#create', (e) => e.textContent), 'Rechtecke erstellen');
+  assert.equal(await page.$eval('#ready', (e) => e.textContent), 'Programm bereit');
+  assert.match(await page.$eval('#r-setting', (e) => e.textContent), /^generate per Click 20, Rechteckgröße 30/);
+  assert.match(await page.evaluate(() => location.href), /&lang=de$/);
+  // Without lang the browser's language holds: German here.
+  await open();
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+});
+
 // A download is whole once its file has bytes and no partial file stands
 // beside it (Firefox first makes an empty file and fills NAME.part).
 async function waitForFile(file) {
@@ -657,6 +756,7 @@ test('a search that spends its budget unfinished stops and says so, as the trace
   );
   const s = await state();
   assert.equal(s.area, String(expected.rows[expected.rows.length - 1][3]));
+  assert.deepEqual([s.ready, s.red], ['Suche angehalten', false], 'the status says the search stopped');
   assertSamePicture(await canvasPixels(), expected.picture, 'budget spent');
   // "Rechtecke erstellen" starts it anew.
   await page.click('#create');
@@ -792,6 +892,77 @@ test("repetitions over the machine's workers equal rechtecke-experiment --jobs 2
   assert.equal(await page.$eval('#repeat-table', (el) => el.hidden), false);
   await new Promise((r) => setTimeout(r, 300));
   assert.equal(page.workers().length, 1, "the repetitions' workers ended with them");
+});
+
+test('at 390 x 844 with touch nothing needs panning, every control is in reach, and a bar drags by touch', async (t) => {
+  if (firefox) {
+    t.skip("touch emulation is the DevTools protocol's");
+    return;
+  }
+  await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+  try {
+    await open();
+    const layout = await page.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth,
+      coarse: matchMedia('(pointer: coarse)').matches,
+      controls: [...document.querySelectorAll('button, select, input, summary, .bar')]
+        .filter((el) => el.offsetParent !== null && !el.closest('[hidden]'))
+        .map((el) => {
+          const r = el.getBoundingClientRect();
+          return [el.id || el.className || el.tagName, r.left, r.right, r.width, r.height];
+        }),
+    }));
+    assert.ok(layout.coarse, 'a touch screen');
+    assert.ok(layout.scroll <= 390, `the page is ${layout.scroll} px wide`);
+    for (const [name, left, right, width, height] of layout.controls) {
+      assert.ok(left >= 0 && right <= 390, `${name} lies at ${left}..${right}`);
+      if (name !== 'link' && name !== 'highlight')
+        assert.ok(width >= 44 && height >= 44, `${name} is ${width} x ${height}`);
+    }
+    // The thumb of "Rechteckgröße" dragged by a finger to the left end.
+    const thumb = await (await page.$('.bar[data-bar="1"] .thumb')).boundingBox();
+    await page.touchscreen.touchStart(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
+    await page.touchscreen.touchMove(thumb.x - 400, thumb.y + thumb.height / 2);
+    await page.touchscreen.touchEnd();
+    await settled(() => document.getElementById('label1').textContent === '0');
+    assert.equal((await state()).values[1], '0');
+    if (args.screenshot)
+      await page.screenshot({ path: args.screenshot.replace(/\.png$/, '-phone.png'), fullPage: true });
+  } finally {
+    await page.setViewport({ width: 1200, height: 1000 });
+  }
+});
+
+test("full screen and the highlighted overlaps leave the canvas's pixels the trace's", async () => {
+  const expected = trace({});
+  await open();
+  await page.click('#create');
+  await waitForRest();
+  await page.click('#highlight');
+  const overlay = await page.evaluate(() => {
+    const o = document.getElementById('overlay');
+    const data = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
+    let painted = 0;
+    for (let i = 3; i < data.length; i += 4) painted += data[i] > 0 ? 1 : 0;
+    return { hidden: o.hidden, painted };
+  });
+  assert.equal(overlay.hidden, false);
+  assert.ok(overlay.painted > 0, 'the overlay shows the overlaps');
+  assertSamePicture(await canvasPixels(), expected.picture, 'with the overlay');
+  if (!firefox) {
+    await page.click('#fullscreen');
+    await settled(() => document.fullscreenElement?.id === 'stage');
+    const zoom = await page.evaluate(() => [
+      document.fullscreenElement?.id,
+      Number(document.getElementById('stage').style.zoom),
+    ]);
+    assert.equal(zoom[0], 'stage');
+    assert.ok(zoom[1] >= 1, `zoom ${zoom[1]}`);
+    assertSamePicture(await canvasPixels(), expected.picture, 'in full screen');
+    await page.evaluate(() => document.exitFullscreen());
+    await settled(() => document.fullscreenElement === null);
+  }
+  await page.click('#highlight');
 });
 
 test('the zoom scales the picture in whole pixels', async () => {
