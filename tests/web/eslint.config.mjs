@@ -20,6 +20,6 @@ export default [
   {
     // The tests' page functions run in the browser.
     files: ['tests/web/*.mjs', 'bench/*.mjs'],
-    languageOptions: { globals: { ...globals.browser } },
+    languageOptions: { globals: { ...globals.browser, RechteckeModule: 'readonly' } },
   },
 ];
