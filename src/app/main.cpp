@@ -14,6 +14,7 @@
 
 #include "app/icon.h"
 #include "history/history_window.h"
+#include "population/population_window.h"
 #include "session.h"
 #include "toolkit/output.h"
 #include "version.h"
@@ -33,7 +34,7 @@ QIcon ApplicationIcon() {
 }
 
 constexpr const char* kHelp =
-    "Usage: rechtecke [--history] [Qt options]\n"
+    "Usage: rechtecke [--history] [--population] [Qt options]\n"
     "\n"
     "An evolutionary search arranges equal squares inside a picture so that they\n"
     "overlap as little as possible; the window shows the best layout generation by\n"
@@ -43,6 +44,10 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --history   open the window \"Verlauf\" beside it: the best total of the\n"
     "              current search per generation, as a chart\n"
+    "  --population\n"
+    "              open the window \"Population\" beside it: the ten layouts of\n"
+    "              the current generation with their totals, the kept one and\n"
+    "              how the others were bred from it\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
@@ -102,7 +107,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption help(QStringLiteral("help"));
   const QCommandLineOption version(QStringLiteral("version"));
   const QCommandLineOption history(QStringLiteral("history"));
-  parser.addOptions({help, version, history});
+  const QCommandLineOption population(QStringLiteral("population"));
+  parser.addOptions({help, version, history, population});
   for (const TQtOption& option : kQtOptions) {
     QCommandLineOption qt(QString::fromLatin1(option.Name));
     if (option.Value) qt.setValueName(QStringLiteral("value"));
@@ -152,6 +158,13 @@ int main(int argc, char** argv) {
     // Wayland the compositor places it.
     historyWindow->move(Form1.frameGeometry().topRight() + QPoint(16, 0));
     historyWindow->show();
+  }
+  std::unique_ptr<TPopulationWindow> populationWindow;
+  if (parser.isSet(population)) {
+    populationWindow = std::make_unique<TPopulationWindow>(Form1.Search());
+    // Below the main window, out of the history window's way.
+    populationWindow->move(Form1.frameGeometry().bottomLeft() + QPoint(0, 16));
+    populationWindow->show();
   }
   // Logout and the like close the window the way its close button does.
   TTerminationSignals termination;

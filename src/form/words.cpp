@@ -227,4 +227,39 @@ std::string_view LanguageCode(TLanguage language) {
   return language == TLanguage::kGerman ? "de" : "en";
 }
 
+std::string FillPlaces(std::string_view text,
+                       std::initializer_list<std::pair<std::string_view, std::string>> places) {
+  std::string out;
+  while (!text.empty()) {
+    const auto open = text.find('{');
+    const auto close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) break;
+    out += text.substr(0, open);
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    bool filled = false;
+    for (const auto& [place, value] : places) {
+      if (place == name) {
+        out += value;
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) out += text.substr(open, close - open + 1);
+    text.remove_prefix(close + 1);
+  }
+  out += text;
+  return out;
+}
+
+std::string GroupedNumber(std::int64_t value, TLanguage language) {
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string out = value < 0 ? "-" : "";
+  const char separator = language == TLanguage::kGerman ? '.' : ',';
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return out;
+}
+
 }  // namespace rechtecke

@@ -1,4 +1,5 @@
-// The history window and the experiment plots on the offscreen platform.
+// The history window, the population window and the experiment plots on
+// the offscreen platform.
 
 #include <QAreaSeries>
 #include <QChart>
@@ -26,6 +27,7 @@
 #include "experiment/run_experiment.h"
 #include "history/history_window.h"
 #include "plots/experiment_plots.h"
+#include "population/population_window.h"
 #include "support/pixels.h"
 #include "support/png_reader.h"
 #include "toolkit/raster/png_file.h"
@@ -54,6 +56,23 @@ std::vector<THistoryPoint> Trace(const QStringList& args) {
     points.push_back({f.at(1).toInt(), f.at(3).toInt()});
   }
   return points;
+}
+
+// rechtecke-trace --population's rows: per generation its ten totals.
+std::vector<std::vector<int>> TraceTotals(const QStringList& args) {
+  QProcess trace;
+  trace.start(QStringLiteral(RECHTECKE_TRACE), QStringList(args) << QStringLiteral("--population"));
+  if (!trace.waitForFinished(120000) || trace.exitCode() != 0) return {};
+  std::vector<std::vector<int>> rows;
+  const QList<QByteArray> lines = trace.readAllStandardOutput().split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (lines[i].isEmpty()) continue;
+    std::vector<int> totals;
+    const QList<QByteArray> f = lines[i].split(',');
+    for (qsizetype k = 4; k < f.size(); ++k) totals.push_back(f.at(k).toInt());
+    rows.push_back(totals);
+  }
+  return rows;
 }
 
 bool Finished(const TForm1& f) {
@@ -161,6 +180,68 @@ class ChartsTest : public QObject {
     f.Button_delete->click();
     QTest::qWait(100);
     QVERIFY(history_->History().Points() == before);
+  }
+
+  // "Population" beside the window: after every generation its ten
+  // layouts name the totals the engine gave them (rechtecke-trace
+  // --population), the best and the parent as the search had them; a
+  // delete empties it; its timer stops when the search does.
+  void populationFollowsTheSearch() {
+    TForm1& f = *form_;
+    TPopulationWindow window(f.Search());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.Line(), QStringLiteral("Noch keine Generation."));
+
+    const auto expected = TraceTotals({"--numbers", "21", "--size", "25", "--mutate", "5"});
+    QVERIFY(expected.size() > 20);
+    struct TProbe final : TSearchObserver {
+      TPopulationWindow* Window = nullptr;
+      std::vector<std::vector<int>> Seen;
+      std::vector<QString> Names;
+      void SearchStarted() override {}
+      void GenerationDone(const TGenerationRecord& /*record*/) override {
+        Window->Redraw();  // as the timer would show it now
+        std::vector<int> totals;
+        static const QRegularExpression name(
+            QStringLiteral("^Anordnung (\\d+): Summe ([0-9.]+), "));
+        for (std::size_t i = 0; i < kPopulationSize; ++i) {
+          const QRegularExpressionMatch m = name.match(Window->LayoutName(i));
+          if (!m.hasMatch() || m.captured(1).toUInt() != i + 1) return;
+          totals.push_back(m.captured(2).remove(QLatin1Char('.')).toInt());
+        }
+        Seen.push_back(totals);
+        if (Seen.size() == 2) {
+          for (std::size_t i = 0; i < kPopulationSize; ++i) Names.push_back(Window->LayoutName(i));
+        }
+      }
+    } probe;
+    probe.Window = &window;
+    f.Search().AddObserver(&probe);
+    QTest::keyClick(f.ScrollBar_Numbers, Qt::Key_Right);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(f.ScrollBar_Size, Qt::Key_Left);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(f.ScrollBar_Mutate, Qt::Key_Right);
+    f.Button_createRecht->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Finished(f), 60000);
+    f.Search().RemoveObserver(&probe);
+    QCOMPARE(probe.Seen.size(), expected.size());
+    QVERIFY(probe.Seen == expected);
+
+    // Generation 2: one parent, nine children of it, the best marked.
+    const int parent = static_cast<int>(std::min_element(expected[0].begin(), expected[0].end()) -
+                                        expected[0].begin());
+    const int best = static_cast<int>(std::min_element(expected[1].begin(), expected[1].end()) -
+                                      expected[1].begin());
+    for (int i = 0; i < kPopulationSize; ++i) {
+      const QString& n = probe.Names[static_cast<std::size_t>(i)];
+      QVERIFY2(n.contains(i == parent ? QStringLiteral("Elternteil")
+                                      : QStringLiteral("Kind von Anordnung %1").arg(parent + 1)),
+               qPrintable(n));
+      QCOMPARE(n.endsWith(QStringLiteral("die beste, wird behalten")), i == best);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Redrawing(), 2000);
+    f.Button_delete->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Line(), QStringLiteral("Noch keine Generation."), 2000);
   }
 
   void historyStaysBounded() {

@@ -257,6 +257,12 @@ TEST(Words, EveryKeyInBothLanguagesWithTheSamePlaces) {
     EXPECT_EQ(PageLanguage(lang, browser), expected) << lang << " " << browser;
   }
   EXPECT_EQ(ParseLink("lang=en").Language, "en");
+  EXPECT_EQ(FillPlaces(Word("layoutName", TLanguage::kEnglish),
+                       {{"number", "3"}, {"total", GroupedNumber(16532, TLanguage::kEnglish)}}),
+            "Layout 3: total 16,532, {role}");
+  EXPECT_EQ(GroupedNumber(100000, TLanguage::kGerman), "100.000");
+  EXPECT_EQ(GroupedNumber(999, TLanguage::kGerman), "999");
+  EXPECT_EQ(GroupedNumber(1234567, TLanguage::kEnglish), "1,234,567");
   EXPECT_EQ(LinkQuery(ParseLink("lang=de&speed=100")),
             "numbers=20&size=30&variation=10&mutate=1&speed=100&lang=de");
 }

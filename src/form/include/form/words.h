@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace rechtecke {
 
@@ -31,5 +35,13 @@ TLanguage PageLanguage(std::string_view lang, std::string_view browserLanguage);
 
 // "de" or "en".
 std::string_view LanguageCode(TLanguage language);
+
+// A text with its places {name} filled: each pair names a place and what it
+// holds; a place not named stays as it is.
+std::string FillPlaces(std::string_view text,
+                       std::initializer_list<std::pair<std::string_view, std::string>> places);
+
+// An integer as the language writes it: 100.000 or 100,000.
+std::string GroupedNumber(std::int64_t value, TLanguage language);
 
 }  // namespace rechtecke
