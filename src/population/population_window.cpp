@@ -13,9 +13,9 @@ namespace rechtecke {
 
 namespace {
 
-constexpr int kRedrawMs = 100;   // ten redraws a second at most
-constexpr int kScale = 3;        // a layout at a third of the picture's size
-constexpr int kMark = 2;         // the frames of the best and the parent
+constexpr int kRedrawMs = 100;  // ten redraws a second at most
+constexpr int kScale = 3;       // a layout at a third of the picture's size
+constexpr int kMark = 2;        // the frames of the best and the parent
 
 QString German(std::string_view key) {
   const std::string_view text = Word(key, TLanguage::kGerman);
@@ -78,8 +78,8 @@ class TLayoutView : public QWidget {
       painter.drawRect(picture.adjusted(-kMark / 2, -kMark / 2, kMark / 2, kMark / 2));
     }
     painter.setPen(palette().windowText().color());
-    painter.drawText(QRect(0, picture.bottom() + kMark, width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     caption_);
+    painter.drawText(QRect(0, picture.bottom() + kMark, width(), 18),
+                     Qt::AlignLeft | Qt::AlignVCenter, caption_);
   }
 
  private:
@@ -162,8 +162,8 @@ QString TPopulationWindow::Line() const {
   const std::string generation = Number(model_.Generation());
   return model_.Parent() < 0
              ? German("populationSeeded", {{"generation", generation}})
-             : German("populationBred",
-                      {{"generation", generation}, {"parent", std::to_string(model_.Parent() + 1)}});
+             : German("populationBred", {{"generation", generation},
+                                         {"parent", std::to_string(model_.Parent() + 1)}});
 }
 
 void TPopulationWindow::Redraw() {
