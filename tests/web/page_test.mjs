@@ -13,6 +13,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { test, after, before } from 'node:test';
@@ -213,7 +214,7 @@ async function settled(check, ...values) {
 const state = () =>
   page.evaluate(() => ({
     values: [0, 1, 2, 3].map((i) => document.getElementById(`label${i}`).textContent),
-    bars: [...document.querySelectorAll('.bar')].map((b) => Number(b.getAttribute('aria-valuenow'))),
+    bars: [0, 1, 2, 3].map((i) => Number(document.querySelector(`.bar[data-bar="${i}"]`).getAttribute('aria-valuenow'))),
     area: document.getElementById('area').textContent,
     ready: document.getElementById('ready').textContent,
     red: document.getElementById('ready').className === 'red',
@@ -267,7 +268,7 @@ test("the start state is the window's", async () => {
     create: document.getElementById('create').textContent,
     remove: document.getElementById('delete').textContent,
     captions: [...document.querySelectorAll('[data-caption]')].map((e) => e.textContent),
-    bars: [...document.querySelectorAll('.bar')].map((b) => [
+    bars: [0, 1, 2, 3].map((i) => document.querySelector(`.bar[data-bar="${i}"]`)).map((b) => [
       b.getAttribute('role'),
       b.getAttribute('aria-label'),
       b.getAttribute('aria-valuemin'),
@@ -700,7 +701,7 @@ test("the scroll bars follow the window's position rules", async () => {
     [1, ['Home'], 0],
   ];
   const barAt = (bar, value) =>
-    settled((b, v) => document.querySelectorAll('.bar')[b].getAttribute('aria-valuenow') === String(v), bar, value);
+    settled((b, v) => document.querySelector(`.bar[data-bar="${b}"]`).getAttribute('aria-valuenow') === String(v), bar, value);
   for (const [bar, keys, value] of cases) {
     await key(bar, ...keys);
     await barAt(bar, value);
@@ -963,6 +964,44 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
     await settled(() => document.fullscreenElement === null);
   }
   await page.click('#highlight');
+});
+
+// axe-core over the page as it stands: the violations of impact serious
+// or critical, and a line of all it found.
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+async function axe() {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({
+      id: v.id,
+      impact: v.impact,
+      nodes: v.nodes.map((n) => n.target.join(' ')).slice(0, 5),
+    }));
+  });
+}
+
+test('axe-core finds nothing serious or critical in German and English: at the start, during a search, with the population open', async (t) => {
+  for (const lang of ['de', 'en']) {
+    for (const [when, query] of [
+      ['start', ''],
+      ['during a search', '&numbers=100&size=100&start&speed=10'],
+    ]) {
+      await open(`?lang=${lang}${query}`);
+      if (query)
+        await page.waitForFunction(() =>
+          /^(Generation [2-9]|Generation \d{2})/.test(document.getElementById('search-line').textContent),
+        );
+      assert.equal(await page.$eval('#population-panel', (e) => e.open), true, 'the population is open');
+      const violations = await axe();
+      t.diagnostic(
+        `axe ${lang}, ${when}: ${violations.length === 0 ? 'no violation' : violations.map((v) => `${v.id} (${v.impact})`).join(', ')}`,
+      );
+      const grave = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+      assert.deepEqual(grave, [], `${lang}, ${when}`);
+    }
+  }
+  await page.click('#delete');
 });
 
 test('the zoom scales the picture in whole pixels', async () => {

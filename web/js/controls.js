@@ -10,8 +10,6 @@ import { number, say } from './words.js';
 export function setUpControls(m, texts, send) {
   let state = null; // the host's latest state
 
-  $('create').tabIndex = texts.tabIndex.create;
-  $('delete').tabIndex = texts.tabIndex.remove;
   $('create').addEventListener('click', () => send({ type: 'create' }));
   $('delete').addEventListener('click', () => send({ type: 'remove' }));
 
@@ -44,7 +42,7 @@ export function setUpControls(m, texts, send) {
       '<div class="arrow sub" aria-hidden="true">◀</div>' +
       '<div class="trough"><div class="thumb"></div></div>' +
       '<div class="arrow add" aria-hidden="true">▶</div>';
-    el.tabIndex = texts.tabIndex[texts.bars[index].key];
+    el.tabIndex = 0;
     el.setAttribute('role', 'scrollbar');
     el.setAttribute('aria-orientation', 'horizontal');
     el.setAttribute('aria-controls', 'picture');
@@ -53,6 +51,8 @@ export function setUpControls(m, texts, send) {
     el.setAttribute('aria-valuemax', texts.bars[index].max);
     return { el, index, trough: el.querySelector('.trough'), thumb: el.querySelector('.thumb') };
   });
+
+  orderForTab($('column'), texts);
 
   function thumbGeometry(bar) {
     const { min, max, lastThumb: last, thumb: place } = state.bars[bar.index];
@@ -173,4 +173,20 @@ export function setUpControls(m, texts, send) {
     show,
     translate,
   };
+}
+
+// Tab goes through the window's controls in the window's order. Positive
+// tabindex values would take them out of the page's own order, so the
+// controls stand in the document in Tab's order instead, and CSS `order`
+// keeps each where the window shows it.
+function orderForTab(column, texts) {
+  [...column.children].forEach((el, i) => (el.style.order = String(i)));
+  const place = (el) =>
+    el.id === 'create'
+      ? texts.tabIndex.create
+      : el.id === 'delete'
+        ? texts.tabIndex.remove
+        : texts.tabIndex[texts.bars[Number(el.dataset.bar)].key];
+  const controls = [...column.querySelectorAll('button, .bar')].sort((a, b) => place(a) - place(b));
+  for (const el of controls) column.append(el);
 }
