@@ -214,7 +214,9 @@ async function settled(check, ...values) {
 const state = () =>
   page.evaluate(() => ({
     values: [0, 1, 2, 3].map((i) => document.getElementById(`label${i}`).textContent),
-    bars: [0, 1, 2, 3].map((i) => Number(document.querySelector(`.bar[data-bar="${i}"]`).getAttribute('aria-valuenow'))),
+    bars: [0, 1, 2, 3].map((i) =>
+      Number(document.querySelector(`.bar[data-bar="${i}"]`).getAttribute('aria-valuenow')),
+    ),
     area: document.getElementById('area').textContent,
     ready: document.getElementById('ready').textContent,
     red: document.getElementById('ready').className === 'red',
@@ -268,12 +270,14 @@ test("the start state is the window's", async () => {
     create: document.getElementById('create').textContent,
     remove: document.getElementById('delete').textContent,
     captions: [...document.querySelectorAll('[data-caption]')].map((e) => e.textContent),
-    bars: [0, 1, 2, 3].map((i) => document.querySelector(`.bar[data-bar="${i}"]`)).map((b) => [
-      b.getAttribute('role'),
-      b.getAttribute('aria-label'),
-      b.getAttribute('aria-valuemin'),
-      b.getAttribute('aria-valuemax'),
-    ]),
+    bars: [0, 1, 2, 3]
+      .map((i) => document.querySelector(`.bar[data-bar="${i}"]`))
+      .map((b) => [
+        b.getAttribute('role'),
+        b.getAttribute('aria-label'),
+        b.getAttribute('aria-valuemin'),
+        b.getAttribute('aria-valuemax'),
+      ]),
     picture: [
       document.getElementById('picture').getAttribute('role'),
       document.getElementById('picture').getAttribute('aria-label'),
@@ -701,7 +705,11 @@ test("the scroll bars follow the window's position rules", async () => {
     [1, ['Home'], 0],
   ];
   const barAt = (bar, value) =>
-    settled((b, v) => document.querySelector(`.bar[data-bar="${b}"]`).getAttribute('aria-valuenow') === String(v), bar, value);
+    settled(
+      (b, v) => document.querySelector(`.bar[data-bar="${b}"]`).getAttribute('aria-valuenow') === String(v),
+      bar,
+      value,
+    );
   for (const [bar, keys, value] of cases) {
     await key(bar, ...keys);
     await barAt(bar, value);
