@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/parameters.h"
+#include "experiment/comparison.h"
 #include "experiment/curves.h"
 #include "experiment/experiment.h"
 #include "experiment/iohprofiler.h"
@@ -292,6 +293,9 @@ class TRepetitionResults {
     v.set("shares", Copied(line.Shares));
     return v;
   }
+  const TExperiment& Experiment() const { return experiment_; }
+  const std::vector<TRunResult>& Runs() const { return runs_; }
+
   // The runs in IOHprofiler's format, as the experiment tool exports them.
   val IohProfiler() const {
     const std::string zip = IohProfilerZip(experiment_, runs_, RECHTECKE_VERSION);
@@ -455,6 +459,73 @@ val Repetitions(const std::string& repeat, const std::string& seed) {
     v.set("repeat", static_cast<std::int32_t>(*k));
     v.set("seed", static_cast<double>(*s));
   }
+  return v;
+}
+
+// What the comparison's fields for setting B hold, given A (the bars):
+// {variation, mutate}, or {error} with the field and why it is refused, or
+// {same: true} when B is A.
+val CompareFields(val a, const std::string& variation, const std::string& mutate) {
+  val v = val::object();
+  const auto field = [&v](const TParameter& parameter, const char* name,
+                          const std::string& text) -> std::optional<std::int32_t> {
+    const std::optional<std::int32_t> value =
+        ParseInteger<std::int32_t>(text, parameter.Min, parameter.Max);
+    if (!value && v["error"].isUndefined()) {
+      v.set("error",
+            std::string(name) + ": " + IntegerExpected(text, parameter.Min, parameter.Max, 24));
+    }
+    return value;
+  };
+  const auto variationB = field(kVariation, "variation", variation);
+  const auto mutateB = field(kMutate, "mutate", mutate);
+  if (!variationB || !mutateB) return v;
+  const TSetting settingA = SettingOf(a);
+  if (*variationB == settingA.Variation && *mutateB == settingA.Mutate) {
+    v.set("same", true);
+    return v;
+  }
+  v.set("variation", *variationB);
+  v.set("mutate", *mutateB);
+  return v;
+}
+
+// B's runs compared with A's, as rechtecke-experiment --variation VA,VB
+// --mutate MA,MB --repeat K --seed X compares them in comparison.csv, A
+// being the reference: the Mann-Whitney test's p-value, A12 (the chance
+// that a run of A needs fewer generations than one of B) with its
+// interval, B's ERT over A's with its interval, and what may be concluded.
+// The tool's p_holm also counts the grid's other settings; here the pair is
+// the family, so it is p. Null until both have runs.
+val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
+  const TSetting settingB = b.Experiment().SettingAt(0);
+  TExperiment pair = a.Experiment();
+  if (settingB.Variation != pair.Variations.front()) pair.Variations.push_back(settingB.Variation);
+  if (settingB.Mutate != pair.Mutates.front()) pair.Mutates.push_back(settingB.Mutate);
+  // Mutate runs innermost: B is the grid's last setting, A its first.
+  const std::size_t other = pair.SettingCount() - 1;
+  if (other == 0) return val::null();
+  std::vector<TRunResult> runs = a.Runs();
+  for (TRunResult r : b.Runs()) {
+    r.Run += static_cast<std::int64_t>(other) * pair.Repeat;
+    runs.push_back(std::move(r));
+  }
+  const std::vector<TComparison> rows = CompareRuns(pair, runs);
+  const auto row = std::find_if(rows.begin(), rows.end(), [other](const TComparison& c) {
+    return c.Setting == other && c.Other == 0;
+  });
+  if (row == rows.end()) return val::null();
+  val v = val::object();
+  v.set("p", row->P);
+  v.set("a12", row->A12);
+  v.set("a12Low", row->A12Bounds.Low);
+  v.set("a12High", row->A12Bounds.High);
+  v.set("ratio", row->Ratio ? val(row->Ratio->Ratio) : val::null());
+  v.set("ratioLow", row->Ratio ? val(row->Ratio->Interval.Low) : val::null());
+  v.set("ratioHigh", row->Ratio ? val(row->Ratio->Interval.High) : val::null());
+  v.set("verdict", std::string(row->Indistinguishable ? "compareApart"
+                               : row->A12 < 0.5       ? "compareBFewer"
+                                                      : "compareAFewer"));
   return v;
 }
 
@@ -671,6 +742,8 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("language", &Language);
   function("setLanguage", &SetLanguage);
   function("repetitions", &Repetitions);
+  function("compareFields", &CompareFields);
+  function("compare", &Compare);
   function("wheel", &Wheel);
   class_<TRepetitionShard>("RepetitionShard")
       .constructor<val, std::int32_t, double, std::int32_t, std::int32_t>()

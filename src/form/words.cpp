@@ -199,6 +199,48 @@ constexpr std::array kWords{
           "Share of the runs that reached {target} by the generation"},
     TWord{"ecdfX", "Generation (log.)", "Generation (log.)"},
     TWord{"ecdfY", "Anteil ≤ {target}", "Share ≤ {target}"},
+
+    // Comparing two settings.
+    TWord{"compareTitle", "Zwei Einstellungen vergleichen", "Comparing two settings"},
+    TWord{"compareHelp",
+          "A ist die Einstellung der Schieber, B dieselbe mit eigener Variationsweite und "
+          "Mutationsrate. Beide laufen K-mal aus denselben Startzuständen (Wiederholungen und "
+          "Seed wie oben), wie {compareCommand} sie macht. Der Mann-Whitney-Test fragt, ob die "
+          "Generationen der einen Einstellung kleiner sind als die der anderen; ein nicht "
+          "fertiger Lauf zählt als länger als jeder fertige.",
+          "A is the bars' setting, B the same with a variation width and mutation rate of its "
+          "own. Both run K times from the same start states (repetitions and seed as above), as "
+          "{compareCommand} makes them. The Mann–Whitney test asks whether one setting's "
+          "generations are smaller than the other's; an unfinished run counts as longer than "
+          "any finished one."},
+    TWord{"compareB", "Einstellung B:", "Setting B:"},
+    TWord{"compareRun", "Vergleichen", "Compare"},
+    TWord{"compareSame", "B ist dieselbe Einstellung wie A", "B is the same setting as A"},
+    TWord{"compareAll", "A und B, je {made} Läufe", "A and B, {made} runs each"},
+    TWord{"comparePartial", "Teilergebnis: {made} von {total} Läufen, abgebrochen",
+          "Partial result: {made} of {total} runs, cancelled"},
+    TWord{"compareTest",
+          "Mann-Whitney-Test: p {p}. A12 = {a12} (95-%-Intervall {low} bis {high}): die "
+          "Wahrscheinlichkeit, dass ein Lauf von A weniger Generationen braucht als einer von B.",
+          "Mann–Whitney test: p {p}. A12 = {a12} (95 % interval {low} to {high}): the chance "
+          "that a run of A needs fewer generations than one of B."},
+    TWord{"compareRatio",
+          "ERT von B durch ERT von A: {ratio} (95-%-Bootstrap-Intervall {low} bis {high}).",
+          "ERT of B over ERT of A: {ratio} (95 % bootstrap interval {low} to {high})."},
+    TWord{"compareBFewer", "B braucht weniger Generationen (p {p}).",
+          "B needs fewer generations (p {p})."},
+    TWord{"compareAFewer", "A braucht weniger Generationen (p {p}).",
+          "A needs fewer generations (p {p})."},
+    TWord{"compareApart", "Diese Läufe können A und B nicht unterscheiden (p {p}).",
+          "These runs cannot tell A and B apart (p {p})."},
+    TWord{"compareNone", "Noch kein Vergleich: A und B brauchen je einen Lauf.",
+          "No comparison yet: A and B need a run each."},
+    TWord{"pEquals", "= {value}", "= {value}"},
+    TWord{"pBelow", "< {value}", "< {value}"},
+    TWord{"compareEcdfName",
+          "Anteil der Läufe von A (blau) und B (orange), die {target} bis zur Generation "
+          "erreicht haben",
+          "Share of the runs of A (blue) and B (orange) that reached {target} by the generation"},
     TWord{"version", "rechtecke {version}", "rechtecke {version}"},
 };
 

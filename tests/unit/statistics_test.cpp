@@ -16,6 +16,7 @@
 #include "experiment/comparison.h"
 #include "experiment/curves.h"
 #include "experiment/experiment.h"
+#include "experiment/numbers.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
 #include "support/result_texts.h"
@@ -252,6 +253,34 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   }
   EXPECT_NEAR(std::stod(Split(lines[2], ',')[13]), 0.4685615370588593, 1e-9);
   EXPECT_EQ(Split(lines[2], ',')[14], "inf");
+
+  // The comparisons in memory are the file's rows. A pair of settings alone
+  // (the others without runs, as the page compares two) keeps its p-value,
+  // A12 and ERT ratio; Holm's family is then the pair, so p_holm = p.
+  const std::vector<TComparison> all = CompareRuns(e, runs);
+  ASSERT_EQ(all.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<std::string> f = Split(lines[i + 1], ',');
+    EXPECT_EQ(FormatNumber(all[i].P), f[6]);
+    EXPECT_EQ(FormatNumber(all[i].PHolm), f[7]);
+    EXPECT_EQ(FormatNumber(all[i].A12), f[8]);
+    EXPECT_EQ(FormatNumber(all[i].A12Bounds.Low), f[10]);
+    EXPECT_EQ(FormatNumber(all[i].A12Bounds.High), f[11]);
+    ASSERT_TRUE(all[i].Ratio);
+    EXPECT_EQ(FormatNumber(all[i].Ratio->Ratio), f[12]);
+    EXPECT_EQ(FormatNumber(all[i].Ratio->Interval.Low), f[13]);
+    EXPECT_EQ(FormatNumber(all[i].Ratio->Interval.High), f[14]);
+  }
+  std::vector<TRunResult> pair(runs.begin(), runs.begin() + 6);
+  pair.insert(pair.end(), runs.begin() + 12, runs.end());
+  const std::vector<TComparison> alone = CompareRuns(e, pair);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].Setting, 2u);
+  EXPECT_EQ(alone[0].Other, 0u);
+  EXPECT_EQ(alone[0].P, all[1].P);
+  EXPECT_EQ(alone[0].PHolm, all[1].P);
+  EXPECT_EQ(alone[0].A12, all[1].A12);
+  EXPECT_EQ(alone[0].Ratio->Interval.Low, all[1].Ratio->Interval.Low);
 
   EXPECT_EQ(DefaultTargets(runs), (std::vector<std::int32_t>{100, 200, 500, 1000, 2000}));
   const std::string targets = TargetsCsv(e, runs, {100, 500});

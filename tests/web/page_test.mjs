@@ -633,6 +633,13 @@ test('German and English: every key in both, the chosen language throughout, num
     /^Squares 20, Square size 30, Variation width 10, Mutation rate 1; seed 0$/,
   );
   await checkEnglish('with the results of repetitions');
+  await page.click('#compare-run');
+  await page.waitForFunction(() => !document.getElementById('compare-results').hidden, { timeout: 120000 });
+  assert.match(
+    await page.$eval('#c-verdict', (e) => e.textContent),
+    /^(These runs cannot tell A and B apart|[AB] needs fewer generations) \(p [=<] 0\.\d+\)\.$/,
+  );
+  await checkEnglish('with a comparison');
 
   // The switch: German throughout, and the address names it.
   await page.select('#language', 'de');
@@ -641,6 +648,10 @@ test('German and English: every key in both, the chosen language throughout, num
   assert.equal(await page.$eval('#create', (e) => e.textContent), 'Rechtecke erstellen');
   assert.equal(await page.$eval('#ready', (e) => e.textContent), 'Programm bereit');
   assert.match(await page.$eval('#r-setting', (e) => e.textContent), /^generate per Click 20, Rechteckgröße 30/);
+  assert.match(
+    await page.$eval('#c-setting-b', (e) => e.textContent),
+    /^generate per Click 20, Rechteckgröße 30, Variationsweite 20, Mutationsrate 3/,
+  );
   assert.match(await page.evaluate(() => location.href), /&lang=de$/);
   // Without lang the browser's language holds: German here.
   await open();
@@ -838,7 +849,7 @@ test("repetitions over the machine's workers equal rechtecke-experiment --jobs 2
   const de = (v, digits) => Number(v).toLocaleString('de-DE', { maximumFractionDigits: digits });
   const pct = (v) => `${de(Number(v) * 100, 1)} %`;
   const num = (v) =>
-    v === 'inf' ? `∞ (${Number(e.finished) === 0 ? 'kein Lauf fertig' : 'zu wenige Läufe fertig'})` : de(v, 1);
+    v === 'inf' ? `∞ (${Number(e.finished) === 0 ? 'kein Lauf fertig' : 'nicht alle Läufe fertig'})` : de(v, 1);
   const table = await page.evaluate(() =>
     ['r-setting', 'r-success', 'r-ert', 'r-median'].map((id) => document.getElementById(id).textContent),
   );
@@ -903,6 +914,128 @@ test("repetitions over the machine's workers equal rechtecke-experiment --jobs 2
   assert.equal(page.workers().length, 1, "the repetitions' workers ended with them");
 });
 
+// A CSV file of the experiment tool as objects by column.
+function csvRows(file) {
+  const [header, ...rows] = fs.readFileSync(file, 'utf8').trim().split('\n');
+  const names = header.split(',');
+  return rows.map((row) => Object.fromEntries(row.split(',').map((v, i) => [names[i], v])));
+}
+
+const setField = (id, value) =>
+  page.$eval(
+    `#${id}`,
+    (el, v) => {
+      el.value = v;
+    },
+    value,
+  );
+
+test('comparing two settings gives the figures of rechtecke-experiment --variation --mutate for the pair', async (t) => {
+  const out = path.join(scratch, 'compare');
+  execFileSync(
+    args.experiment,
+    [
+      '--numbers',
+      '16',
+      '--variation',
+      '10,20',
+      '--mutate',
+      '1,3',
+      '--repeat',
+      '20',
+      '--seed',
+      '7',
+      '--out',
+      out,
+      '--jobs',
+      '2',
+    ],
+    { stdio: ['ignore', 'ignore', 'inherit'] },
+  );
+  const summary = csvRows(path.join(out, 'summary.csv'));
+  const of = (v, mutate) => summary.find((r) => r.variation === v && r.mutate === mutate);
+  const [a, b] = [of('10', '1'), of('20', '3')];
+  const c = csvRows(path.join(out, 'comparison.csv')).find(
+    (r) => r.variation === '20' && r.mutate === '3' && r.other_variation === '10' && r.other_mutate === '1',
+  );
+  assert.ok(a && b && c, 'the tool wrote both settings and their comparison');
+
+  await open();
+  await page.focus('.bar[data-bar="0"]');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowLeft');
+  await settled(() => document.getElementById('label0').textContent === '16');
+  await setField('repeat', '20');
+  await setField('repeat-seed', '7');
+  // Refused fields say why, and nothing starts.
+  for (const [variation, mutate, line] of [
+    ['10', '1', 'Nicht gestartet: B ist dieselbe Einstellung wie A.'],
+    ['500', '1', "Nicht gestartet: variation: expected an integer from 1 to 100, got '500'."],
+  ]) {
+    await setField('compare-variation', variation);
+    await setField('compare-mutate', mutate);
+    await page.click('#compare-run');
+    assert.equal(await page.$eval('#compare-line', (el) => el.textContent), line);
+    assert.equal(await page.$eval('#compare-results', (el) => el.hidden), true);
+  }
+  await setField('compare-variation', '20');
+  await setField('compare-mutate', '3');
+  await page.click('#compare-run');
+  await page.waitForFunction(() => !document.getElementById('compare-results').hidden, { timeout: 120000 });
+
+  // The figures as the tool's files hold them, in German.
+  const de = (v, digits) => Number(v).toLocaleString('de-DE', { maximumFractionDigits: digits });
+  const pct = (v) => `${de(Number(v) * 100, 1)} %`;
+  const num = (v, finished) =>
+    v === 'inf' ? `∞ (${Number(finished) === 0 ? 'kein Lauf fertig' : 'nicht alle Läufe fertig'})` : de(v, 1);
+  const side = (e) => [
+    `${pct(e.success_rate)} (${e.finished} von ${e.runs}; 95-%-Intervall ${pct(e.success_low)} bis ${pct(e.success_high)})`,
+    `${num(e.ert, e.finished)} (95-%-Bootstrap-Intervall ${num(e.ert_low, e.finished)} bis ${num(e.ert_high, e.finished)})`,
+  ];
+  const shown = await page.evaluate(() =>
+    [
+      'c-setting-a',
+      'c-setting-b',
+      'c-success-a',
+      'c-ert-a',
+      'c-success-b',
+      'c-ert-b',
+      'c-test',
+      'c-ratio',
+      'c-verdict',
+    ].map((id) => document.getElementById(id).textContent),
+  );
+  const p = Number(c.p_value) < 0.001 ? '< 0,001' : `= ${de(c.p_value, 3)}`;
+  const finished = Math.min(Number(a.finished), Number(b.finished));
+  const verdict =
+    Number(c.p_value) >= 0.05
+      ? `Diese Läufe können A und B nicht unterscheiden (p ${p}).`
+      : `${Number(c.a12) < 0.5 ? 'B' : 'A'} braucht weniger Generationen (p ${p}).`;
+  assert.deepEqual(shown, [
+    'generate per Click 16, Rechteckgröße 30, Variationsweite 10, Mutationsrate 1; Seed 7',
+    'generate per Click 16, Rechteckgröße 30, Variationsweite 20, Mutationsrate 3; Seed 7',
+    ...side(a),
+    ...side(b),
+    `Mann-Whitney-Test: p ${p}. A12 = ${de(c.a12, 2)} (95-%-Intervall ${de(c.a12_low, 2)} bis ${de(c.a12_high, 2)}): ` +
+      'die Wahrscheinlichkeit, dass ein Lauf von A weniger Generationen braucht als einer von B.',
+    `ERT von B durch ERT von A: ${num(c.ert_ratio, finished)} (95-%-Bootstrap-Intervall ${num(c.ert_ratio_low, finished)} bis ${num(c.ert_ratio_high, finished)}).`,
+    verdict,
+  ]);
+  t.diagnostic(`the pair: p ${c.p_value}, A12 ${c.a12}, ERT ratio ${c.ert_ratio}: "${verdict}"`);
+  assert.equal(await page.$eval('#compare-line', (el) => el.textContent), 'A und B, je 20 Läufe');
+  // Both runtime distributions are drawn: A blue, B orange.
+  const colours = await page.evaluate(() => {
+    const canvas = document.getElementById('compare-ecdf');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const count = (r, g, b) => {
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4) n += data[i] === r && data[i + 1] === g && data[i + 2] === b ? 1 : 0;
+      return n;
+    };
+    return [count(0x1f, 0x4f, 0xbf), count(0xe0, 0x70, 0x00)];
+  });
+  assert.ok(colours[0] > 50 && colours[1] > 50, `the lines' pixels: ${colours}`);
+});
+
 test('at 390 x 844 with touch nothing needs panning, every control is in reach, and a bar drags by touch', async (t) => {
   if (firefox) {
     t.skip("touch emulation is the DevTools protocol's");
@@ -960,7 +1093,9 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
   assertSamePicture(await canvasPixels(), expected.picture, 'with the overlay');
   if (!firefox) {
     await page.click('#fullscreen');
-    await settled(() => document.fullscreenElement?.id === 'stage');
+    await settled(
+      () => document.fullscreenElement?.id === 'stage' && document.getElementById('stage').style.zoom !== '',
+    );
     const zoom = await page.evaluate(() => [
       document.fullscreenElement?.id,
       Number(document.getElementById('stage').style.zoom),

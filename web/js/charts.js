@@ -86,13 +86,16 @@ export function drawCurve(canvas, { best, mean, worst }, target) {
   ]);
 }
 
-// Names of the lines, top right inside the plot.
-function legend(canvas, entries) {
+// Names of the lines, top right or top left inside the plot.
+export function legend(canvas, entries, side = 'right') {
   const context = canvas.getContext('2d');
   context.font = '12px "DejaVu Sans", sans-serif';
   context.textAlign = 'left';
-  let x = canvas.width - 24 - 8;
-  for (const [name] of entries) x -= context.measureText(name).width + 28;
+  let x = 60 + 8;
+  if (side === 'right') {
+    x = canvas.width - 24 - 8;
+    for (const [name] of entries) x -= context.measureText(name).width + 28;
+  }
   for (const [name, colour] of entries) {
     context.strokeStyle = colour;
     context.lineWidth = 2;

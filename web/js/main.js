@@ -6,7 +6,9 @@
 // page stays free for drawing and input. Every text comes from the
 // module's table of words, in German or English.
 
+import { pageRuns } from './batch.js';
 import { drawCurve } from './charts.js';
+import { setUpComparison } from './compare.js';
 import { setUpControls } from './controls.js';
 import { $ } from './dom.js';
 import { setUpExports, setUpZoom } from './export.js';
@@ -29,6 +31,7 @@ const language = () =>
     create: say('create'),
     version: texts.version,
     command: 'rechtecke-experiment --repeat K --seed X',
+    compareCommand: 'rechtecke-experiment --variation VA,VB --mutate MA,MB --repeat K --seed X',
   }));
 $('language').value = m.language(query, navigator.language || '');
 language();
@@ -52,6 +55,7 @@ const saveHistory = setUpExports(send);
 setUpZoom(texts.width, texts.height);
 setUpLinkCopy(() => controls.state().link);
 const repetitions = setUpRepetitions({ m, texts, search, workers, state: controls.state });
+const comparison = setUpComparison({ m, texts, search, workers, state: controls.state });
 // Open where there is room for it, one click away on a narrow screen.
 $('population-panel').open = matchMedia('(min-width: 700px)').matches;
 
@@ -96,7 +100,7 @@ function onHost(message) {
       saveHistory(message.csv);
       break;
     case 'runs':
-      repetitions.runs(message);
+      pageRuns(message);
       break;
     default:
       break;
@@ -110,6 +114,7 @@ $('language').addEventListener('change', () => {
   controls.translate();
   time.translate();
   repetitions.translate();
+  comparison.translate();
   send({ type: 'language', language: $('language').value });
   if (lastFrame) showFrame(lastFrame);
 });

@@ -58,7 +58,8 @@ export function setUpStage(texts) {
     else stage.requestFullscreen().catch(() => {});
   });
   document.addEventListener('fullscreenchange', fit);
-  window.addEventListener('resize', draw);
+  // The screen's size may come after the change: fitted anew.
+  window.addEventListener('resize', fit);
 
   return {
     // A frame's population (null: as before): the best layout's overlaps.

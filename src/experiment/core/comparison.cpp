@@ -97,9 +97,54 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
   return CompareSettings(experiment, source);
 }
 
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
+namespace {
+
+// Reads one problem's runs (in run order) and gives each setting's sample;
+// `each` sees every setting's runs, sorted, before they are let go. Holds
+// one setting's outcomes at a time.
+template <typename Each>
+std::vector<TSettingSample> ProblemSamples(const TExperiment& experiment, TRunSource& runs,
+                                           std::size_t problem, Each each) {
   const std::size_t per = experiment.SettingsPerProblem();
   const std::int64_t repeat = experiment.Repeat;
+  const std::size_t first = problem * per;
+  std::vector<TSettingSample> samples(per);
+  TSettingRuns current;
+  std::size_t at = 0;
+  const auto finish = [&] {
+    current.Sort();
+    each(first + at, current);
+    samples[at] = {Counted(current.GenerationsAll), Counted(current.UnfinishedGenerations)};
+    current = TSettingRuns();
+    ++at;
+  };
+  runs.Visit(static_cast<std::int64_t>(first) * repeat + 1,
+             static_cast<std::int64_t>(first + per) * repeat, [&](const TRunResult& r) {
+               const auto s = static_cast<std::size_t>(experiment.SettingIndex(r.Run)) - first;
+               while (at < s) finish();
+               current.Add(r);
+             });
+  while (at < per) finish();
+  return samples;
+}
+
+}  // namespace
+
+std::vector<TComparison> CompareRuns(const TExperiment& experiment,
+                                     const std::vector<TRunResult>& runs) {
+  TRunsInMemory source(runs);
+  std::vector<TComparison> rows;
+  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+    const std::vector<TComparison> comparisons = CompareProblem(
+        experiment, problem,
+        ProblemSamples(experiment, source, problem, [](std::size_t, const TSettingRuns&) {}));
+    rows.insert(rows.end(), comparisons.begin(), comparisons.end());
+  }
+  if (experiment.Holm == THolm::kExperiment) AdjustFamily(rows);
+  return rows;
+}
+
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
   std::vector<TSettingComparison> rows(experiment.SettingCount());
   std::vector<TComparison> family;  // the experiment's, with THolm::kExperiment
   const auto mark = [&rows, &experiment](const std::vector<TComparison>& comparisons) {
@@ -111,26 +156,9 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
     }
   };
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-    const std::size_t first = problem * per;
-    // One setting's outcomes at a time (the runs come in run order), and
-    // each setting's generations as counts.
-    std::vector<TSettingSample> samples(per);
-    TSettingRuns current;
-    std::size_t at = 0;
-    const auto finish = [&] {
-      current.Sort();
-      rows[first + at] = Outcome(current);
-      samples[at] = {Counted(current.GenerationsAll), Counted(current.UnfinishedGenerations)};
-      current = TSettingRuns();
-      ++at;
-    };
-    runs.Visit(static_cast<std::int64_t>(first) * repeat + 1,
-               static_cast<std::int64_t>(first + per) * repeat, [&](const TRunResult& r) {
-                 const auto s = static_cast<std::size_t>(experiment.SettingIndex(r.Run)) - first;
-                 while (at < s) finish();
-                 current.Add(r);
-               });
-    while (at < per) finish();
+    const std::vector<TSettingSample> samples = ProblemSamples(
+        experiment, runs, problem,
+        [&rows](std::size_t setting, const TSettingRuns& r) { rows[setting] = Outcome(r); });
     const std::size_t reference = experiment.ReferenceIndex(problem);
     rows[reference].Reference = true;
     rows[reference].Indistinguishable = true;

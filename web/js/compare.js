@@ -1,0 +1,159 @@
+// Comparing two settings: K runs of A (the bars' setting when pressed) and
+// of B (its own variation width and mutation rate, the same squares and
+// size), from the same start states. The module compares them as
+// rechtecke-experiment --variation VA,VB --mutate MA,MB does: both
+// settings' summaries, the Mann-Whitney test, A12 and the ERT ratio, and
+// what may be concluded; the page draws both runtime distributions.
+
+import { runBatch, statusLine } from './batch.js';
+import { chart, legend } from './charts.js';
+import { $ } from './dom.js';
+import { figure, progress, settingOf, settingText, summaryTexts } from './repetitions.js';
+import { number, say } from './words.js';
+
+const COLOURS = { a: '#1f4fbf', b: '#e07000' };
+
+export function setUpComparison({ m, texts, search, workers, state }) {
+  let batch = null; // the runs being made
+  let shown = null; // the comparison shown
+  const line = statusLine('compare-line');
+  const button = $('compare-run');
+  const [variation, mutate] = [texts.bars[2], texts.bars[3]];
+  $('compare-variation').min = variation.min;
+  $('compare-variation').max = variation.max;
+  $('compare-mutate').min = mutate.min;
+  $('compare-mutate').max = mutate.max;
+
+  button.addEventListener('click', () => {
+    if (batch) {
+      batch.runner.cancel();
+      return;
+    }
+    if (!state()) return;
+    const fields = m.repetitions($('repeat').value.trim(), $('repeat-seed').value.trim());
+    const a = settingOf(texts, state());
+    const b = m.compareFields(a, $('compare-variation').value.trim(), $('compare-mutate').value.trim());
+    const refused = fields.error ?? b.error ?? (b.same ? say('compareSame') : null);
+    if (refused) {
+      line.set(() => say('repeatNotStarted', { reason: refused }));
+      return;
+    }
+    const { repeat, seed } = fields;
+    const settings = { a, b: { ...a, variation: b.variation, mutate: b.mutate } };
+    const current = {
+      settings,
+      seed,
+      repeat,
+      a: new m.RepetitionResults(settings.a, repeat, seed),
+      b: new m.RepetitionResults(settings.b, repeat, seed),
+    };
+    batch = current;
+    button.textContent = say('repeatCancel');
+    $('compare-results').hidden = true;
+    line.set(() => say('repeatProgress', { made: number(0), total: number(2 * repeat) }));
+    const startedAt = performance.now();
+    current.runner = runBatch({
+      jobs: [
+        { setting: settings.a, repeat, seed, results: current.a },
+        { setting: settings.b, repeat, seed, results: current.b },
+      ],
+      workers,
+      search,
+      onRuns: (made, total) => line.set(() => progress(made, total, startedAt), false),
+      onEnd: (cancelled) => end(current, cancelled),
+    });
+  });
+
+  function end(ended, cancelled) {
+    if (batch === ended) batch = null;
+    button.textContent = say('compareRun');
+    ended.cancelled = cancelled;
+    const made = ended.a.made() + ended.b.made();
+    ended.figures = m.compare(ended.a, ended.b);
+    if (made > 0) show(ended);
+    line.set(() =>
+      cancelled
+        ? say('repeatCancelled', { made: number(made), total: number(2 * ended.repeat) })
+        : say('compareAll', { made: number(ended.repeat) }),
+    );
+  }
+
+  function show(ended) {
+    if (shown !== ended) {
+      shown?.a.delete();
+      shown?.b.delete();
+    }
+    shown = ended;
+    const made = ended.a.made() + ended.b.made();
+    $('c-caption').textContent = ended.cancelled
+      ? say('comparePartial', { made: number(made), total: number(2 * ended.repeat) })
+      : say('compareAll', { made: number(ended.repeat) });
+    const ecdfs = {};
+    for (const side of ['a', 'b']) {
+      const results = ended[side];
+      $(`c-setting-${side}`).textContent = settingText(texts, ended.settings[side], ended.seed);
+      const t = results.made() > 0 ? summaryTexts(results.summary()) : { success: '–', ert: '–' };
+      $(`c-success-${side}`).textContent = t.success;
+      $(`c-ert-${side}`).textContent = t.ert;
+      ecdfs[side] = results.made() > 0 ? results.ecdf() : { generations: [], shares: [] };
+    }
+    const f = ended.figures;
+    if (f) {
+      const p = f.p < 0.001 ? say('pBelow', { value: number(0.001, 3) }) : say('pEquals', { value: number(f.p, 3) });
+      $('c-test').textContent = say('compareTest', {
+        p,
+        a12: number(f.a12, 2),
+        low: number(f.a12Low, 2),
+        high: number(f.a12High, 2),
+      });
+      // Neither finished a run: the ratio has nothing to say.
+      $('c-ratio').hidden = f.ratio === null;
+      if (f.ratio !== null) {
+        const finished = Math.min(ended.a.summary().finished, ended.b.summary().finished);
+        $('c-ratio').textContent = say('compareRatio', {
+          ratio: figure(f.ratio, finished),
+          low: figure(f.ratioLow, finished),
+          high: figure(f.ratioHigh, finished),
+        });
+      }
+      $('c-verdict').textContent = say(f.verdict, { p });
+    } else {
+      $('c-test').textContent = '';
+      $('c-ratio').hidden = true;
+      $('c-verdict').textContent = say('compareNone');
+    }
+    $('compare-results').hidden = false;
+
+    const canvas = $('compare-ecdf');
+    const longest = Math.max(10, ...[ecdfs.a, ecdfs.b].map((e) => e.generations[e.generations.length - 1] ?? 10));
+    chart(canvas, {
+      xTitle: say('ecdfX'),
+      yTitle: say('ecdfY'),
+      xMax: longest,
+      xLog: true,
+      yMax: 1,
+      yLog: false,
+      lines: [
+        [ecdfs.a.generations, ecdfs.a.shares, COLOURS.a, false],
+        [ecdfs.b.generations, ecdfs.b.shares, COLOURS.b, false],
+      ],
+    });
+    legend(
+      canvas,
+      [
+        ['A', COLOURS.a],
+        ['B', COLOURS.b],
+      ],
+      'left',
+    );
+  }
+
+  return {
+    // The page's language changed: the line, the button and the results anew.
+    translate() {
+      button.textContent = say(batch ? 'repeatCancel' : 'compareRun');
+      line.translate();
+      if (shown) show(shown);
+    },
+  };
+}
