@@ -1092,19 +1092,41 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
   assert.ok(overlay.painted > 0, 'the overlay shows the overlaps');
   assertSamePicture(await canvasPixels(), expected.picture, 'with the overlay');
   if (!firefox) {
+    // On a projector's screen the picture, its controls and the open
+    // population fill it in one dimension, larger than at 1:1, and nothing
+    // lies outside it.
+    await page.setViewport({ width: 1920, height: 1080 });
     await page.click('#fullscreen');
     await settled(
-      () => document.fullscreenElement?.id === 'stage' && document.getElementById('stage').style.zoom !== '',
+      () => document.fullscreenElement?.id === 'show' && document.getElementById('stage').style.zoom !== '',
     );
-    const zoom = await page.evaluate(() => [
-      document.fullscreenElement?.id,
-      Number(document.getElementById('stage').style.zoom),
-    ]);
-    assert.equal(zoom[0], 'stage');
-    assert.ok(zoom[1] >= 1, `zoom ${zoom[1]}`);
+    const full = await page.evaluate(() => {
+      const parts = ['stage', 'population-panel'].map((id) => document.getElementById(id).getBoundingClientRect());
+      return {
+        open: document.getElementById('population-panel').open,
+        picture: document.getElementById('picture').getBoundingClientRect().width,
+        left: Math.min(...parts.map((b) => b.left)),
+        right: Math.max(...parts.map((b) => b.right)),
+        top: Math.min(...parts.map((b) => b.top)),
+        bottom: Math.max(...parts.map((b) => b.bottom)),
+        width: innerWidth,
+        height: innerHeight,
+      };
+    });
+    assert.ok(full.open, 'the population is open');
+    assert.ok(full.picture > 1.2 * 409, `the picture is ${full.picture} px wide`);
+    assert.ok(
+      full.left >= 0 && full.top >= 0 && full.right <= full.width && full.bottom <= full.height,
+      JSON.stringify(full),
+    );
+    assert.ok(
+      full.right - full.left > 0.85 * full.width || full.bottom - full.top > 0.85 * full.height,
+      `the screen is filled: ${JSON.stringify(full)}`,
+    );
     assertSamePicture(await canvasPixels(), expected.picture, 'in full screen');
     await page.evaluate(() => document.exitFullscreen());
     await settled(() => document.fullscreenElement === null);
+    await page.setViewport({ width: 1200, height: 1000 });
   }
   await page.click('#highlight');
 });

@@ -7,7 +7,7 @@ import { $ } from './dom.js';
 import { say } from './words.js';
 
 export function setUpStage(texts) {
-  const stage = $('stage');
+  const show = $('show');
   const picture = $('picture');
   const overlay = $('overlay');
   const highlight = $('highlight');
@@ -40,32 +40,40 @@ export function setUpStage(texts) {
   }
   highlight.addEventListener('change', draw);
 
-  // In full screen the stage is zoomed as a whole, as far as both sides
-  // allow; the canvas keeps its pixels.
+  // In full screen the picture, its controls and the population (when
+  // open) are zoomed alike, as far as the screen allows; the canvas keeps
+  // its pixels.
   function fit() {
-    stage.style.zoom = '';
-    const full = document.fullscreenElement === stage;
+    const parts = [...show.children];
+    for (const part of parts) part.style.zoom = '';
+    const full = document.fullscreenElement === show;
     button.textContent = say(full ? 'fullscreenEnd' : 'fullscreen');
     if (full) {
-      const factor = Math.min(window.innerWidth / stage.scrollWidth, window.innerHeight / stage.scrollHeight);
-      stage.style.zoom = String(Math.max(1, factor));
+      const boxes = parts.map((part) => part.getBoundingClientRect()).filter((box) => box.width > 0);
+      const width = Math.max(...boxes.map((b) => b.right)) - Math.min(...boxes.map((b) => b.left));
+      const height = Math.max(...boxes.map((b) => b.bottom)) - Math.min(...boxes.map((b) => b.top));
+      // A little room for the gaps, which the zoom does not widen.
+      const factor = 0.95 * Math.min(window.innerWidth / width, window.innerHeight / height);
+      for (const part of parts) part.style.zoom = String(Math.max(1, factor));
     }
     draw();
   }
   button.hidden = !document.fullscreenEnabled;
   button.addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
-    else stage.requestFullscreen().catch(() => {});
+    else show.requestFullscreen().catch(() => {});
   });
   document.addEventListener('fullscreenchange', fit);
   // The screen's size may come after the change: fitted anew.
   window.addEventListener('resize', fit);
+  // Opened or closed, the population changes what full screen must hold.
+  $('population-panel').addEventListener('toggle', fit);
 
   return {
     // A frame's population (null: as before): the best layout's overlaps.
     show(population) {
       if (population) overlaps = population.overlaps;
-      button.textContent = say(document.fullscreenElement === stage ? 'fullscreenEnd' : 'fullscreen');
+      button.textContent = say(document.fullscreenElement === show ? 'fullscreenEnd' : 'fullscreen');
       draw();
     },
   };
