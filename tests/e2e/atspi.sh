@@ -13,18 +13,7 @@ source "$here/lib.sh"
 python=/usr/bin/python3
 
 start_xvfb
-eval "$(dbus-launch --sh-syntax 2>/dev/null || true)"
-if [ -z "${DBUS_SESSION_BUS_PID:-}" ]; then
-  bus="$E2E_WORK/bus"
-  dbus-daemon --session --fork --address="unix:path=$bus" --print-pid >"$E2E_WORK/bus.pid" ||
-    die "no session bus"
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
-  DBUS_SESSION_BUS_PID=$(cat "$E2E_WORK/bus.pid")
-fi
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_WORK/atspi.log" 2>&1 &
-launcher=$!
-trap 'kill "$launcher" "$DBUS_SESSION_BUS_PID" 2>/dev/null; e2e_cleanup' EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_atspi
 
 start_app "$app"
 # Keys go to the window that has the input focus (there is no window

@@ -38,6 +38,23 @@ start_xvfb() {
 }
 
 # Starts the program and waits for its window; sets APP_PID, WIN, WIN_X, WIN_Y.
+# A session bus with the AT-SPI bus on it, for Qt's accessibility bridge;
+# both stopped by their pids when the test ends, however it ends.
+start_atspi() {
+  eval "$(dbus-launch --sh-syntax 2>/dev/null || true)"
+  if [ -z "${DBUS_SESSION_BUS_PID:-}" ]; then
+    local bus="$E2E_WORK/bus"
+    dbus-daemon --session --fork --address="unix:path=$bus" --print-pid >"$E2E_WORK/bus.pid" ||
+      die "no session bus"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
+    DBUS_SESSION_BUS_PID=$(cat "$E2E_WORK/bus.pid")
+  fi
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_WORK/atspi.log" 2>&1 &
+  ATSPI_LAUNCHER=$!
+  trap 'kill "$ATSPI_LAUNCHER" "$DBUS_SESSION_BUS_PID" 2>/dev/null; e2e_cleanup' EXIT
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
 start_app() {
   "$@" >"$E2E_WORK/app.log" 2>&1 &
   APP_PID=$!
