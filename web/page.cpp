@@ -441,20 +441,36 @@ val TimeKey(const std::string& name) {
   return val(std::string(*key == TTimeKey::kStep ? "step" : "pause"));
 }
 
-// What the repetitions' two fields hold: {repeat, seed}, or {error} with
-// the field and why it is refused.
+// Why a field's text is refused, for the page to say in its language:
+// {field: the word that names the field, min, max, text: the text as typed
+// (cut short after 24 characters), leadingZero}.
+val FieldError(const char* field, const std::string& text, std::int64_t lo, std::int64_t hi) {
+  constexpr std::size_t kShown = 24;
+  val e = val::object();
+  e.set("field", std::string(field));
+  e.set("min", static_cast<double>(lo));
+  e.set("max", static_cast<double>(hi));
+  e.set("text", text.substr(0, kShown) + (text.size() > kShown ? "…" : ""));
+  e.set("leadingZero", HasLeadingZero(text));
+  return e;
+}
+
+// A field's integer in [lo, hi], or nothing, and the first refused field's
+// FieldError in v["error"].
+template <typename T>
+std::optional<T> Field(val& v, const char* field, const std::string& text, std::int64_t lo,
+                       std::int64_t hi) {
+  const std::optional<T> value = ParseInteger<T>(text, static_cast<T>(lo), static_cast<T>(hi));
+  if (!value && v["error"].isUndefined()) v.set("error", FieldError(field, text, lo, hi));
+  return value;
+}
+
+// What the repetitions' two fields hold: {repeat, seed}, or {error}
+// (FieldError).
 val Repetitions(const std::string& repeat, const std::string& seed) {
   val v = val::object();
-  const auto field = [&v](const char* name, const std::string& text, std::int64_t lo,
-                          std::int64_t hi) -> std::optional<std::int64_t> {
-    const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
-    if (!value && v["error"].isUndefined()) {
-      v.set("error", std::string(name) + ": " + IntegerExpected(text, lo, hi, 24));
-    }
-    return value;
-  };
-  const auto k = field("repeat", repeat, kPageRepeatMin, kPageRepeatMax);
-  const auto s = field("seed", seed, 0, std::numeric_limits<std::uint32_t>::max());
+  const auto k = Field<std::int64_t>(v, "repeat", repeat, kPageRepeatMin, kPageRepeatMax);
+  const auto s = Field<std::int64_t>(v, "seed", seed, 0, std::numeric_limits<std::uint32_t>::max());
   if (k && s) {
     v.set("repeat", static_cast<std::int32_t>(*k));
     v.set("seed", static_cast<double>(*s));
@@ -463,22 +479,13 @@ val Repetitions(const std::string& repeat, const std::string& seed) {
 }
 
 // What the comparison's fields for setting B hold, given A (the bars):
-// {variation, mutate}, or {error} with the field and why it is refused, or
-// {same: true} when B is A.
+// {variation, mutate}, or {error} (FieldError), or {same: true} when B is
+// A.
 val CompareFields(val a, const std::string& variation, const std::string& mutate) {
   val v = val::object();
-  const auto field = [&v](const TParameter& parameter, const char* name,
-                          const std::string& text) -> std::optional<std::int32_t> {
-    const std::optional<std::int32_t> value =
-        ParseInteger<std::int32_t>(text, parameter.Min, parameter.Max);
-    if (!value && v["error"].isUndefined()) {
-      v.set("error",
-            std::string(name) + ": " + IntegerExpected(text, parameter.Min, parameter.Max, 24));
-    }
-    return value;
-  };
-  const auto variationB = field(kVariation, "variation", variation);
-  const auto mutateB = field(kMutate, "mutate", mutate);
+  const auto variationB =
+      Field<std::int32_t>(v, "bar2Name", variation, kVariation.Min, kVariation.Max);
+  const auto mutateB = Field<std::int32_t>(v, "bar3Name", mutate, kMutate.Min, kMutate.Max);
   if (!variationB || !mutateB) return v;
   const TSetting settingA = SettingOf(a);
   if (*variationB == settingA.Variation && *mutateB == settingA.Mutate) {

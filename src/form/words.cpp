@@ -170,6 +170,13 @@ constexpr std::array kWords{
     TWord{"repeatRun", "Wiederholungen starten", "Start repetitions"},
     TWord{"repeatCancel", "Abbrechen", "Cancel"},
     TWord{"repeatNotStarted", "Nicht gestartet: {reason}.", "Not started: {reason}."},
+    TWord{"fieldExpected",
+          "{field}: erwartet wird eine ganze Zahl von {min} bis {max}, nicht „{text}“",
+          "{field}: expected an integer from {min} to {max}, got '{text}'"},
+    TWord{"fieldExpectedNoZeros",
+          "{field}: erwartet wird eine ganze Zahl von {min} bis {max} ohne führende Nullen, nicht "
+          "„{text}“",
+          "{field}: expected an integer from {min} to {max} without leading zeros, got '{text}'"},
     TWord{"repeatProgress", "{made} von {total} Läufen", "{made} of {total} runs"},
     TWord{"repeatLeft", ", noch etwa {seconds} s", ", about {seconds} s left"},
     TWord{"repeatCancelled", "Abgebrochen nach {made} von {total} Läufen.",

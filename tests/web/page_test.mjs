@@ -878,7 +878,7 @@ test("repetitions over the machine's workers equal rechtecke-experiment --jobs 2
   await page.click('#repeat-run');
   assert.equal(
     await page.$eval('#repeat-line', (el) => el.textContent),
-    "Nicht gestartet: repeat: expected an integer from 10 to 1000, got '5'.",
+    'Nicht gestartet: Wiederholungen: erwartet wird eine ganze Zahl von 10 bis 1.000, nicht „5“.',
   );
 
   // Cancelled, the runs made so far are kept and shown: runs of N 60, S 15
@@ -969,7 +969,12 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
   // Refused fields say why, and nothing starts.
   for (const [variation, mutate, line] of [
     ['10', '1', 'Nicht gestartet: B ist dieselbe Einstellung wie A.'],
-    ['500', '1', "Nicht gestartet: variation: expected an integer from 1 to 100, got '500'."],
+    ['500', '1', 'Nicht gestartet: Variationsweite: erwartet wird eine ganze Zahl von 1 bis 100, nicht „500“.'],
+    [
+      '20',
+      '03',
+      'Nicht gestartet: Mutationsrate: erwartet wird eine ganze Zahl von 0 bis 50 ohne führende Nullen, nicht „03“.',
+    ],
   ]) {
     await setField('compare-variation', variation);
     await setField('compare-mutate', mutate);

@@ -9,7 +9,7 @@ import { runBatch, statusLine } from './batch.js';
 import { chart, legend } from './charts.js';
 import { $ } from './dom.js';
 import { figure, progress, settingOf, settingText, summaryTexts } from './repetitions.js';
-import { number, say } from './words.js';
+import { number, refusal, say } from './words.js';
 
 const COLOURS = { a: '#1f4fbf', b: '#e07000' };
 
@@ -33,9 +33,9 @@ export function setUpComparison({ m, texts, search, workers, state }) {
     const fields = m.repetitions($('repeat').value.trim(), $('repeat-seed').value.trim());
     const a = settingOf(texts, state());
     const b = m.compareFields(a, $('compare-variation').value.trim(), $('compare-mutate').value.trim());
-    const refused = fields.error ?? b.error ?? (b.same ? say('compareSame') : null);
-    if (refused) {
-      line.set(() => say('repeatNotStarted', { reason: refused }));
+    const error = fields.error ?? b.error;
+    if (error || b.same) {
+      line.set(() => say('repeatNotStarted', { reason: error ? refusal(error) : say('compareSame') }));
       return;
     }
     const { repeat, seed } = fields;

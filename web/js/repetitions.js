@@ -7,7 +7,7 @@
 import { runBatch, statusLine } from './batch.js';
 import { chart } from './charts.js';
 import { $ } from './dom.js';
-import { number, say } from './words.js';
+import { number, refusal, say } from './words.js';
 import { download } from './export.js';
 
 export function setUpRepetitions({ m, texts, search, workers, state }) {
@@ -25,7 +25,7 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
     }
     const fields = m.repetitions($('repeat').value.trim(), $('repeat-seed').value.trim());
     if (fields.error) {
-      line.set(() => say('repeatNotStarted', { reason: fields.error }));
+      line.set(() => say('repeatNotStarted', { reason: refusal(fields.error) }));
       return;
     }
     if (!state()) return;

@@ -40,3 +40,12 @@ export function translate() {
     el.setAttribute('aria-label', say(el.dataset.wordAriaLabel));
   }
 }
+
+// Why a field was refused (the module's FieldError), in the page's language.
+export const refusal = (error) =>
+  say(error.leadingZero ? 'fieldExpectedNoZeros' : 'fieldExpected', {
+    field: say(error.field),
+    min: number(error.min),
+    max: number(error.max),
+    text: error.text,
+  });
