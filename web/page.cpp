@@ -585,7 +585,11 @@ val State() {
   v.set("bars", bars);
   v.set("area", page->Text(TFormLabel::kLabelArea));
   v.set("ready", page->Text(TFormLabel::kLabelReady));
-  v.set("status", StatusKey(page->Text(TFormLabel::kLabelReady)));
+  // A search that waits for the time control says so; the window, which
+  // cannot pause, says only its own three.
+  const bool waiting = rules.Running() && page->Form().Paused();
+  v.set("status",
+        waiting ? std::string("statusPaused") : StatusKey(page->Text(TFormLabel::kLabelReady)));
   v.set("red", page->StatusRed());
   v.set("running", rules.Running());
   v.set("overBudget", rules.OverBudget());

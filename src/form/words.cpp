@@ -20,6 +20,7 @@ constexpr std::array kWords{
     TWord{"statusReady", kStatusReady, "Ready"},
     TWord{"statusRunning", kStatusRunning, "Optimising ..."},
     TWord{"statusStopped", kStatusStopped, "Search stopped"},
+    TWord{"statusPaused", "Suche pausiert", "Search paused"},
     TWord{"pictureName", kPictureName, "Picture"},
     TWord{"pictureDescription", kPictureDescription,
           "The best layout of the running search: red squares with a green outline, their "

@@ -470,6 +470,11 @@ test('paused and stepped by button and key, the search shows every layout as the
   assert.equal(await page.$eval('#pause', (e) => e.textContent), 'Weiter');
   await new Promise((r) => setTimeout(r, 300));
   assert.equal(await generationShown(), 1, 'a paused search waits at generation 1');
+  assert.deepEqual(
+    await page.$eval('#ready', (e) => [e.textContent, e.className]),
+    ['Suche pausiert', 'red'],
+    'the status says the search waits',
+  );
   const check = async (generation) => {
     await settled(
       (g) => document.getElementById('population-line').textContent.startsWith(`Generation ${g}:`),
