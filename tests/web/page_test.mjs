@@ -385,6 +385,27 @@ test('a search goes on in a hidden tab and ends there as the trace ends it', asy
   }
 });
 
+// The generation the search line shows (0 before the first).
+const generationShown = () =>
+  page.$eval('#search-line', (e) =>
+    Number((e.textContent.match(/^Generation ([0-9.]+)/) ?? [0, '0'])[1].replace(/\./g, '')),
+  );
+
+// Until the search line shows a generation past `g`, or the search is at
+// rest.
+const generationPast = (g) =>
+  page.waitForFunction(
+    (past) =>
+      Number(
+        (document.getElementById('search-line').textContent.match(/^Generation ([0-9.]+)/) ?? [0, '0'])[1].replace(
+          /\./g,
+          '',
+        ),
+      ) > past || document.getElementById('ready').textContent === 'Programm bereit',
+    {},
+    g,
+  );
+
 test('bars moved during a search: its link replays it, on the page and in rechtecke-trace --link', async () => {
   // A search that runs its whole budget: the changes come while it runs.
   await open('?numbers=40&size=25&variation=12&mutate=2&seed=12345');
@@ -401,18 +422,7 @@ test('bars moved during a search: its link replays it, on the page and in rechte
   await key(1, 'ArrowRight');
   await settled(() => document.getElementById('label1').textContent === '26');
   const first = await generation();
-  await page.waitForFunction(
-    (g) =>
-      Number(
-        document
-          .getElementById('search-line')
-          .textContent.match(/^Generation ([0-9.]+)/)[1]
-          .replace(/\./g, ''),
-      ) >
-        g + 50 || document.getElementById('ready').textContent === 'Programm bereit',
-    {},
-    first,
-  );
+  await generationPast(first + 50);
   await key(2, 'ArrowRight');
   await waitForEnd();
   await page.click('#copy-link');
@@ -438,10 +448,6 @@ test('bars moved during a search: its link replays it, on the page and in rechte
 });
 
 // The generation the search's line names.
-const generationShown = () =>
-  page.$eval('#search-line', (e) =>
-    Number((e.textContent.match(/^Generation ([0-9.]+)/) ?? [0, '0'])[1].replace(/\./g, '')),
-  );
 
 // The population panel's items: [number, total, the rest of the name].
 const populationShown = () =>
@@ -538,18 +544,7 @@ test('speed=10 makes about ten generations a second', async () => {
   assert.ok(rate > 5 && rate < 15, `${made} generations in 2 s`);
   // As fast as possible again.
   await page.select('#speed', '0');
-  await page.waitForFunction(
-    (g) =>
-      Number(
-        document
-          .getElementById('search-line')
-          .textContent.match(/^Generation ([0-9.]+)/)[1]
-          .replace(/\./g, ''),
-      ) >
-      g + 200,
-    {},
-    from + made,
-  );
+  await generationPast(from + made + 200);
   await page.click('#delete');
 });
 
