@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "experiment/setting_runs.h"
@@ -102,9 +103,9 @@ namespace {
 // Reads one problem's runs (in run order) and gives each setting's sample;
 // `each` sees every setting's runs, sorted, before they are let go. Holds
 // one setting's outcomes at a time.
-template <typename Each>
-std::vector<TSettingSample> ProblemSamples(const TExperiment& experiment, TRunSource& runs,
-                                           std::size_t problem, Each each) {
+std::vector<TSettingSample> ProblemSamples(
+    const TExperiment& experiment, TRunSource& runs, std::size_t problem,
+    const std::function<void(std::size_t, const TSettingRuns&)>& each) {
   const std::size_t per = experiment.SettingsPerProblem();
   const std::int64_t repeat = experiment.Repeat;
   const std::size_t first = problem * per;
