@@ -1151,7 +1151,7 @@ async function axe() {
   });
 }
 
-test('axe-core finds nothing serious or critical in German and English: at the start, during a search, with the population open', async (t) => {
+test('axe-core finds nothing serious or critical in German and English: at the start, during a search, with the population open, with results', async (t) => {
   for (const lang of ['de', 'en']) {
     for (const [when, query] of [
       ['start', ''],
@@ -1170,6 +1170,25 @@ test('axe-core finds nothing serious or critical in German and English: at the s
       const grave = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
       assert.deepEqual(grave, [], `${lang}, ${when}`);
     }
+    // With the results of repetitions and of a comparison on the page
+    // (of a setting whose runs are short).
+    await open(`?lang=${lang}&numbers=16`);
+    await page.$eval('#repeat', (el) => {
+      el.value = '10';
+    });
+    await page.click('#repeat-run');
+    await page.waitForFunction(() => !document.getElementById('repeat-table').hidden, { timeout: 120000 });
+    await page.click('#compare-run');
+    await page.waitForFunction(() => !document.getElementById('compare-results').hidden, { timeout: 120000 });
+    const violations = await axe();
+    t.diagnostic(
+      `axe ${lang}, with results: ${violations.length === 0 ? 'no violation' : violations.map((v) => `${v.id} (${v.impact})`).join(', ')}`,
+    );
+    assert.deepEqual(
+      violations.filter((v) => v.impact === 'serious' || v.impact === 'critical'),
+      [],
+      `${lang}, with results`,
+    );
   }
   await page.click('#delete');
 });
