@@ -97,8 +97,10 @@ async function timed(tab, button) {
   );
 }
 
+// The page in German, whose status texts `timed` waits for, whatever the
+// browser's language.
 async function open(tab, query) {
-  await tab.goto(`${pathToFileURL(page).href}${query}`);
+  await tab.goto(`${pathToFileURL(page).href}${query ? `${query}&` : '?'}lang=de`);
   await tab.waitForFunction(
     () => !document.getElementById('create').disabled && document.getElementById('area').textContent !== '',
     { timeout: 60000 },
