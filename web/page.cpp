@@ -584,7 +584,6 @@ val State() {
   val v = val::object();
   v.set("bars", bars);
   v.set("area", page->Text(TFormLabel::kLabelArea));
-  v.set("ready", page->Text(TFormLabel::kLabelReady));
   // A search that waits for the time control says so; the window, which
   // cannot pause, says only its own three.
   const bool waiting = rules.Running() && page->Form().Paused();

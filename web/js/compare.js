@@ -70,7 +70,12 @@ export function setUpComparison({ m, texts, search, workers, state }) {
     ended.cancelled = cancelled;
     const made = ended.a.made() + ended.b.made();
     ended.figures = m.compare(ended.a, ended.b);
-    if (made > 0) show(ended);
+    if (made > 0) {
+      show(ended);
+    } else {
+      ended.a.delete();
+      ended.b.delete();
+    }
     line.set(() =>
       cancelled
         ? say('repeatCancelled', { made: number(made), total: number(2 * ended.repeat) })
@@ -89,10 +94,12 @@ export function setUpComparison({ m, texts, search, workers, state }) {
       ? say('comparePartial', { made: number(made), total: number(2 * ended.repeat) })
       : say('compareAll', { made: number(ended.repeat) });
     const ecdfs = {};
+    const summaries = {};
     for (const side of ['a', 'b']) {
       const results = ended[side];
       $(`c-setting-${side}`).textContent = settingText(texts, ended.settings[side], ended.seed);
-      const t = results.made() > 0 ? summaryTexts(results.summary()) : { success: '–', ert: '–' };
+      summaries[side] = results.made() > 0 ? results.summary() : null;
+      const t = summaries[side] ? summaryTexts(summaries[side]) : { success: '–', ert: '–' };
       $(`c-success-${side}`).textContent = t.success;
       $(`c-ert-${side}`).textContent = t.ert;
       ecdfs[side] = results.made() > 0 ? results.ecdf() : { generations: [], shares: [] };
@@ -106,10 +113,11 @@ export function setUpComparison({ m, texts, search, workers, state }) {
         low: number(f.a12Low, 2),
         high: number(f.a12High, 2),
       });
-      // Neither finished a run: the ratio has nothing to say.
+      // Neither finished a run: the ratio has nothing to say. (With figures,
+      // both have runs.)
       $('c-ratio').hidden = f.ratio === null;
       if (f.ratio !== null) {
-        const finished = Math.min(ended.a.summary().finished, ended.b.summary().finished);
+        const finished = Math.min(summaries.a.finished, summaries.b.finished);
         $('c-ratio').textContent = say('compareRatio', {
           ratio: figure(f.ratio, finished),
           low: figure(f.ratioLow, finished),

@@ -17,8 +17,6 @@ export function useLanguage(m, code, values) {
   document.documentElement.lang = code;
 }
 
-export const currentLanguage = () => language;
-
 export const number = (value, digits = 0) => value.toLocaleString(locale, { maximumFractionDigits: digits });
 
 // The text of `key` with its places filled; a key the table lacks is an
