@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace rechtecke {
 
 namespace {
@@ -10,6 +14,31 @@ namespace {
 // Edges from -kNarrowLimit to kNarrowLimit - 1 keep every width and height
 // of a common rectangle, and the product of two, inside 16 and 32 bits.
 constexpr std::int32_t kNarrowLimit = 1 << 14;
+
+#if defined(__wasm_simd128__)
+// In the page's build the 16-bit arrays end in this many squares that
+// overlap nothing: their left and top edges lie right of and below every
+// square, their right and bottom edges left of and above it, so that every
+// common width and height with them is below 0 and its area 0. The loop over
+// eight pairs at a time reads past the last square instead of finishing one
+// pair at a time.
+constexpr std::size_t kNarrowPadding = 7;
+#else
+constexpr std::size_t kNarrowPadding = 0;
+#endif
+
+template <class T>
+void Pad(TEdgeArrays<T>& /*e*/, std::size_t /*size*/) {}
+void Pad(TEdgeArrays<std::int16_t>& e, std::size_t size) {
+  if constexpr (kNarrowPadding > 0) {
+    constexpr auto kBeyond = static_cast<std::int16_t>(kNarrowLimit - 1);
+    constexpr auto kBefore = static_cast<std::int16_t>(-kNarrowLimit);
+    e.Left.resize(size + kNarrowPadding, kBeyond);
+    e.Top.resize(size + kNarrowPadding, kBeyond);
+    e.Right.resize(size + kNarrowPadding, kBefore);
+    e.Bottom.resize(size + kNarrowPadding, kBefore);
+  }
+}
 
 // Copies the edges of a layout's squares into the arrays; false when an edge
 // does not fit into T's range for scoring.
@@ -20,6 +49,7 @@ bool LoadEdges(const TRechtList& layout, TEdgeArrays<T>& e) {
   e.Top.resize(size);
   e.Right.resize(size);
   e.Bottom.resize(size);
+  Pad(e, size);
   bool fits = true;
   for (std::int32_t k = 0; k < layout.Count(); ++k) {
     const TBaseRecht& q = layout[k];
@@ -38,8 +68,9 @@ bool LoadEdges(const TRechtList& layout, TEdgeArrays<T>& e) {
 }
 
 // The area of a common rectangle, counted modulo 2^32 as 32-bit totals wrap.
-// From 16-bit sides the compiler multiplies and adds eight pairs at a time.
-std::uint32_t Area(std::int16_t w, std::int16_t h) {
+// From 16-bit sides the desktop's compiler multiplies and adds eight pairs at
+// a time.
+[[maybe_unused]] std::uint32_t Area(std::int16_t w, std::int16_t h) {
   return static_cast<std::uint32_t>(std::int32_t{w} * std::int32_t{h});
 }
 std::uint32_t Area(std::int32_t w, std::int32_t h) {
@@ -67,6 +98,41 @@ std::int32_t PairTotal(const TEdgeArrays<T>& e, std::int32_t n) {
   }
   return static_cast<std::int32_t>(total);
 }
+
+#if defined(__wasm_simd128__)
+// The page's compiler makes of the loop above four 16-bit products at a
+// time, widened one by one, and a loop of single pairs for the rest of each
+// row: written out, one instruction multiplies and adds eight pairs, and the
+// padding's squares take the rest's place. No common width or height reaches
+// 2^15, so the sum of two products fits a signed 32-bit lane; the lanes wrap
+// as the total does.
+template <>
+std::int32_t PairTotal(const TEdgeArrays<std::int16_t>& e, std::int32_t n) {
+  const std::int16_t* const left = e.Left.data();
+  const std::int16_t* const top = e.Top.data();
+  const std::int16_t* const right = e.Right.data();
+  const std::int16_t* const bottom = e.Bottom.data();
+  const v128_t zero = wasm_i16x8_splat(0);
+  v128_t sums = wasm_i32x4_splat(0);
+  for (std::int32_t k = 0; k < n - 1; ++k) {
+    const v128_t kl = wasm_i16x8_splat(left[k]), kt = wasm_i16x8_splat(top[k]);
+    const v128_t kr = wasm_i16x8_splat(right[k]), kb = wasm_i16x8_splat(bottom[k]);
+    for (std::int32_t j = k + 1; j < n; j += 8) {
+      const v128_t w = wasm_i16x8_sub(wasm_i16x8_min(kr, wasm_v128_load(right + j)),
+                                      wasm_i16x8_max(kl, wasm_v128_load(left + j)));
+      const v128_t h = wasm_i16x8_sub(wasm_i16x8_min(kb, wasm_v128_load(bottom + j)),
+                                      wasm_i16x8_max(kt, wasm_v128_load(top + j)));
+      sums = wasm_i32x4_add(
+          sums, wasm_i32x4_dot_i16x8(wasm_i16x8_max(w, zero), wasm_i16x8_max(h, zero)));
+    }
+  }
+  const std::uint32_t total = static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 0)) +
+                              static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 1)) +
+                              static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 2)) +
+                              static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 3));
+  return static_cast<std::int32_t>(total);
+}
+#endif
 
 std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& scratch) {
   const std::int32_t n = layout.Count();

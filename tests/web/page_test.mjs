@@ -532,6 +532,48 @@ test('paused and stepped by button and key, the search shows every layout as the
   assert.doesNotMatch(await page.evaluate(() => location.href), /paused/);
 });
 
+// The page's build scores with a loop of its own (eight pairs at a time over
+// padded edge arrays): every layout's total equals the desktop's, from one
+// square to a hundred, for rows of every length modulo eight, from squares
+// of one pixel to squares of 201 that overlap nearly whole.
+test('every layout scores as in rechtecke-trace, from one square to a hundred and from S 0 to 100', async () => {
+  const settings = [
+    { numbers: 1, size: 30, variation: 10, mutate: 1, seed: 1 },
+    { numbers: 2, size: 100, variation: 100, mutate: 50, seed: 2 },
+    { numbers: 9, size: 55, variation: 3, mutate: 0, seed: 3 },
+    { numbers: 17, size: 0, variation: 1, mutate: 5, seed: 4 },
+    { numbers: 63, size: 7, variation: 20, mutate: 10, seed: 5 },
+    { numbers: 100, size: 100, variation: 50, mutate: 50, seed: 6 },
+  ];
+  const generations = 3;
+  for (const options of settings) {
+    const flags = Object.entries(options).flatMap(([k, v]) => [`--${k}`, String(v)]);
+    const rows = execFileSync(args.trace, [...flags, '--population', '--max-generations', String(generations)], {
+      encoding: 'utf8',
+    })
+      .trim()
+      .split('\n')
+      .slice(1)
+      .map((line) => line.split(',').map(Number));
+    const query = Object.entries(options)
+      .map(([k, v]) => `${k}=${v}`)
+      .join('&');
+    await open(`?${query}&start&paused`);
+    for (let generation = 1; generation <= Math.min(generations, rows.length); ++generation) {
+      if (generation > 1) await page.click('#step');
+      await settled(
+        (g) => document.getElementById('population-line').textContent.startsWith(`Generation ${g}:`),
+        String(generation),
+      );
+      assert.deepEqual(
+        (await populationShown()).map(([, total]) => total),
+        rows[generation - 1].slice(4),
+        `${JSON.stringify(options)}: the ten totals of generation ${generation}`,
+      );
+    }
+  }
+});
+
 test('speed=10 makes about ten generations a second', async () => {
   await open('?numbers=100&size=100&start&speed=10');
   assert.equal(await page.$eval('#speed', (e) => e.value), '10');
