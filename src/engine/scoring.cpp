@@ -1,10 +1,16 @@
 #include "engine/scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
+#define RECHTECKE_EIGHT_LANES 1
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#define RECHTECKE_EIGHT_LANES 1
 #endif
 
 namespace rechtecke {
@@ -15,13 +21,12 @@ namespace {
 // of a common rectangle, and the product of two, inside 16 and 32 bits.
 constexpr std::int32_t kNarrowLimit = 1 << 14;
 
-#if defined(__wasm_simd128__)
-// In the page's build the 16-bit arrays end in this many squares that
-// overlap nothing: their left and top edges lie right of and below every
-// square, their right and bottom edges left of and above it, so that every
-// common width and height with them is below 0 and its area 0. The loop over
-// eight pairs at a time reads past the last square instead of finishing one
-// pair at a time.
+#if defined(RECHTECKE_EIGHT_LANES)
+// The 16-bit arrays end in this many squares that overlap nothing: their
+// left and top edges lie right of and below every square, their right and
+// bottom edges left of and above it, so that every common width and height
+// with them is below 0 and its area 0. The loop over eight pairs at a time
+// reads past the last square instead of finishing each row pair by pair.
 constexpr std::size_t kNarrowPadding = 7;
 #else
 constexpr std::size_t kNarrowPadding = 0;
@@ -68,8 +73,6 @@ bool LoadEdges(const TRechtList& layout, TEdgeArrays<T>& e) {
 }
 
 // The area of a common rectangle, counted modulo 2^32 as 32-bit totals wrap.
-// From 16-bit sides the desktop's compiler multiplies and adds eight pairs at
-// a time.
 [[maybe_unused]] std::uint32_t Area(std::int16_t w, std::int16_t h) {
   return static_cast<std::uint32_t>(std::int32_t{w} * std::int32_t{h});
 }
@@ -99,38 +102,89 @@ std::int32_t PairTotal(const TEdgeArrays<T>& e, std::int32_t n) {
   return static_cast<std::int32_t>(total);
 }
 
+#if defined(RECHTECKE_EIGHT_LANES)
+// Eight 16-bit lanes, and the one instruction that multiplies them in pairs
+// and adds each pair's products into four 32-bit lanes, in the page's and in
+// the desktop's instructions.
 #if defined(__wasm_simd128__)
-// The page's compiler makes of the loop above four 16-bit products at a
-// time, widened one by one, and a loop of single pairs for the rest of each
-// row: written out, one instruction multiplies and adds eight pairs, and the
-// padding's squares take the rest's place. No common width or height reaches
-// 2^15, so the sum of two products fits a signed 32-bit lane; the lanes wrap
-// as the total does.
+using TLanes = v128_t;
+TLanes Splat(std::int16_t v) {
+  return wasm_i16x8_splat(v);
+}
+TLanes Load(const std::int16_t* p) {
+  return wasm_v128_load(p);
+}
+TLanes Min(TLanes a, TLanes b) {
+  return wasm_i16x8_min(a, b);
+}
+TLanes Max(TLanes a, TLanes b) {
+  return wasm_i16x8_max(a, b);
+}
+TLanes Sub(TLanes a, TLanes b) {
+  return wasm_i16x8_sub(a, b);
+}
+TLanes MultiplyAdd(TLanes a, TLanes b) {
+  return wasm_i32x4_dot_i16x8(a, b);
+}
+TLanes Add32(TLanes a, TLanes b) {
+  return wasm_i32x4_add(a, b);
+}
+#else
+using TLanes = __m128i;
+TLanes Splat(std::int16_t v) {
+  return _mm_set1_epi16(v);
+}
+TLanes Load(const std::int16_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+TLanes Min(TLanes a, TLanes b) {
+  return _mm_min_epi16(a, b);
+}
+TLanes Max(TLanes a, TLanes b) {
+  return _mm_max_epi16(a, b);
+}
+TLanes Sub(TLanes a, TLanes b) {
+  return _mm_sub_epi16(a, b);
+}
+TLanes MultiplyAdd(TLanes a, TLanes b) {
+  return _mm_madd_epi16(a, b);
+}
+TLanes Add32(TLanes a, TLanes b) {
+  return _mm_add_epi32(a, b);
+}
+#endif
+
+// The four 32-bit lanes' sum, wrapping.
+std::uint32_t LaneSum(TLanes sums) {
+  std::array<std::uint32_t, 4> lanes{};
+  static_assert(sizeof lanes == sizeof sums);
+  std::memcpy(lanes.data(), &sums, sizeof lanes);
+  return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+// The same sum from 16-bit edges, written out in lanes: the compilers make
+// of the loop above at best eight pairs at a time and then finish each row
+// pair by pair; here the padding's squares take the rest's place. No common
+// width or height reaches 2^15, so the sum of two products fits a signed
+// 32-bit lane; the lanes wrap as the total does.
 template <>
 std::int32_t PairTotal(const TEdgeArrays<std::int16_t>& e, std::int32_t n) {
   const std::int16_t* const left = e.Left.data();
   const std::int16_t* const top = e.Top.data();
   const std::int16_t* const right = e.Right.data();
   const std::int16_t* const bottom = e.Bottom.data();
-  const v128_t zero = wasm_i16x8_splat(0);
-  v128_t sums = wasm_i32x4_splat(0);
+  const TLanes zero = Splat(0);
+  TLanes sums = zero;
   for (std::int32_t k = 0; k < n - 1; ++k) {
-    const v128_t kl = wasm_i16x8_splat(left[k]), kt = wasm_i16x8_splat(top[k]);
-    const v128_t kr = wasm_i16x8_splat(right[k]), kb = wasm_i16x8_splat(bottom[k]);
+    const TLanes kl = Splat(left[k]), kt = Splat(top[k]);
+    const TLanes kr = Splat(right[k]), kb = Splat(bottom[k]);
     for (std::int32_t j = k + 1; j < n; j += 8) {
-      const v128_t w = wasm_i16x8_sub(wasm_i16x8_min(kr, wasm_v128_load(right + j)),
-                                      wasm_i16x8_max(kl, wasm_v128_load(left + j)));
-      const v128_t h = wasm_i16x8_sub(wasm_i16x8_min(kb, wasm_v128_load(bottom + j)),
-                                      wasm_i16x8_max(kt, wasm_v128_load(top + j)));
-      sums = wasm_i32x4_add(
-          sums, wasm_i32x4_dot_i16x8(wasm_i16x8_max(w, zero), wasm_i16x8_max(h, zero)));
+      const TLanes w = Sub(Min(kr, Load(right + j)), Max(kl, Load(left + j)));
+      const TLanes h = Sub(Min(kb, Load(bottom + j)), Max(kt, Load(top + j)));
+      sums = Add32(sums, MultiplyAdd(Max(w, zero), Max(h, zero)));
     }
   }
-  const std::uint32_t total = static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 0)) +
-                              static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 1)) +
-                              static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 2)) +
-                              static_cast<std::uint32_t>(wasm_i32x4_extract_lane(sums, 3));
-  return static_cast<std::int32_t>(total);
+  return static_cast<std::int32_t>(LaneSum(sums));
 }
 #endif
 

@@ -159,3 +159,27 @@ TEST(Scoring, TotalsWithoutRecordsEqualTheRecordsTotals) {
     }
   }
 }
+
+// The widest squares the 16-bit edges hold, laid on each other: every pair's
+// area is 32767^2, the sum of two such products just fits a 32-bit lane, and
+// the total wraps modulo 2^32 as the 32-bit edges' total does, for rows of
+// every length modulo eight.
+TEST(Scoring, WidestSquaresWrapAsThe32BitTotal) {
+  constexpr std::int64_t kSide = 32767;
+  for (std::int32_t n = 2; n <= 19; ++n) {
+    auto layouts = Lists(1);
+    for (std::int32_t k = 0; k < n; ++k) layouts[0].Add(Square(-16384, -16384, kSide));
+    const std::int64_t pairs = std::int64_t{n} * (n - 1) / 2;
+    const auto expected =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(pairs * kSide * kSide));
+    std::array<std::int32_t, 1> narrow{-1}, wide{-1};
+    CalcLayoutTotals(layouts, narrow, scratch);
+    EXPECT_EQ(narrow[0], expected) << "N " << n;
+    // One pixel further left and the edges need 32 bits.
+    for (TBaseRecht& q : layouts[0].Items()) q.SetLeft(q.Left() - 1);
+    CalcLayoutTotals(layouts, wide, scratch);
+    const auto widened =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(pairs * (kSide + 1) * kSide));
+    EXPECT_EQ(wide[0], widened) << "N " << n;
+  }
+}
