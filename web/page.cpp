@@ -551,15 +551,18 @@ bool Scroll(std::int32_t bar, TBarInput input, std::int32_t value) {
 }
 
 // Idle time: generations until the search rests or `milliseconds` have
-// passed. Returns the generations made.
+// passed. Returns the generations made. The clock is read every eight
+// generations, a call out of the module that cost a fifteenth of a fast
+// search's time when read after each.
 std::int32_t Idle(double milliseconds) {
+  constexpr std::int32_t kClockEvery = 8;
   const double now = emscripten_get_now();
   const double end = now + milliseconds;
   const std::int64_t due = page->Pace().Due(now);
   std::int32_t made = 0;
   while (made < due && !page->Form().Idle()) {
     ++made;
-    if (emscripten_get_now() >= end) break;
+    if (made % kClockEvery == 0 && emscripten_get_now() >= end) break;
   }
   page->Pace().Made(made);
   return made;

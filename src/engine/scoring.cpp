@@ -32,29 +32,29 @@ constexpr std::size_t kNarrowPadding = 7;
 constexpr std::size_t kNarrowPadding = 0;
 #endif
 
+// The squares of padding behind the edges of type T.
 template <class T>
-void Pad(TEdgeArrays<T>& /*e*/, std::size_t /*size*/) {}
-void Pad(TEdgeArrays<std::int16_t>& e, std::size_t size) {
-  if constexpr (kNarrowPadding > 0) {
-    constexpr auto kBeyond = static_cast<std::int16_t>(kNarrowLimit - 1);
-    constexpr auto kBefore = static_cast<std::int16_t>(-kNarrowLimit);
-    e.Left.resize(size + kNarrowPadding, kBeyond);
-    e.Top.resize(size + kNarrowPadding, kBeyond);
-    e.Right.resize(size + kNarrowPadding, kBefore);
-    e.Bottom.resize(size + kNarrowPadding, kBefore);
-  }
-}
+constexpr std::size_t kPadding = 0;
+template <>
+constexpr std::size_t kPadding<std::int16_t> = kNarrowPadding;
 
 // Copies the edges of a layout's squares into the arrays; false when an edge
 // does not fit into T's range for scoring.
 template <class T>
 bool LoadEdges(const TRechtList& layout, TEdgeArrays<T>& e) {
   const auto size = static_cast<std::size_t>(layout.Count());
-  e.Left.resize(size);
-  e.Top.resize(size);
-  e.Right.resize(size);
-  e.Bottom.resize(size);
-  Pad(e, size);
+  for (std::vector<T>* edges : {&e.Left, &e.Top, &e.Right, &e.Bottom}) {
+    edges->resize(size + kPadding<T>);
+  }
+  if constexpr (kPadding < T >> 0) {
+    constexpr auto kBeyond = static_cast<T>(kNarrowLimit - 1);
+    constexpr auto kBefore = static_cast<T>(-kNarrowLimit);
+    const auto last = static_cast<std::ptrdiff_t>(size);
+    std::fill(e.Left.begin() + last, e.Left.end(), kBeyond);
+    std::fill(e.Top.begin() + last, e.Top.end(), kBeyond);
+    std::fill(e.Right.begin() + last, e.Right.end(), kBefore);
+    std::fill(e.Bottom.begin() + last, e.Bottom.end(), kBefore);
+  }
   bool fits = true;
   for (std::int32_t k = 0; k < layout.Count(); ++k) {
     const TBaseRecht& q = layout[k];
