@@ -334,6 +334,33 @@ test('"Rechtecke erstellen" at the start values ends at 48 with the trace\'s pic
   assert.equal(frames, 0, 'a finished search still schedules frames');
 });
 
+test('where no worker starts, the page says so in one line and searches on the page as the trace does', async () => {
+  const expected = trace({});
+  const main = page;
+  page = await browser.newPage();
+  try {
+    await page.evaluateOnNewDocument(() => {
+      window.Worker = class {
+        constructor() {
+          throw new DOMException('no workers from a file', 'SecurityError');
+        }
+      };
+    });
+    await open();
+    assert.deepEqual(await page.$eval('#notice', (e) => [e.hidden, e.textContent]), [
+      false,
+      'Dieser Browser startet hier keinen Web Worker: die Suche läuft in Zeitscheiben auf der Seite und hält an, solange der Tab verborgen ist.',
+    ]);
+    await page.click('#create');
+    await waitForRest();
+    assert.equal((await state()).area, String(expected.rows[expected.rows.length - 1][3]));
+    assertSamePicture(await canvasPixels(), expected.picture, 'searched on the page');
+  } finally {
+    await page.close();
+    page = main;
+  }
+});
+
 test('a link with a seed replays rechtecke-trace --seed, and the page writes that link', async () => {
   const expected = trace({ numbers: 30, size: 25, variation: 12, mutate: 2, seed: 12345 });
   await open('?numbers=30&size=25&variation=12&mutate=2&seed=12345&start');
@@ -629,7 +656,11 @@ test('German and English: every key in both, the chosen language throughout, num
   await open('?lang=en');
   const used = keysUsed();
   const tables = await page.evaluate(async () => {
-    const m = await RechteckeModule();
+    // An instance of its own, from the module's code in the page.
+    const code = await fetch(`data:application/wasm;base64,${document.getElementById('wasm').textContent.trim()}`);
+    const wasm = await WebAssembly.compile(await code.arrayBuffer());
+    // eslint-disable-next-line no-undef
+    const m = await RechteckeModule($$host.instantiateWith(wasm));
     return { de: m.words('de'), en: m.words('en') };
   });
   assert.deepEqual(Object.keys(tables.de).sort(), Object.keys(tables.en).sort(), 'the same keys in both languages');

@@ -156,16 +156,30 @@ export function searchHost(m, post) {
   };
 }
 
-// A worker's start: the module (RechteckeModule, the script before this
-// one), then the host; messages that come before the module is ready wait
-// for it.
+// The options that make RechteckeModule an instance of `wasm`, the module's
+// code compiled once on the page, instead of decoding and compiling the code
+// again.
+export function instantiateWith(wasm) {
+  return {
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));
+      return {};
+    },
+  };
+}
+
+// A worker's start: its first message brings the compiled module's code,
+// of which the script before this one (RechteckeModule) makes an instance;
+// then the host. Messages that come before the module is ready wait for it.
 export function workerMain() {
   const waiting = [];
   let handle = (message) => waiting.push(message);
-  self.onmessage = (event) => handle(event.data);
-  RechteckeModule().then((m) => {
-    handle = searchHost(m, (message, transfer) => self.postMessage(message, transfer));
-    self.postMessage({ type: 'ready' });
-    waiting.forEach(handle);
-  });
+  self.onmessage = (event) => {
+    self.onmessage = (e) => handle(e.data);
+    RechteckeModule(instantiateWith(event.data.wasm)).then((m) => {
+      handle = searchHost(m, (message, transfer) => self.postMessage(message, transfer));
+      self.postMessage({ type: 'ready' });
+      waiting.forEach(handle);
+    });
+  };
 }

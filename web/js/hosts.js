@@ -4,12 +4,22 @@
 // post the same messages (see host.js).
 
 import { $ } from './dom.js';
-import { searchHost } from './host.js';
+import { instantiateWith, searchHost } from './host.js';
 
 let workerUrl = null;
+let wasm = null; // the module's code, compiled once
+
+// The module on the page. Its code, base64 text in the page, is compiled
+// here once; every worker gets the compiled code (see startWorker).
+export async function loadModule() {
+  const code = await fetch(`data:application/wasm;base64,${$('wasm').textContent.trim()}`);
+  wasm = await WebAssembly.compile(await code.arrayBuffer());
+  return RechteckeModule(instantiateWith(wasm));
+}
 
 // A host in a new worker, once its module is ready; null where the browser
-// starts none (some forbid workers from a file).
+// starts none (some forbid workers from a file) or hands it no compiled
+// code. Needs loadModule first.
 export function startWorker(onMessage) {
   return new Promise((resolve) => {
     let worker;
@@ -20,6 +30,7 @@ export function startWorker(onMessage) {
         }),
       );
       worker = new Worker(workerUrl);
+      worker.postMessage({ wasm });
     } catch {
       resolve(null);
       return;

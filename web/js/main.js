@@ -13,7 +13,7 @@ import { setUpControls } from './controls.js';
 import { $ } from './dom.js';
 import { setUpExports, setUpZoom } from './export.js';
 import { frameScheduler } from './frames.js';
-import { pageHost, startWorker } from './hosts.js';
+import { loadModule, pageHost, startWorker } from './hosts.js';
 import { followLink, setUpLinkCopy } from './link.js';
 import { setUpPopulation } from './population.js';
 import { setUpRepetitions } from './repetitions.js';
@@ -21,7 +21,7 @@ import { setUpStage } from './stage.js';
 import { setUpTimeControl } from './time.js';
 import { number, say, translate, useLanguage } from './words.js';
 
-const m = await RechteckeModule();
+const m = await loadModule();
 const texts = m.texts();
 const query = location.search.slice(1);
 const language = () =>
