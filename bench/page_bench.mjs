@@ -3,8 +3,9 @@
 // erstellen" to their end (the status "Programm bereit", or the budget's
 // notice) against rechtecke-trace with drawing, and K = 200 repetitions
 // against rechtecke-experiment --jobs J with J the page's workers (one a
-// processor). Median of REPEATS with the range. Prints figures; fails only
-// when something does not run or the page makes another search.
+// processor). Median of REPEATS with the range, and the best of each.
+// Prints figures; fails only when something does not run or the page makes
+// another search.
 //
 //   node bench/page_bench.mjs BUILD_FOLDER [REPEATS]
 //
@@ -117,12 +118,18 @@ try {
     `page: ${path.basename(page)}, ${(fs.statSync(page).size / 1024).toFixed(0)} KiB; ` +
       `median of ${repeats} (range); ${workers} processors`,
   );
-  console.log('what                                   generations   tools s    page s   page/tools (range)');
+  console.log(
+    'what                                   generations   tools s    page s   page/tools (range)   best/best',
+  );
+  // The ratio of the medians of pairs run one after the other, and, less
+  // moved by a busy machine, the best page time over the best tools time.
   const row = (name, generations, tools, pageTimes) => {
     const ratios = pageTimes.map((t, i) => t / tools[i]);
+    const best = Math.min(...pageTimes) / Math.min(...tools);
     console.log(
       `${name.padEnd(39)}${String(generations).padStart(11)}${median(tools).toFixed(3).padStart(10)}` +
-        `${median(pageTimes).toFixed(3).padStart(10)}${median(ratios).toFixed(2).padStart(10)}× (${spread(ratios)})`,
+        `${median(pageTimes).toFixed(3).padStart(10)}${median(ratios).toFixed(2).padStart(10)}× (${spread(ratios)})` +
+        `${best.toFixed(2).padStart(10)}×`,
     );
   };
 
