@@ -21,32 +21,29 @@ namespace {
 // of a common rectangle, and the product of two, inside 16 and 32 bits.
 constexpr std::int32_t kNarrowLimit = 1 << 14;
 
-#if defined(RECHTECKE_EIGHT_LANES)
-// The 16-bit arrays end in this many squares that overlap nothing: their
-// left and top edges lie right of and below every square, their right and
-// bottom edges left of and above it, so that every common width and height
-// with them is below 0 and its area 0. The loop over eight pairs at a time
-// reads past the last square instead of finishing each row pair by pair.
-constexpr std::size_t kNarrowPadding = 7;
-#else
-constexpr std::size_t kNarrowPadding = 0;
-#endif
-
-// The squares of padding behind the edges of type T.
+// The squares of padding behind the edges of type T. Where eight lanes are
+// at hand, the 16-bit arrays end in seven squares that overlap nothing:
+// their left and top edges lie right of and below every square, their right
+// and bottom edges left of and above it, so that every common width and
+// height with them is below 0 and its area 0. The loop over eight pairs at a
+// time reads past the last square instead of finishing each row pair by pair.
 template <class T>
 constexpr std::size_t kPadding = 0;
+#if defined(RECHTECKE_EIGHT_LANES)
 template <>
-constexpr std::size_t kPadding<std::int16_t> = kNarrowPadding;
+constexpr std::size_t kPadding<std::int16_t> = 7;
+#endif
 
 // Copies the edges of a layout's squares into the arrays; false when an edge
 // does not fit into T's range for scoring.
 template <class T>
 bool LoadEdges(const TRechtList& layout, TEdgeArrays<T>& e) {
   const auto size = static_cast<std::size_t>(layout.Count());
+  constexpr std::size_t padding = kPadding<T>;
   for (std::vector<T>* edges : {&e.Left, &e.Top, &e.Right, &e.Bottom}) {
-    edges->resize(size + kPadding<T>);
+    edges->resize(size + padding);
   }
-  if constexpr (kPadding < T >> 0) {
+  if constexpr (padding > 0) {
     constexpr auto kBeyond = static_cast<T>(kNarrowLimit - 1);
     constexpr auto kBefore = static_cast<T>(-kNarrowLimit);
     const auto last = static_cast<std::ptrdiff_t>(size);

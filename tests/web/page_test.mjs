@@ -656,11 +656,9 @@ test('German and English: every key in both, the chosen language throughout, num
   await open('?lang=en');
   const used = keysUsed();
   const tables = await page.evaluate(async () => {
-    // An instance of its own, from the module's code in the page.
-    const code = await fetch(`data:application/wasm;base64,${document.getElementById('wasm').textContent.trim()}`);
-    const wasm = await WebAssembly.compile(await code.arrayBuffer());
+    // An instance of its own, of the code the page compiled.
     // eslint-disable-next-line no-undef
-    const m = await RechteckeModule($$host.instantiateWith(wasm));
+    const m = await $$hosts.loadModule();
     return { de: m.words('de'), en: m.words('en') };
   });
   assert.deepEqual(Object.keys(tables.de).sort(), Object.keys(tables.en).sort(), 'the same keys in both languages');

@@ -9,11 +9,14 @@ import { instantiateWith, searchHost } from './host.js';
 let workerUrl = null;
 let wasm = null; // the module's code, compiled once
 
-// The module on the page. Its code, base64 text in the page, is compiled
-// here once; every worker gets the compiled code (see startWorker).
+// An instance of the module on the page. Its code, base64 text in the page,
+// is compiled once, at the first call; every worker gets the compiled code
+// (see startWorker).
 export async function loadModule() {
-  const code = await fetch(`data:application/wasm;base64,${$('wasm').textContent.trim()}`);
-  wasm = await WebAssembly.compile(await code.arrayBuffer());
+  if (!wasm) {
+    const code = await fetch(`data:application/wasm;base64,${$('wasm').textContent.trim()}`);
+    wasm = await WebAssembly.compile(await code.arrayBuffer());
+  }
   return RechteckeModule(instantiateWith(wasm));
 }
 
