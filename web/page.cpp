@@ -37,6 +37,7 @@
 #include "form/scroll_position.h"
 #include "form/words.h"
 #include "toolkit/integers.h"
+#include "toolkit/quoting.h"
 #include "toolkit/raster/tbitmap.h"
 
 using namespace rechtecke;
@@ -312,7 +313,7 @@ class TRepetitionResults {
 std::unique_ptr<TPage> page = std::make_unique<TPage>();
 
 // Starts the page as the window starts and opens the link `address` (the
-// page's query). Returns "" or why the link was refused; a refused link
+// page's whole address). Returns "" or why the link was refused; a refused link
 // leaves the page at its start.
 std::string Open(const std::string& address) {
   page = std::make_unique<TPage>();
@@ -442,15 +443,15 @@ val TimeKey(const std::string& name) {
 }
 
 // Why a field's text is refused, for the page to say in its language:
-// {field: the word that names the field, min, max, text: the text as typed
-// (cut short after 24 characters), leadingZero}.
+// {field: the word that names the field, min, max, text: the text as typed,
+// shown as every value from outside is (escaped, cut short after 24
+// characters), leadingZero}.
 val FieldError(const char* field, const std::string& text, std::int64_t lo, std::int64_t hi) {
-  constexpr std::size_t kShown = 24;
   val e = val::object();
   e.set("field", std::string(field));
   e.set("min", static_cast<double>(lo));
   e.set("max", static_cast<double>(hi));
-  e.set("text", text.substr(0, kShown) + (text.size() > kShown ? "…" : ""));
+  e.set("text", Shown(text));
   e.set("leadingZero", HasLeadingZero(text));
   return e;
 }

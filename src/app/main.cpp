@@ -17,6 +17,7 @@
 #include "population/population_window.h"
 #include "session.h"
 #include "toolkit/output.h"
+#include "toolkit/quoting.h"
 #include "version.h"
 #include "window/fonts.h"
 #include "window/tform1.h"
@@ -92,7 +93,7 @@ int Print(const char* text) {
     out.Flush();
     return 0;
   } catch (const TOutputError& e) {
-    std::fprintf(stderr, "rechtecke: %s\n", e.what());
+    SayError("rechtecke", e.what());
     return 1;
   }
 }
@@ -116,11 +117,12 @@ int main(int argc, char** argv) {
     parser.addOption(qt);
   }
   if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
-    const QString why = parser.errorText().isEmpty()
-                            ? QStringLiteral("unexpected argument '%1'")
-                                  .arg(parser.positionalArguments().constFirst())
-                            : parser.errorText();
-    std::fprintf(stderr, "rechtecke: %s (see --help)\n", qPrintable(why));
+    const std::string why =
+        parser.errorText().isEmpty()
+            ? "unexpected argument " +
+                  Quoted(parser.positionalArguments().constFirst().toStdString())
+            : parser.errorText().toStdString();
+    SayError("rechtecke", why + " (see --help)");
     return 2;
   }
   if (parser.isSet(help)) return Print(kHelp);

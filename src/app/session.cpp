@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/output.h"
+
 namespace rechtecke {
 
 namespace {
@@ -48,13 +50,11 @@ TDisplayWatch& Watch() {
     for (;;) pause();
   }
   if (opened) {
-    std::fprintf(stderr, "rechtecke: lost the connection to %s; the window is gone\n",
-                 Watch().Tried.c_str());
+    SayError("rechtecke", "lost the connection to " + Watch().Tried + "; the window is gone");
   } else {
-    std::fprintf(stderr,
-                 "rechtecke: cannot open a window on %s; start it in a desktop session, or use "
-                 "rechtecke-trace or rechtecke-experiment for searches without a window\n",
-                 Watch().Tried.c_str());
+    SayError("rechtecke", "cannot open a window on " + Watch().Tried +
+                              "; start it in a desktop session, or use rechtecke-trace or "
+                              "rechtecke-experiment for searches without a window");
   }
   std::fflush(stderr);
   _exit(1);

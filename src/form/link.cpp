@@ -4,27 +4,15 @@
 #include <stdexcept>
 
 #include "toolkit/integers.h"
+#include "toolkit/quoting.h"
 
 namespace rechtecke {
 
 namespace {
 
-// Values and keys are quoted at most this long in a message.
-constexpr std::size_t kShown = 24;
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  quoted += text.substr(0, kShown);
-  if (text.size() > kShown) quoted += "…";
-  quoted += "'";
-  return quoted;
-}
-
+// A key named in a refusal, escaped and cut short as values are.
 [[noreturn]] void Refuse(std::string_view key, const std::string& reason) {
-  std::string message(key.substr(0, kShown));
-  message += ": ";
-  message += reason;
-  throw std::invalid_argument(message);
+  throw std::invalid_argument(Shown(key) + ": " + reason);
 }
 
 int HexDigit(char c) {
@@ -53,22 +41,38 @@ std::string Decoded(std::string_view text) {
   return out;
 }
 
-// The query of an address: after its '?' and before its '#'. Text without a
-// '?' is the query itself unless it reads as an address (holds a '/').
-std::string_view QueryOf(std::string_view address) {
-  if (const auto hash = address.find('#'); hash != std::string_view::npos) {
-    address = address.substr(0, hash);
+// Whether text starts as a whole address does: a scheme and "//"
+// ("https://", "file:///").
+bool IsAddress(std::string_view text) {
+  const auto colon = text.find("://");
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const auto scheme = text.substr(0, colon);
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(scheme.front())) return false;
+  for (const char c : scheme) {
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
   }
-  if (const auto question = address.find('?'); question != std::string_view::npos) {
-    return address.substr(question + 1);
+  return true;
+}
+
+// The query of a link as the URL standard splits an address: what follows
+// its first '?', up to its first '#'; a '/' or a '?' after that first '?'
+// is data. Text without a '?' is an address without a query when it starts
+// as one, and otherwise the query itself.
+std::string_view QueryOf(std::string_view link) {
+  if (const auto hash = link.find('#'); hash != std::string_view::npos) {
+    link = link.substr(0, hash);
   }
-  return address.find('/') == std::string_view::npos ? address : std::string_view();
+  if (const auto question = link.find('?'); question != std::string_view::npos) {
+    return link.substr(question + 1);
+  }
+  return IsAddress(link) ? std::string_view() : link;
 }
 
 std::int64_t Integer(std::string_view key, std::string_view text, std::int64_t lo,
                      std::int64_t hi) {
   const std::optional<std::int64_t> value = ParseInteger<std::int64_t>(text, lo, hi);
-  if (!value) Refuse(key, IntegerExpected(text, lo, hi, kShown));
+  if (!value) Refuse(key, IntegerExpected(text, lo, hi));
   return *value;
 }
 
@@ -101,8 +105,7 @@ TBarChange Change(std::string_view text) {
     Refuse("at", "expected a bar (numbers, size, variation or mutate), got " + Quoted(name));
   }
   change.Bar = static_cast<std::int32_t>(bar);
-  change.Value =
-      BarValue("at " + std::string(name.substr(0, kShown)), bar, text.substr(equals + 1));
+  change.Value = BarValue("at " + std::string(name), bar, text.substr(equals + 1));
   return change;
 }
 
@@ -124,6 +127,11 @@ std::string_view LinkKey(std::size_t bar) {
 }
 
 TLink ParseLink(std::string_view address) {
+  if (address.size() > kLinkLongest) {
+    throw std::invalid_argument("the link has " + std::to_string(address.size()) +
+                                " bytes, more than the " + std::to_string(kLinkLongest) +
+                                " that a link may have");
+  }
   TLink link;
   std::vector<std::string> seen;
   std::string_view query = QueryOf(address);

@@ -95,13 +95,20 @@ bool TRecordedForm::Idle() {
       Apply(pending_[next_++]);
     }
   }
-  return rules_.Idle();
+  const bool rested = rules_.Idle();
+  // Changes that a link names after its search's end: the bars take them
+  // then, as they take a move at rest, and the link keeps them.
+  if (next_ < pending_.size() && !rules_.Running()) {
+    while (next_ < pending_.size()) Apply(pending_[next_++]);
+  }
+  return rested;
 }
 
 void TRecordedForm::Apply(const TBarChange& change) {
   const auto bar = static_cast<std::size_t>(change.Bar);
-  if (!form_.Bar(bar).MoveTo(change.Value)) return;
-  rules_.ParameterChange(*kParameters[bar].Parameter);
+  if (form_.Bar(bar).MoveTo(change.Value)) rules_.ParameterChange(*kParameters[bar].Parameter);
+  // Kept also where the bar had that value already: the link the page
+  // shows is the link it opened.
   record_.Changes.push_back(change);
 }
 

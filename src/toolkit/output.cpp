@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
+
+#include "toolkit/quoting.h"
 
 namespace rechtecke {
 
@@ -17,6 +20,20 @@ extern "C" void OnInterrupt(int signal) {
 }
 
 }  // namespace
+
+void SayError(std::string_view program, std::string_view message) {
+  std::string line(program);
+  line += ": ";
+  line += Escaped(message);
+  line += '\n';
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere left to say it
+    done += static_cast<std::size_t>(n);
+  }
+}
 
 TOutput::TOutput(int fd) : fd_(fd), lastFlush_(std::chrono::steady_clock::now()) {
   buffer_.reserve(kCapacity);

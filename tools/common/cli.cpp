@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "toolkit/integers.h"
+#include "toolkit/quoting.h"
 #include "version.h"
 
 namespace rechtecke {
@@ -15,7 +16,7 @@ namespace {
 // missing: an error message, or "" when it is fine.
 std::string CheckNotAnOption(const std::string& value) {
   if (value.size() > 2 && value.starts_with("--")) {
-    return "missing value (the next word '" + value + "' is an option)";
+    return "missing value (the next word " + Quoted(value) + " is an option)";
   }
   return {};
 }
@@ -130,8 +131,8 @@ TParseResult ParseCommandLine(CLI::App& app, std::vector<std::string> args) {
     const std::string words = colon == std::string::npos ? text : text.substr(colon + 2);
     const auto space = words.rfind(' ');
     const std::string first = space == std::string::npos ? words : words.substr(space + 1);
-    throw std::invalid_argument((first.starts_with('-') ? "unknown option '" : "unexpected '") +
-                                first + "' (see --help)");
+    throw std::invalid_argument((first.starts_with('-') ? "unknown option " : "unexpected ") +
+                                Quoted(first) + " (see --help)");
   } catch (const CLI::ArgumentMismatch& e) {
     const std::string text = e.what();
     const auto colon = text.find(':');

@@ -22,6 +22,7 @@
 #include "options.h"
 #include "toolkit/files/plain_file.h"
 #include "toolkit/output.h"
+#include "toolkit/quoting.h"
 #include "version.h"
 
 using namespace rechtecke;
@@ -87,7 +88,7 @@ int Plot(const std::string& dir, const std::vector<std::int32_t>& targets) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawn(&pid, program->c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "rechtecke-experiment: cannot start %s\n", program->c_str());
+    SayError("rechtecke-experiment", "cannot start " + *program);
     return 1;
   }
   int status = 0;
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseExperimentOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& e) {
-    std::cerr << "rechtecke-experiment: " << e.what() << '\n';
+    SayError("rechtecke-experiment", e.what());
     return 2;
   }
   try {
@@ -141,19 +142,19 @@ int main(int argc, char** argv) {
               if (terminal) ShowProgress(p, options.Jobs);
             },
             options.Targets, options.MaxOutputBytes,
-            [](const std::string& line) { std::cerr << line << '\n'; });
+            [](const std::string& line) { std::cerr << Escaped(line) << '\n'; });
         if (terminal) std::fputc('\n', stderr);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }
     }
   } catch (const TExperimentRefused& e) {
-    std::cerr << "rechtecke-experiment: " << e.what() << '\n';
+    SayError("rechtecke-experiment", e.what());
     return 2;
   } catch (const TNotPlainFile& e) {  // a link or someone's file: refused like a foreign folder
-    std::cerr << "rechtecke-experiment: " << e.what() << '\n';
+    SayError("rechtecke-experiment", e.what());
     return 2;
   } catch (const std::exception& e) {
-    std::cerr << "rechtecke-experiment: " << e.what() << '\n';
+    SayError("rechtecke-experiment", e.what());
     return 1;
   }
   return 0;

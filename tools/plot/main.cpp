@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     if (!formats.empty())
       options.Formats = ForOption("--format", [&] { return ParseFormats(formats); });
   } catch (const std::exception& e) {
-    std::cerr << "rechtecke-plot: " << e.what() << '\n';
+    SayError("rechtecke-plot", e.what());
     return 2;
   }
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     WriteExperimentPlots(out, folder.Experiment(), folder, options.Targets, options.Formats);
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "rechtecke-plot: " << e.what() << '\n';
+    SayError("rechtecke-plot", e.what());
     return 1;
   }
 }

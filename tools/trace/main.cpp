@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     options = ParseTraceOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.Png) CheckWriteTarget(*options.Png);
   } catch (const std::exception& e) {
-    std::cerr << "rechtecke-trace: " << e.what() << '\n';
+    SayError("rechtecke-trace", e.what());
     return 2;
   }
   TOutput out;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     if (options.Png) WritePng(*options.Png, *picture);
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "rechtecke-trace: " << e.what() << '\n';
+    SayError("rechtecke-trace", e.what());
     return 1;
   }
 }

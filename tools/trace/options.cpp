@@ -1,9 +1,14 @@
 #include "options.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 
 #include "cli.h"
+#include "toolkit/quoting.h"
 
 namespace rechtecke {
 
@@ -11,10 +16,33 @@ namespace {
 
 constexpr std::int64_t kSeedMax = std::numeric_limits<std::uint32_t>::max();
 
+// The link that `path` holds (standard input for "-"), without the line
+// ends after it. Throws std::invalid_argument for a file that cannot be
+// read or holds more than the longest link.
+std::string ReadLinkFile(const std::string& path) {
+  std::ifstream file;
+  std::istream& in = path == "-" ? std::cin : file;
+  if (path != "-") file.open(path, std::ios::binary);
+  if (!in) throw std::invalid_argument("--link-file: cannot read " + Quoted(path));
+  // Read one line end's worth past the bound, to tell a link of the longest
+  // length and its newline from a longer one.
+  std::string link(kLinkLongest + 3, '\0');
+  in.read(link.data(), static_cast<std::streamsize>(link.size()));
+  if (in.bad()) throw std::invalid_argument("--link-file: cannot read " + Quoted(path));
+  link.resize(static_cast<std::size_t>(in.gcount()));
+  while (!link.empty() && (link.back() == '\n' || link.back() == '\r')) link.pop_back();
+  if (link.size() > kLinkLongest) {
+    throw std::invalid_argument("--link-file: " + Quoted(path) + " holds more than the " +
+                                std::to_string(kLinkLongest) + " bytes that a link may have");
+  }
+  return link;
+}
+
 // What the options write to, besides TTraceOptions itself.
 struct TExtras {
   std::string Png;
   std::string Link;
+  std::string LinkFile;
   bool NoDraw = false;
 };
 
@@ -44,6 +72,12 @@ std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, TExtras& x) {
           "changes included; the link sets what the other search options would",
           "a link")
       ->type_name("URL");
+  AddText(*app, "--link-file", x.LinkFile,
+          "replay the link that FILE holds, as --link does, for links too long for a command "
+          "line (- reads standard input); at most " +
+              std::to_string(kLinkLongest) + " bytes, as the page takes them")
+      ->type_name("FILE")
+      ->excludes("--link");
   return app;
 }
 
@@ -72,21 +106,35 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
   o.Draw = !x.NoDraw;
   if (app->count("--png") > 0) o.Png = x.Png;
 
-  if (app->count("--link") > 0) {
+  const bool fromFile = app->count("--link-file") > 0;
+  if (fromFile || app->count("--link") > 0) {
+    const std::string option = fromFile ? "--link-file" : "--link";
     // The link is the whole search: the page's picture, budget and seed.
-    for (const char* option : {"--numbers", "--size", "--variation", "--mutate", "--seed", "--runs",
-                               "--width", "--height", "--max-generations", "--no-draw"}) {
-      if (app->count(option) > 0) {
-        throw std::invalid_argument(std::string(option) +
-                                    ": the link sets the search; leave it out with --link");
+    for (const char* other : {"--numbers", "--size", "--variation", "--mutate", "--seed", "--runs",
+                              "--width", "--height", "--max-generations", "--no-draw"}) {
+      if (app->count(other) > 0) {
+        throw std::invalid_argument(std::string(other) +
+                                    ": the link sets the search; leave it out with " + option);
       }
     }
+    const std::string link = fromFile ? ReadLinkFile(x.LinkFile) : x.Link;
     try {
-      o.Link = ParseLink(x.Link);
+      o.Link = ParseLink(link);
     } catch (const std::invalid_argument& e) {
-      throw std::invalid_argument(std::string("--link: ") + e.what());
+      std::error_code error;
+      if (!fromFile && std::filesystem::exists(x.Link, error)) {
+        throw std::invalid_argument("--link: " + Quoted(x.Link) +
+                                    " names a file; --link-file reads the link a file holds");
+      }
+      throw std::invalid_argument(option + ": " + e.what());
     }
-    o.Link->Start = true;
+    // The page shows such a link's bars and waits for a press.
+    if (!o.Link->Start) {
+      throw std::invalid_argument(
+          option +
+          ": the link asks for no search (it has no start; the page waits with it for a press "
+          "of \"Rechtecke erstellen\"): add &start for the search that press makes");
+    }
   }
   CheckPictureFits(o.Width, o.Height, o.Parameters.Size, "--size");
   if (o.Population && o.Summary) {

@@ -3,7 +3,7 @@
 // Web Worker made from the page's own scripts (workerMain), or,
 // where no worker can start, on the page itself with the same messages.
 //
-// To the host:   open {query}, scroll {bar, input, value}, wheel {bar, delta,
+// To the host:   open {address}, scroll {bar, input, value}, wheel {bar, delta,
 //                mode}, create, remove, time {speed, paused}, step,
 //                language {language},
 //                want (the page can draw a frame), history,
@@ -105,7 +105,7 @@ export function searchHost(m, post) {
   return (message) => {
     switch (message.type) {
       case 'open':
-        post({ type: 'opened', error: m.open(message.query), texts: m.texts() });
+        post({ type: 'opened', error: m.open(message.address), texts: m.texts() });
         searchChanged();
         break;
       case 'scroll':

@@ -23,7 +23,8 @@ import { number, say, translate, useLanguage } from './words.js';
 
 const m = await loadModule();
 const texts = m.texts();
-const query = location.search.slice(1);
+// The whole address: the module splits it as the tools split a link.
+const address = location.href;
 const language = () =>
   useLanguage(m, $('language').value, () => ({
     target: texts.target,
@@ -33,7 +34,7 @@ const language = () =>
     command: 'rechtecke-experiment --repeat K --seed X',
     compareCommand: 'rechtecke-experiment --variation VA,VB --mutate MA,MB --repeat K --seed X',
   }));
-$('language').value = m.language(query, navigator.language || '');
+$('language').value = m.language(address, navigator.language || '');
 language();
 translate();
 
@@ -119,4 +120,4 @@ $('language').addEventListener('change', () => {
   if (lastFrame) showFrame(lastFrame);
 });
 
-send({ type: 'open', query });
+send({ type: 'open', address });

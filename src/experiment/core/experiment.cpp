@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "toolkit/integers.h"
+#include "toolkit/quoting.h"
 
 namespace rechtecke {
 
@@ -32,11 +33,11 @@ TShard ParseShard(const std::string& text) {
     const auto count = ParseInteger<std::uint32_t>(text.substr(slash + 1));
     if (index && count && *index < *count) return TShard{*index, *count};
     if (HasLeadingZero(text.substr(0, slash)) || HasLeadingZero(text.substr(slash + 1))) {
-      throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text +
-                                  "': numbers are written without leading zeros");
+      throw std::invalid_argument("expected I/N with 0 <= I < N, got " + Quoted(text) +
+                                  ": numbers are written without leading zeros");
     }
   }
-  throw std::invalid_argument("expected I/N with 0 <= I < N, got '" + text + "'");
+  throw std::invalid_argument("expected I/N with 0 <= I < N, got " + Quoted(text));
 }
 
 std::vector<TSetting> TExperiment::Settings() const {
@@ -285,7 +286,7 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
 
 void RequireVersion(const std::string& theirs, const std::string& ours) {
   if (theirs != ours) {
-    throw std::invalid_argument("another version (" + theirs + ", this is " + ours + ")");
+    throw std::invalid_argument("another version (" + Shown(theirs) + ", this is " + ours + ")");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "toolkit/integers.h"
+#include "toolkit/quoting.h"
 #include "toolkit/text.h"
 
 namespace rechtecke {
@@ -14,9 +15,9 @@ namespace {
 std::int64_t Number(const std::string& text, const std::string& item) {
   if (const auto value = ParseInteger<std::int64_t>(text)) return *value;
   if (HasLeadingZero(text)) {
-    throw std::invalid_argument("'" + item + "': numbers are written without leading zeros");
+    throw std::invalid_argument(Quoted(item) + ": numbers are written without leading zeros");
   }
-  throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");
+  throw std::invalid_argument(Quoted(item) + " is not an integer, a:b or a:b:step");
 }
 
 }  // namespace
@@ -26,20 +27,20 @@ std::vector<std::int32_t> ParseValueList(const std::string& text, std::int32_t l
   const std::string range = "from " + std::to_string(lo) + " to " + std::to_string(hi);
   std::vector<std::int32_t> values;
   for (const std::string& item : Split(text, ',')) {
-    if (item.empty()) throw std::invalid_argument("empty item in '" + text + "'");
+    if (item.empty()) throw std::invalid_argument("empty item in " + Quoted(text));
     const std::vector<std::string> parts = Split(item, ':');
     if (parts.size() > 3) {
-      throw std::invalid_argument("'" + item + "' is not an integer, a:b or a:b:step");
+      throw std::invalid_argument(Quoted(item) + " is not an integer, a:b or a:b:step");
     }
     const std::int64_t first = Number(parts[0], item);
     const std::int64_t last = parts.size() > 1 ? Number(parts[1], item) : first;
     const std::int64_t step = parts.size() > 2 ? Number(parts[2], item) : 1;
-    if (step <= 0) throw std::invalid_argument("'" + item + "': the step must be at least 1");
-    if (last < first) throw std::invalid_argument("'" + item + "': the range runs backwards");
+    if (step <= 0) throw std::invalid_argument(Quoted(item) + ": the step must be at least 1");
+    if (last < first) throw std::invalid_argument(Quoted(item) + ": the range runs backwards");
     for (const std::int64_t value : {first, last}) {
       if (value < lo || value > hi) {
         throw std::invalid_argument("expected values " + range + ", got " + std::to_string(value) +
-                                    " in '" + item + "'");
+                                    " in " + Quoted(item));
       }
     }
     for (std::int64_t value = first;; value += step) {

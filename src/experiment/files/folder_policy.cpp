@@ -16,6 +16,7 @@
 #include "experiment/folder_format.h"
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/files/plain_file.h"
+#include "toolkit/quoting.h"
 #include "toolkit/text.h"
 
 namespace rechtecke {
@@ -138,8 +139,8 @@ void CheckFolder(const std::string& dir, const std::string& json) {
         const TExperiment made = ParseExperimentJson(*existing, &theirs);
         static_cast<void>(ParseExperimentJson(json, &ours));
         if (theirs != ours && made.Json(ours) == json) {
-          throw TExperimentRefused("'" + dir + "' was made by rechtecke-experiment " + theirs +
-                                   "; this is " + ours +
+          throw TExperimentRefused("'" + dir + "' was made by rechtecke-experiment " +
+                                   Shown(theirs) + "; this is " + ours +
                                    "; results may differ: use a new folder or the same version");
         }
       } catch (const std::invalid_argument&) {

@@ -15,6 +15,7 @@
 #include "folder_policy.h"
 #include "toolkit/files/plain_file.h"
 #include "toolkit/integers.h"
+#include "toolkit/quoting.h"
 #include "toolkit/text.h"
 
 namespace rechtecke {
@@ -141,7 +142,7 @@ std::vector<std::string> CheckResultSet(const std::string& dir) {
     const std::vector<std::string> f = Split(*line, ',');
     if (f.size() != kChecksumsFormat.Columns.size() || f[0].find('/') != std::string::npos ||
         f[0].empty() || f[0][0] == '.') {
-      throw TFolderUnreadable("'" + list.Path() + "': '" + *line + "' is not FILE,CRC32C");
+      throw TFolderUnreadable("'" + list.Path() + "': " + Quoted(*line) + " is not FILE,CRC32C");
     }
     TFolderLines file(dir + "/" + f[0]);
     char hex[9];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,13 +50,23 @@ inline constexpr std::array<std::int32_t, 4> kLinkSpeeds{1, 10, 100, 0};
 // The latest generation a change may name: the page's budget.
 inline constexpr std::int32_t kLinkLastGeneration = kDefaultMaxGenerations;
 
-// Reads a link: a whole address (what follows its '?', up to a '#') or only
-// its query. Keys and values may be percent-encoded. Throws
-// std::invalid_argument with a one-line reason for a repeated or unknown
-// key, a value out of its range or in another form than the tools take
-// (a leading zero, a sign), a value given to `start`, a malformed change, or
-// changes out of order or without `start`, a speed it does not know. Values are quoted cut short to
-// 24 characters.
+// The longest link in bytes that the page and rechtecke-trace take: the
+// longest address Chromium keeps (2 MiB), room for about 120,000 changes.
+inline constexpr std::size_t kLinkLongest = std::size_t{2} * 1024 * 1024;
+
+// Reads a link: a whole address or only its query, split as the URL
+// standard splits an address: the query is what follows the first '?', up
+// to the first '#', and a '/' or '?' in it is data (so a key or value that
+// holds one is refused as any other). Text without a '?' is an address
+// without a query when it starts as one ("https://", "file:///"), and
+// otherwise the query. Keys and values may be percent-encoded. Throws
+// std::invalid_argument with a one-line reason for a link longer than
+// kLinkLongest, a repeated or unknown key, a value out of its range or in
+// another form than the tools take (a leading zero, a sign), a value given
+// to `start`, a malformed change, changes out of order or without `start`,
+// a speed it does not know. Keys and values are quoted as every value from
+// outside is (toolkit/quoting.h: escaped, cut short after 24 characters).
+// Two changes at one generation are taken, and made in their order.
 TLink ParseLink(std::string_view address);
 
 // The query that ParseLink reads back to `link`, without the '?'.

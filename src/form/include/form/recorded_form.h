@@ -71,8 +71,10 @@ class TRecordedForm {
   // "Rechtecke erstellen" and "Rechtecke löschen".
   void Create();
   void Delete();
-  // One idle call: a link's changes due before the next generation, then
-  // the rules' idle call. Returns true when nothing ran.
+  // One idle call: a link's changes due before the next generation (two at
+  // one generation in their order), then the rules' idle call; once the
+  // search has ended, the link's changes still to come. Returns true when
+  // nothing ran.
   bool Idle();
 
   // The page's time control, which the link keeps: generations a second

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/quoting.h"
+
 namespace rechtecke {
 
 // The one integer parser of the project, for every number that comes from
@@ -37,19 +39,17 @@ std::optional<Int> ParseInteger(std::string_view text, Int lo = std::numeric_lim
 }
 
 // Why ParseInteger refused text, in the words of every tool's message:
-// "expected an integer from LO to HI[ without leading zeros], got 'TEXT'".
-// Text longer than `shown` characters is quoted cut short, with "…".
+// "expected an integer from LO to HI[ without leading zeros], got 'TEXT'",
+// with TEXT quoted as every value from outside is (Quoted: escaped, cut
+// short after `shown` characters).
 inline std::string IntegerExpected(std::string_view text, std::int64_t lo, std::int64_t hi,
-                                   std::size_t shown = std::string_view::npos) {
-  std::string quoted(text.substr(0, shown));
-  if (text.size() > shown) quoted += "…";
+                                   std::size_t shown = kQuotedLength) {
   std::string message =
       "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
   // "010" reads as 8 to some parsers and as 10 to others: it is refused.
   if (HasLeadingZero(text)) message += " without leading zeros";
-  message += ", got '";
-  message += quoted;
-  message += "'";
+  message += ", got ";
+  message += Quoted(text, shown);
   return message;
 }
 

@@ -35,6 +35,12 @@ struct TOutputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Writes "PROGRAM: MESSAGE" and a newline to standard error in one write,
+// with the message Escaped (toolkit/quoting.h): whatever outside text it
+// holds (a path, an argument, a line of a file), it stays one line and
+// carries no control character to the terminal.
+void SayError(std::string_view program, std::string_view message);
+
 // Interrupts (SIGINT, SIGTERM, SIGHUP) only raise a flag, so that the work in
 // progress can hand out what it has made and then end as the signal would.
 void CatchInterrupts();
