@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -294,7 +295,12 @@ TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
             "numbers=20&size=30&variation=10&mutate=1&speed=10&paused");
   // No query at all: the start values, the page's own sequence, no search.
   EXPECT_EQ(ParseLink("file:///tmp/rechtecke.html"), TLink{});
+  EXPECT_EQ(ParseLink("https://example.org/rechtecke.html#numbers=30"), TLink{});
   EXPECT_EQ(ParseLink(""), TLink{});
+  // The query ends at the first '#', whatever follows it; the longest link
+  // is taken.
+  EXPECT_EQ(ParseLink("?numbers=30#top/x?y=1").Setting.Numbers, 30);
+  EXPECT_EQ(ParseLink(std::string(kLinkLongest, '&')), TLink{});
 }
 
 TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
@@ -325,7 +331,26 @@ TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
       {"start&at=9:size=3&at=5:size=4",
        "at: changes come in the order of their generations, "
        "got 5 after 9"},
+      // A '/' or a second '?' in the query is data, refused as any other.
+      {"numbers=010&x=/",
+       "numbers: expected an integer from 1 to 100 without leading zeros, got '010'"},
+      {"?numbers=30&start/", "unknown key 'start/'"},
+      {"https://x/r.html?junk/junk?numbers=30", "unknown key 'junk/junk?numbers'"},
+      {"?seed=%3C/b%3E", "seed: expected an integer from 0 to 4294967295, got '</b>'"},
+      {"x:y", "unknown key 'x:y'"},
+      {"links.txt", "unknown key 'links.txt'"},
+      // Keys and values are shown escaped.
+      {"x%1B=1", "unknown key 'x\\u001b'"},
+      {"seed=%00", "got '\\u0000'"},
   };
+  const std::string longer(kLinkLongest + 1, '&');
+  try {
+    ParseLink(longer);
+    ADD_FAILURE() << "a link longer than the longest was taken";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(),
+                 "the link has 2097153 bytes, more than the 2097152 that a link may have");
+  }
   for (const auto& [address, reason] : cases) {
     try {
       ParseLink(address);
@@ -393,6 +418,50 @@ TEST(RecordedForm, ALinkReplaysItsSearchWithTheBarChangesMadeDuringIt) {
   EXPECT_EQ(LinkQuery(original.Link()),
             "numbers=5&size=20&variation=40&mutate=6&seed=" +
                 std::to_string(original.Rules().Search().Random().State()));
+}
+
+// What a link holds beyond the search: changes after its end, and two at
+// one generation.
+TEST(RecordedForm, ChangesAfterTheEndAreMadeThenAndTwoAtOneGenerationInTheirOrder) {
+  const auto replay = [](const std::string& query, std::vector<std::int32_t>* totals = nullptr) {
+    struct TTotals final : TSearchObserver {
+      std::vector<std::int32_t>* Totals = nullptr;
+      void SearchStarted() override {}
+      void GenerationDone(const TGenerationRecord& record) override {
+        if (Totals != nullptr) Totals->push_back(record.BestTotal);
+      }
+    } seen;
+    seen.Totals = totals;
+    auto form = std::make_unique<TRecordedForm>();
+    form->Rules().Search().AddObserver(&seen);
+    form->Open(ParseLink(query));
+    while (!form->Idle()) {
+    }
+    form->Rules().Search().RemoveObserver(&seen);
+    return form;
+  };
+  // The start values' search ends at generation 40: a change at 50 moves
+  // the bar then, leaves the search alone, and stays in the link.
+  std::vector<std::int32_t> plain, late;
+  replay("start", &plain);
+  const auto ended = replay("start&at=50:size=5", &late);
+  EXPECT_EQ(late, plain);
+  EXPECT_EQ(plain.size(), 40u);
+  EXPECT_EQ(ended->Form().Bar(1).Position(), 5);
+  EXPECT_EQ(ended->Form().Setting(), (TParameters{20, 5, 10, 1}));
+  EXPECT_EQ(LinkQuery(ended->Link()),
+            "numbers=20&size=30&variation=10&mutate=1&seed=0&start&at=50:size=5");
+
+  // Two changes of one bar before generation 5: the second holds, and the
+  // link keeps both, as the page made them.
+  std::vector<std::int32_t> both, last;
+  const auto twice = replay("numbers=30&seed=5&start&at=5:size=20&at=5:size=25", &both);
+  replay("numbers=30&seed=5&start&at=5:size=25", &last);
+  EXPECT_EQ(both, last);
+  EXPECT_GT(both.size(), 5u);
+  EXPECT_EQ(twice->Link().Changes, (std::vector<TBarChange>{{5, 1, 20}, {5, 1, 25}}));
+  // A change to the value a bar has already is kept too.
+  EXPECT_EQ(replay("start&at=3:size=30")->Link().Changes, (std::vector<TBarChange>{{3, 1, 30}}));
 }
 
 TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,17 +25,22 @@ std::string ReadLinkFile(const std::string& path) {
   std::ifstream file;
   std::istream& in = path == "-" ? std::cin : file;
   if (path != "-") file.open(path, std::ios::binary);
-  if (!in) throw std::invalid_argument("--link-file: cannot read " + Quoted(path));
+  if (!in) {
+    throw std::invalid_argument("--link-file: cannot read " + Quoted(path, std::string_view::npos) +
+                                ": " + std::strerror(errno));
+  }
   // Read one line end's worth past the bound, to tell a link of the longest
   // length and its newline from a longer one.
   std::string link(kLinkLongest + 3, '\0');
   in.read(link.data(), static_cast<std::streamsize>(link.size()));
-  if (in.bad()) throw std::invalid_argument("--link-file: cannot read " + Quoted(path));
+  if (in.bad())
+    throw std::invalid_argument("--link-file: cannot read " + Quoted(path, std::string_view::npos));
   link.resize(static_cast<std::size_t>(in.gcount()));
   while (!link.empty() && (link.back() == '\n' || link.back() == '\r')) link.pop_back();
   if (link.size() > kLinkLongest) {
-    throw std::invalid_argument("--link-file: " + Quoted(path) + " holds more than the " +
-                                std::to_string(kLinkLongest) + " bytes that a link may have");
+    throw std::invalid_argument("--link-file: " + Quoted(path, std::string_view::npos) +
+                                " holds more than the " + std::to_string(kLinkLongest) +
+                                " bytes that a link may have");
   }
   return link;
 }
@@ -123,7 +130,7 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
     } catch (const std::invalid_argument& e) {
       std::error_code error;
       if (!fromFile && std::filesystem::exists(x.Link, error)) {
-        throw std::invalid_argument("--link: " + Quoted(x.Link) +
+        throw std::invalid_argument("--link: " + Quoted(x.Link, std::string_view::npos) +
                                     " names a file; --link-file reads the link a file holds");
       }
       throw std::invalid_argument(option + ": " + e.what());
