@@ -14,7 +14,7 @@ cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
   -DRECHTECKE_FUZZ=ON -DRECHTECKE_BUILD_TESTS=OFF -DRECHTECKE_BUILD_BENCH=OFF \
   -DRECHTECKE_WERROR=OFF >/dev/null
-targets=(journal experiment_json value_list merge)
+targets=(journal experiment_json value_list merge link)
 cmake --build "$folder" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 rm -rf "$folder/crashes"
 mkdir -p "$folder/crashes"
@@ -22,7 +22,11 @@ for target in "${targets[@]}"; do
   corpus="$folder/corpus-$target"
   rm -rf "$corpus"
   mkdir -p "$corpus"
-  cp tests/fuzz/corpus/"$target"/* "$corpus/"
+  if [ "$target" = link ]; then
+    python3 tests/fuzz/link_corpus.py "$corpus" >/dev/null
+  else
+    cp tests/fuzz/corpus/"$target"/* "$corpus/"
+  fi
   log="$folder/fuzz-$target.log"
   if ! "$folder/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$folder/crashes/$target-" "$corpus" 2>"$log"; then

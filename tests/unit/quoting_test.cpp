@@ -31,22 +31,44 @@ TEST(Quoting, EscapesWhatCouldDriveATerminalOrCutAMessageAndCutsByCharacters) {
       {"30", "'30'"},
       {"\x1b]0;pwned\a\x1b[2J\nok", "'\\u001b]0;pwned\\u0007\\u001b[2J\\u000aok'"},
       {"ab\0cd"s, "'ab\\u0000cd'"},
-      {"\x7f\xc2\x85", "'\\u007f\\u0085'"},             // DEL, C1 NEL
-      {"\xe2\x80\xae" "1\xe2\x81\xa6", "'\\u202e1\\u2066'"},  // bidi overrides
-      {"\xe2\x80\xa8", "'\\u2028'"},                     // line separator
-      {"\xff\xfe\xc3", "'\\xff\\xfe\\xc3'"},             // no UTF-8, a cut sequence
-      {"\xc0\xaf", "'\\xc0\\xaf'"},                      // an overlong '/'
-      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},             // a surrogate
-      {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},    // beyond U+10FFFF
-      {"it's a \\u0000", "'it\\'s a \\\\u0000'"},        // a quote and a backslash
+      {"\x7f\xc2\x85", "'\\u007f\\u0085'"},  // DEL, C1 NEL
+      {"\xe2\x80\xae"
+       "1\xe2\x81\xa6",
+       "'\\u202e1\\u2066'"},                           // bidi overrides
+      {"\xe2\x80\xa8", "'\\u2028'"},                   // line separator
+      {"\xff\xfe\xc3", "'\\xff\\xfe\\xc3'"},           // no UTF-8, a cut sequence
+      {"\xc0\xaf", "'\\xc0\\xaf'"},                    // an overlong '/'
+      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},           // a surrogate
+      {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},  // beyond U+10FFFF
+      {"it's a \\u0000", "'it\\'s a \\\\u0000'"},      // a quote and a backslash
       {std::string(24, 'x'), "'" + std::string(24, 'x') + "'"},
       {std::string(25, 'x'), "'" + std::string(24, 'x') + "…'"},
-      {[] { std::string s; for (int i = 0; i < 30; ++i) s += "ä"; return s; }(),
-       [] { std::string s = "'"; for (int i = 0; i < 24; ++i) s += "ä"; return s + "…'"; }()},
-      {[] { std::string s; for (int i = 0; i < 25; ++i) s += "\xf0\x9f\x98\x80"; return s; }(),
-       [] { std::string s = "'"; for (int i = 0; i < 24; ++i) s += "\xf0\x9f\x98\x80"; return s + "…'"; }()},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 30; ++i) s += "ä";
+         return s;
+       }(),
+       [] {
+         std::string s = "'";
+         for (int i = 0; i < 24; ++i) s += "ä";
+         return s + "…'";
+       }()},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 25; ++i) s += "\xf0\x9f\x98\x80";
+         return s;
+       }(),
+       [] {
+         std::string s = "'";
+         for (int i = 0; i < 24; ++i) s += "\xf0\x9f\x98\x80";
+         return s + "…'";
+       }()},
       {std::string(30, '\x1b'),
-       [] { std::string s = "'"; for (int i = 0; i < 24; ++i) s += "\\u001b"; return s + "…'"; }()},
+       [] {
+         std::string s = "'";
+         for (int i = 0; i < 24; ++i) s += "\\u001b";
+         return s + "…'";
+       }()},
   };
   for (const auto& [text, quoted] : cases) {
     EXPECT_EQ(Quoted(text), quoted) << Escaped(text);
