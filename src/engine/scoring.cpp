@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
@@ -99,6 +100,22 @@ std::int32_t PairTotal(const TEdgeArrays<T>& e, std::int32_t n) {
   return static_cast<std::int32_t>(total);
 }
 
+// The summed overlaps of `a` and of `b` with every square of the arrays,
+// square `n - 1` the last: first and second.
+template <class T>
+std::pair<std::uint32_t, std::uint32_t> OverlapSums(const TEdgeArrays<T>& e, std::int32_t n,
+                                                    const TRect& a, const TRect& b) {
+  std::uint32_t first = 0, second = 0;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
+    const std::int32_t l = e.Left[j], t = e.Top[j], r = e.Right[j], bo = e.Bottom[j];
+    first += Area(std::max(std::min(a.Right, r) - std::max(a.Left, l), 0),
+                  std::max(std::min(a.Bottom, bo) - std::max(a.Top, t), 0));
+    second += Area(std::max(std::min(b.Right, r) - std::max(b.Left, l), 0),
+                   std::max(std::min(b.Bottom, bo) - std::max(b.Top, t), 0));
+  }
+  return {first, second};
+}
+
 #if defined(RECHTECKE_EIGHT_LANES)
 // Eight 16-bit lanes, and the one instruction that multiplies them in pairs
 // and adds each pair's products into four 32-bit lanes, in the page's and in
@@ -183,6 +200,30 @@ std::int32_t PairTotal(const TEdgeArrays<std::int16_t>& e, std::int32_t n) {
   }
   return static_cast<std::int32_t>(LaneSum(sums));
 }
+
+// The same sums from 16-bit edges, eight squares at a time over the padded
+// arrays; both rectangles' edges must fit 16 bits.
+template <>
+std::pair<std::uint32_t, std::uint32_t> OverlapSums(const TEdgeArrays<std::int16_t>& e,
+                                                    std::int32_t n, const TRect& a,
+                                                    const TRect& b) {
+  const auto narrow = [](std::int32_t v) { return Splat(static_cast<std::int16_t>(v)); };
+  const TLanes al = narrow(a.Left), at = narrow(a.Top), ar = narrow(a.Right), ab = narrow(a.Bottom);
+  const TLanes bl = narrow(b.Left), bt = narrow(b.Top), br = narrow(b.Right), bb = narrow(b.Bottom);
+  const TLanes zero = Splat(0);
+  TLanes first = zero, second = zero;
+  for (std::int32_t j = 0; j < n; j += 8) {
+    const TLanes l = Load(e.Left.data() + j), t = Load(e.Top.data() + j);
+    const TLanes r = Load(e.Right.data() + j), bo = Load(e.Bottom.data() + j);
+    const TLanes aw = Max(Sub(Min(ar, r), Max(al, l)), zero);
+    const TLanes ah = Max(Sub(Min(ab, bo), Max(at, t)), zero);
+    first = Add32(first, MultiplyAdd(aw, ah));
+    const TLanes bw = Max(Sub(Min(br, r), Max(bl, l)), zero);
+    const TLanes bh = Max(Sub(Min(bb, bo), Max(bt, t)), zero);
+    second = Add32(second, MultiplyAdd(bw, bh));
+  }
+  return {LaneSum(first), LaneSum(second)};
+}
 #endif
 
 std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& scratch) {
@@ -194,6 +235,60 @@ std::int32_t LayoutTotal(const TRechtList& layout, TScoringScratch& scratch) {
 }
 
 }  // namespace
+
+namespace {
+
+bool FitsNarrow(const TRect& r) {
+  const auto fits = [](std::int32_t edge) { return edge >= -kNarrowLimit && edge < kNarrowLimit; };
+  return fits(r.Left) && fits(r.Top) && fits(r.Right) && fits(r.Bottom);
+}
+
+std::uint32_t Overlap(const TRect& a, const TRect& b) {
+  return Area(std::max(std::min(a.Right, b.Right) - std::max(a.Left, b.Left), 0),
+              std::max(std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top), 0));
+}
+
+}  // namespace
+
+void TMovingLayout::Load(const TRechtList& layout) {
+  n_ = layout.Count();
+  narrow_ = LoadEdges(layout, edges_.Narrow);
+  LoadEdges(layout, edges_.Wide);
+  total_ = LayoutTotal(layout, edges_);
+}
+
+TRect TMovingLayout::Place(std::int32_t k) const {
+  const auto at = static_cast<std::size_t>(k);
+  return {edges_.Wide.Left[at], edges_.Wide.Top[at], edges_.Wide.Right[at], edges_.Wide.Bottom[at]};
+}
+
+std::int32_t TMovingLayout::TotalWith(std::int32_t k, const TRect& place) const {
+  const TRect old = Place(k);
+  // Both sums take square k itself in too: the old place overlaps itself by
+  // its area, the new one the old place by their common part.
+  const auto [before, after] = narrow_ && FitsNarrow(place)
+                                   ? OverlapSums(edges_.Narrow, n_, old, place)
+                                   : OverlapSums(edges_.Wide, n_, old, place);
+  const std::uint32_t total = static_cast<std::uint32_t>(total_) - (before - Overlap(old, old)) +
+                              (after - Overlap(place, old));
+  return static_cast<std::int32_t>(total);
+}
+
+void TMovingLayout::Move(std::int32_t k, const TRect& place, std::int32_t total) {
+  const auto at = static_cast<std::size_t>(k);
+  edges_.Wide.Left[at] = place.Left;
+  edges_.Wide.Top[at] = place.Top;
+  edges_.Wide.Right[at] = place.Right;
+  edges_.Wide.Bottom[at] = place.Bottom;
+  if (narrow_ && !FitsNarrow(place)) narrow_ = false;
+  if (narrow_) {
+    edges_.Narrow.Left[at] = static_cast<std::int16_t>(place.Left);
+    edges_.Narrow.Top[at] = static_cast<std::int16_t>(place.Top);
+    edges_.Narrow.Right[at] = static_cast<std::int16_t>(place.Right);
+    edges_.Narrow.Bottom[at] = static_cast<std::int16_t>(place.Bottom);
+  }
+  total_ = total;
+}
 
 void CalcLayoutTotals(const std::vector<TRechtList>& layouts, std::span<std::int32_t> totals,
                       TScoringScratch& scratch) {

@@ -66,7 +66,7 @@ TGenerationRecord TSearch::Evolve(TSearchView& view) {
   if (!observers_.empty()) Notify(record);
 
   // 8. Finish or breed.
-  if (record.Finished()) {
+  if (record.BestTotal <= target_) {
     view.ShowFinished();
   } else if (following_) {
     Reproduce(population_.Layouts, record.BestIndex, view.ReadOffspringParams(), random_, moves_);
@@ -116,8 +116,10 @@ void TSearch::RemoveObserver(TSearchObserver* observer) {
 }
 
 TSearchLoop::TSearchLoop(TSearch& search, const TParameters& setting, std::int32_t width,
-                         std::int32_t height, std::int32_t limit, TSearchView& view)
-    : search_(search), view_(view), limit_(limit) {
+                         std::int32_t height, std::int32_t limit, TSearchView& view,
+                         std::int32_t target)
+    : search_(search), view_(view), limit_(limit), target_(target) {
+  search_.SetTarget(target);
   search_.Restart(setting.Numbers, setting.Size, width, height, view_.PictureCanvas());
 }
 
@@ -130,8 +132,8 @@ const TGenerationRecord& TSearchLoop::Step() {
 
 TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t width,
                      std::int32_t height, std::int32_t limit, TSearchView& view,
-                     const TEachGeneration& each) {
-  TSearchLoop loop(search, setting, width, height, limit, view);
+                     const TEachGeneration& each, std::int32_t target) {
+  TSearchLoop loop(search, setting, width, height, limit, view, target);
   while (!loop.Ended()) {
     const TGenerationRecord& record = loop.Step();
     if (each && !each(loop.Run().Generations, record)) {

@@ -58,6 +58,8 @@ CLI::Option* AddInteger(CLI::App& app, const std::string& name, Int& target, std
 
 template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::string&, std::int32_t&,
                                                std::int64_t, std::int64_t, const std::string&);
+template CLI::Option* AddInteger<std::int64_t>(CLI::App&, const std::string&, std::int64_t&,
+                                               std::int64_t, std::int64_t, const std::string&);
 template CLI::Option* AddInteger<std::uint32_t>(CLI::App&, const std::string&, std::uint32_t&,
                                                 std::int64_t, std::int64_t, const std::string&);
 

@@ -71,6 +71,9 @@ std::string VersionText(const std::string& program);
 extern template CLI::Option* AddInteger<std::int32_t>(CLI::App&, const std::string&, std::int32_t&,
                                                       std::int64_t, std::int64_t,
                                                       const std::string&);
+extern template CLI::Option* AddInteger<std::int64_t>(CLI::App&, const std::string&, std::int64_t&,
+                                                      std::int64_t, std::int64_t,
+                                                      const std::string&);
 extern template CLI::Option* AddInteger<std::uint32_t>(CLI::App&, const std::string&,
                                                        std::uint32_t&, std::int64_t, std::int64_t,
                                                        const std::string&);

@@ -1,14 +1,18 @@
 // rechtecke-trace: the square layout search without a window.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "algorithms/algorithm.h"
 #include "cli.h"
+#include "engine/rendering.h"
 #include "engine/search.h"
 #include "form/recorded_form.h"
 #include "options.h"
@@ -23,6 +27,13 @@ namespace {
 
 constexpr const char* kRowHeader = "run,generation,best_index,best_total";
 constexpr const char* kSummaryHeader = "run,generations,best_total,seconds\n";
+// The rows of an algorithm but the window's search: one per improvement.
+constexpr const char* kImprovementHeader = "run,evaluations,best_total\n";
+constexpr const char* kAlgorithmSummaryHeader = "run,evaluations,best_total,seconds\n";
+constexpr std::int64_t kMaxGenerationsOfTrace = std::numeric_limits<std::int32_t>::max();
+// An algorithm's run is advanced this many evaluations at a time, so that
+// an interrupt ends it promptly.
+constexpr std::int64_t kSlice = 100000;
 
 // Every layout's total of the generation just made, for --population.
 class TLayoutTotals final : public TSearchObserver {
@@ -78,14 +89,19 @@ bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
   for (std::int32_t run = 1; run <= o.Runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     char row[96];
-    const TSearchRun done =
-        RunSearch(search, o.Parameters, o.Width, o.Height, o.MaxGenerations, view,
-                  [&](std::int32_t generation, const TGenerationRecord& record) {
-                    if (!o.Summary) {
-                      WriteRow(out, run, generation, record, o.Population ? &totals : nullptr);
-                    }
-                    return PendingInterrupt() == 0;
-                  });
+    const std::int32_t generations =
+        o.MaxEvaluations ? static_cast<std::int32_t>(std::min<std::int64_t>(
+                               *o.MaxEvaluations / kPopulationSize, kMaxGenerationsOfTrace))
+                         : o.MaxGenerations;
+    const TSearchRun done = RunSearch(
+        search, o.Parameters, o.Width, o.Height, generations, view,
+        [&](std::int32_t generation, const TGenerationRecord& record) {
+          if (!o.Summary) {
+            WriteRow(out, run, generation, record, o.Population ? &totals : nullptr);
+          }
+          return PendingInterrupt() == 0;
+        },
+        o.Target);
     if (done.Stopped) {
       search.RemoveObserver(&totals);
       return false;
@@ -99,6 +115,53 @@ bool Run(const TTraceOptions& o, TSearchView& view, TOutput& out) {
     }
   }
   search.RemoveObserver(&totals);
+  return true;
+}
+
+// Runs an algorithm but the window's search: each run from the random state
+// where the last one left it, one row per improvement or the summary row.
+// Writes the last run's best layout as the PNG. Returns false when an
+// interrupt ended the work early.
+bool RunAlgorithm(const TTraceOptions& o, TOutput& out) {
+  const std::unique_ptr<TAlgorithm> algorithm = MakeAlgorithm(o.Algorithm);
+  const TProblem problem{o.Parameters, o.Width, o.Height};
+  const std::int64_t budget = o.MaxEvaluations.value_or(kDefaultMaxEvaluations);
+  out.Write(o.Summary ? kAlgorithmSummaryHeader : kImprovementHeader);
+  std::uint32_t state = o.Seed;
+  for (std::int32_t run = 1; run <= o.Runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    algorithm->Improved = [&](std::int64_t evaluations, std::int32_t best) {
+      if (o.Summary) return;
+      out.Write(std::to_string(run) + ',' + std::to_string(evaluations) + ',' +
+                std::to_string(best) + '\n');
+    };
+    algorithm->Start(problem, state);
+    while (algorithm->Evaluations() < budget &&
+           !(algorithm->Evaluations() > 0 && algorithm->BestTotal() <= o.Target)) {
+      const std::int64_t before = algorithm->Evaluations();
+      algorithm->Advance(std::min(kSlice, budget - before), o.Target);
+      if (PendingInterrupt() != 0) return false;
+      if (algorithm->Evaluations() == before) break;  // no whole generation fits what is left
+    }
+    state = algorithm->RandomState();
+    if (o.Summary) {
+      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+      char row[96];
+      const int n = std::snprintf(row, sizeof row, "%d,%lld,%d,%.6f\n", run,
+                                  static_cast<long long>(algorithm->Evaluations()),
+                                  algorithm->BestTotal(), seconds.count());
+      out.Write({row, static_cast<std::size_t>(n)});
+    }
+  }
+  out.Flush();
+  if (o.Png) {
+    TBitmap picture(o.Width, o.Height);
+    const std::unique_ptr<TBitmap> backBuffer = CreateBackBuffer(o.Width, o.Height);
+    TRechtList best = algorithm->BestLayout();
+    TLayoutPainter painter;
+    DrawLayout(*backBuffer, best, picture.Canvas(), painter);
+    WritePng(*o.Png, picture);
+  }
   return true;
 }
 
@@ -174,6 +237,10 @@ int main(int argc, char** argv) {
     CatchInterrupts();
     if (options.Link) {
       if (!RunLink(options, out)) DieBy(PendingInterrupt());
+      return 0;
+    }
+    if (options.Algorithm.Name != "ea") {
+      if (!RunAlgorithm(options, out)) DieBy(PendingInterrupt());
       return 0;
     }
     // Stands in for the window: a picture of its own, fixed parameters.

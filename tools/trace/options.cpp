@@ -47,6 +47,8 @@ std::string ReadLinkFile(const std::string& path) {
 
 // What the options write to, besides TTraceOptions itself.
 struct TExtras {
+  std::string Algorithm;
+  std::int64_t MaxEvaluations = 0;
   std::string Png;
   std::string Link;
   std::string LinkFile;
@@ -68,6 +70,18 @@ std::unique_ptr<CLI::App> MakeApp(TTraceOptions& o, TExtras& x) {
   AddInteger(*app, "--seed", o.Seed, 0, kSeedMax,
              "random state at the start of the first run, 0.." + std::to_string(kSeedMax) +
                  " (0: the window's own sequence)");
+  AddText(*app, "--algorithm", x.Algorithm,
+          "the algorithm of the runs, the window's search (ea) unless given: " + AlgorithmHelp(),
+          "an algorithm")
+      ->type_name("NAME[:KEY=VALUE...]");
+  AddInteger(*app, "--max-evaluations", x.MaxEvaluations, 10,
+             std::numeric_limits<std::int64_t>::max() / 2,
+             "layouts scored at most per run, for every algorithm (the window's search scores "
+             "10 a generation); " +
+                 std::to_string(kDefaultMaxEvaluations) + " unless given");
+  AddInteger(*app, "--target", o.Target, 0, std::numeric_limits<std::int32_t>::max(),
+             "the total at which a run has succeeded and stops (100, the window's; 0 asks for "
+             "a layout without overlap)");
   app->add_flag("--summary", o.Summary, "one row per run instead of one per generation");
   app->add_flag("--population", o.Population,
                 "every layout's total in each row as well: total_1 .. total_10, in the "
@@ -111,6 +125,18 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
       break;
   }
   o.Draw = !x.NoDraw;
+  if (app->count("--max-evaluations") > 0) o.MaxEvaluations = x.MaxEvaluations;
+  if (app->count("--algorithm") > 0) {
+    o.Algorithm = ForOption("--algorithm", [&] { return ParseAlgorithm(x.Algorithm); });
+  }
+  if (app->count("--max-evaluations") > 0 && app->count("--max-generations") > 0) {
+    throw std::invalid_argument(
+        "--max-evaluations: the budget is in generations or in evaluations, not both");
+  }
+  if (app->count("--max-generations") > 0 && o.Algorithm.Name != "ea") {
+    throw std::invalid_argument("--max-generations: counts the window's search alone; " +
+                                o.Algorithm.Name + " takes --max-evaluations");
+  }
   if (app->count("--png") > 0) o.Png = x.Png;
 
   const bool fromFile = app->count("--link-file") > 0;
@@ -118,7 +144,8 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
     const std::string option = fromFile ? "--link-file" : "--link";
     // The link is the whole search: the page's picture, budget and seed.
     for (const char* other : {"--numbers", "--size", "--variation", "--mutate", "--seed", "--runs",
-                              "--width", "--height", "--max-generations", "--no-draw"}) {
+                              "--width", "--height", "--max-generations", "--no-draw",
+                              "--algorithm", "--max-evaluations", "--target"}) {
       if (app->count(other) > 0) {
         throw std::invalid_argument(std::string(other) +
                                     ": the link sets the search; leave it out with " + option);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/population.h"
+#include "toolkit/raster/trect.h"
 
 namespace rechtecke {
 
@@ -28,5 +29,29 @@ struct TScoringScratch {
 // of layouts[i], computed without keeping a single record.
 void CalcLayoutTotals(const std::vector<TRechtList>& layouts, std::span<std::int32_t> totals,
                       TScoringScratch& scratch);
+
+// One layout whose squares move one at a time, for searches that change one
+// square a step: it keeps the layout's total, and finds the total after a
+// move of one square from that square's N - 1 pairs alone, in the arithmetic
+// of CalcLayoutTotals (the same totals, wrapping as they wrap).
+class TMovingLayout {
+ public:
+  // Takes the layout's squares and scores them whole.
+  void Load(const TRechtList& layout);
+  std::int32_t Count() const { return n_; }
+  std::int32_t Total() const { return total_; }
+  // The edges of square k.
+  TRect Place(std::int32_t k) const;
+  // The total the layout would have with square k at `place` instead.
+  std::int32_t TotalWith(std::int32_t k, const TRect& place) const;
+  // Puts square k at `place`; `total` is what TotalWith gave for it.
+  void Move(std::int32_t k, const TRect& place, std::int32_t total);
+
+ private:
+  TScoringScratch edges_;  // both kept; Narrow serves while every edge fits it
+  bool narrow_ = false;
+  std::int32_t n_ = 0;
+  std::int32_t total_ = 0;
+};
 
 }  // namespace rechtecke

@@ -124,9 +124,13 @@ class TSearch {
   //   6. when the view gives a picture: draw the best layout, its squares
   //      and the common rectangles of its overlapping pairs;
   //   7. show its total;
-  //   8. at DoneThreshold or below, show that the search is finished;
-  //      otherwise breed every other layout from the best.
+  //   8. at the target (DoneThreshold unless set) or below, show that the
+  //      search is finished; otherwise breed every other layout from the
+  //      best.
   TGenerationRecord Evolve(TSearchView& view);
+  // The best total at which Evolve stops breeding: DoneThreshold for the
+  // window; a tool that asks for less (a layout without overlap) sets it.
+  void SetTarget(std::int32_t target) { target_ = target; }
 
   // Observers, called in the order they were added. Not owned: each is
   // removed before it goes. One that follows the population and is added
@@ -143,6 +147,7 @@ class TSearch {
 
  private:
   TRandom random_;
+  std::int32_t target_ = DoneThreshold;
   TPopulation population_;
   std::unique_ptr<TBitmap> backBuffer_;
   std::vector<std::int32_t> totals_;
@@ -200,14 +205,16 @@ struct TSearchRun {
 // with other work (the page) step it in slices; RunSearch steps it through.
 class TSearchLoop {
  public:
+  // The search stops at `target` or below (the window's DoneThreshold
+  // unless given).
   TSearchLoop(TSearch& search, const TParameters& setting, std::int32_t width, std::int32_t height,
-              std::int32_t limit, TSearchView& view);
+              std::int32_t limit, TSearchView& view, std::int32_t target = DoneThreshold);
 
   // One generation step; needs !Ended().
   const TGenerationRecord& Step();
   // At least one generation is made, as a press of the button makes one.
   bool Ended() const {
-    return run_.Generations > 0 && (run_.Last.Finished() || run_.Generations >= limit_);
+    return run_.Generations > 0 && (run_.Last.BestTotal <= target_ || run_.Generations >= limit_);
   }
   // Generations made so far and the last one's record.
   const TSearchRun& Run() const { return run_; }
@@ -216,6 +223,7 @@ class TSearchLoop {
   TSearch& search_;
   TSearchView& view_;
   std::int32_t limit_;
+  std::int32_t target_;
   TSearchRun run_;
 };
 
@@ -225,6 +233,6 @@ class TSearchLoop {
 using TEachGeneration = std::function<bool(std::int32_t, const TGenerationRecord&)>;
 TSearchRun RunSearch(TSearch& search, const TParameters& setting, std::int32_t width,
                      std::int32_t height, std::int32_t limit, TSearchView& view,
-                     const TEachGeneration& each = nullptr);
+                     const TEachGeneration& each = nullptr, std::int32_t target = DoneThreshold);
 
 }  // namespace rechtecke

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "algorithms/algorithm.h"
+#include "engine/scoring.h"
+#include "engine/search.h"
+
+namespace rechtecke {
+namespace {
+
+std::int32_t FullTotal(const TRechtList& layout) {
+  std::vector<TRechtList> one{layout};
+  std::int32_t total = 0;
+  TScoringScratch scratch;
+  CalcLayoutTotals(one, {&total, 1}, scratch);
+  return total;
+}
+
+TEST(AlgorithmChoice, ReadsNamesAndParametersAndRefusesWithTheRange) {
+  EXPECT_EQ(ParseAlgorithm("ea").Text(), "ea");
+  EXPECT_EQ(ParseAlgorithm("anneal").Text(), "anneal:start=25:end=1:halving=10000");
+  const TAlgorithmChoice a = ParseAlgorithm("anneal:halving=500:start=90");
+  EXPECT_EQ(a.Text(), "anneal:start=90:end=1:halving=500");
+  EXPECT_EQ(ParseAlgorithm(a.Text()), a);
+  EXPECT_EQ(ParseAlgorithmList("ea,climb,anneal:start=9").size(), 3u);
+  const std::pair<const char*, const char*> bad[] = {
+      {"cmaes", "expected an algorithm (ea, random, climb, anneal), got 'cmaes'"},
+      {"", "expected an algorithm (ea, random, climb, anneal), got ''"},
+      {"anneal:heat=3",
+       "anneal: expected KEY=VALUE with a key of start, end, halving, got 'heat=3'"},
+      {"climb:start=3", "climb: expected KEY=VALUE with a key of none (it has no parameters)"},
+      {"anneal:start", "anneal: expected KEY=VALUE"},
+      {"anneal:start=0", "anneal start: expected an integer from 1 to 10000000, got '0'"},
+      {"anneal:start=010", "without leading zeros, got '010'"},
+      {"anneal:start=5:start=6", "anneal: start given twice"},
+      {"anneal:start=5:end=5", "anneal: end (5) must be below start (5)"},
+      {"ea,climb,ea", "'ea' is listed twice"},
+  };
+  for (const auto& [text, reason] : bad) {
+    try {
+      ParseAlgorithmList(text);
+      ADD_FAILURE() << text << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << text << ": " << e.what();
+    }
+  }
+}
+
+struct TRun {
+  std::int64_t Evaluations;
+  std::int32_t Best;
+  std::vector<std::pair<std::int64_t, std::int32_t>> Improvements;
+  TRechtList Layout;
+  std::uint32_t State;
+};
+
+TRun RunAlgorithm(const char* name, const TProblem& problem, std::uint32_t seed,
+                  std::int64_t budget, std::int32_t target, std::int64_t slice) {
+  const auto algorithm = MakeAlgorithm(ParseAlgorithm(name));
+  TRun run;
+  algorithm->Improved = [&](std::int64_t e, std::int32_t best) {
+    run.Improvements.emplace_back(e, best);
+  };
+  algorithm->Start(problem, seed);
+  while (algorithm->Evaluations() < budget &&
+         !(algorithm->Evaluations() > 0 && algorithm->BestTotal() <= target)) {
+    const std::int64_t before = algorithm->Evaluations();
+    algorithm->Advance(std::min(slice, budget - before), target);
+    if (algorithm->Evaluations() == before) break;
+  }
+  run.Evaluations = algorithm->Evaluations();
+  run.Best = algorithm->BestTotal();
+  run.Layout = algorithm->BestLayout();
+  run.State = algorithm->RandomState();
+  return run;
+}
+
+// Every algorithm: the same seed gives the same run whatever slices it is
+// advanced in; the best never grows and is the whole scoring of the best
+// layout; the budget and the target end it; every square stays inside the
+// picture.
+TEST(Algorithms, RunsAreTheirSeedsAndTheirBestIsTheirLayoutsTotal) {
+  for (const char* name :
+       {"ea", "random", "climb", "anneal", "anneal:start=50:end=0:halving=300"}) {
+    for (const auto& [setting, target] :
+         {std::pair(TParameters{20, 30, 10, 1}, 100), std::pair(TParameters{40, 15, 3, 5}, 0),
+          std::pair(TParameters{1, 0, 1, 0}, 0), std::pair(TParameters{30, 60, 20, 50}, 100)}) {
+      const TProblem problem{setting, 409, 393};
+      const TRun whole = RunAlgorithm(name, problem, 11, 20000, target, 20000);
+      const TRun sliced = RunAlgorithm(name, problem, 11, 20000, target, 17);
+      EXPECT_EQ(whole.Evaluations, sliced.Evaluations) << name;
+      EXPECT_EQ(whole.Best, sliced.Best) << name;
+      EXPECT_EQ(whole.Improvements, sliced.Improvements) << name;
+      EXPECT_EQ(whole.State, sliced.State) << name;
+      EXPECT_LE(whole.Evaluations, 20000) << name;
+      EXPECT_TRUE(whole.Best <= target || whole.Evaluations > 20000 - 10) << name;
+      EXPECT_EQ(FullTotal(whole.Layout), whole.Best) << name;
+      ASSERT_EQ(whole.Layout.Count(), setting.Numbers) << name;
+      for (std::int32_t k = 0; k < whole.Layout.Count(); ++k) {
+        const TBaseRecht& q = whole.Layout[k];
+        EXPECT_TRUE(q.Left() >= 0 && q.Top() >= 0 && q.Right() <= 409 && q.Bottom() <= 393) << name;
+        EXPECT_EQ(q.Right() - q.Left(), 2 * setting.Size) << name;
+      }
+      for (std::size_t i = 1; i < whole.Improvements.size(); ++i) {
+        EXPECT_LT(whole.Improvements[i].second, whole.Improvements[i - 1].second) << name;
+        EXPECT_GT(whole.Improvements[i].first, whole.Improvements[i - 1].first) << name;
+      }
+      EXPECT_EQ(whole.Improvements.back().second, whole.Best) << name;
+      if (setting.Numbers > 1) {
+        EXPECT_NE(RunAlgorithm(name, problem, 12, 20000, target, 20000).Improvements,
+                  whole.Improvements)
+            << name << ": another seed, another run";
+      }
+    }
+  }
+}
+
+// The window's search behind the interface is RunSearch's, ten
+// evaluations a generation, also past 100 when a lower target asks for it.
+TEST(Algorithms, TheWindowsSearchIsRunSearchsTenEvaluationsAGeneration) {
+  for (const std::int32_t target : {100, 0}) {
+    TSearch search;
+    search.Random() = TRandom(99);
+    TFixedView view(OffspringParams({30, 25, 12, 2}, 409, 393));
+    const TSearchRun expected =
+        RunSearch(search, {30, 25, 12, 2}, 409, 393, 3000, view, nullptr, target);
+    const TRun run = RunAlgorithm("ea", {{30, 25, 12, 2}, 409, 393}, 99, 30000, target, 30000);
+    EXPECT_EQ(run.Evaluations, 10 * std::int64_t{expected.Generations});
+    EXPECT_EQ(run.Best, expected.Last.BestTotal);
+    EXPECT_EQ(run.State, search.Random().State());
+  }
+}
+
+}  // namespace
+}  // namespace rechtecke
