@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/scoring.h"
 #include "engine/search.h"
+#include "pagmo_algorithms.h"
 
 namespace rechtecke {
 
@@ -209,7 +210,11 @@ std::unique_ptr<TAlgorithm> MakeAlgorithm(const TAlgorithmChoice& choice) {
     return std::make_unique<TLocalSearch>(choice.Value("start"), choice.Value("end"),
                                           choice.Value("halving"));
   }
+#if defined(RECHTECKE_PAGMO)
+  return MakePagmoAlgorithm(choice);
+#else
   throw std::invalid_argument("unknown algorithm " + choice.Name);
+#endif
 }
 
 }  // namespace rechtecke

@@ -27,8 +27,9 @@ TEST(AlgorithmChoice, ReadsNamesAndParametersAndRefusesWithTheRange) {
   EXPECT_EQ(ParseAlgorithm(a.Text()), a);
   EXPECT_EQ(ParseAlgorithmList("ea,climb,anneal:start=9").size(), 3u);
   const std::pair<const char*, const char*> bad[] = {
-      {"cmaes", "expected an algorithm (ea, random, climb, anneal), got 'cmaes'"},
-      {"", "expected an algorithm (ea, random, climb, anneal), got ''"},
+      {"cma-es", "expected an algorithm (ea, random, climb, anneal"},
+      {"cma-es", "), got 'cma-es'"},
+      {"", "), got ''"},
       {"anneal:heat=3",
        "anneal: expected KEY=VALUE with a key of start, end, halving, got 'heat=3'"},
       {"climb:start=3", "climb: expected KEY=VALUE with a key of none (it has no parameters)"},
@@ -132,6 +133,64 @@ TEST(Algorithms, TheWindowsSearchIsRunSearchsTenEvaluationsAGeneration) {
     EXPECT_EQ(run.Best, expected.Last.BestTotal);
     EXPECT_EQ(run.State, search.Random().State());
   }
+}
+
+}  // namespace
+}  // namespace rechtecke
+
+namespace rechtecke {
+namespace {
+
+bool HasPagmo() {
+  for (const TAlgorithmKind& kind : AlgorithmKinds()) {
+    if (std::string_view(kind.Name) == "cmaes") return true;
+  }
+  return false;
+}
+
+// pagmo's algorithms on the problem: a seed is a run, whatever slices it is
+// advanced in; a stop of the algorithm's own starts it again, and the
+// evaluations go on to the budget; bad parameters are refused with their
+// range.
+TEST(PagmoAlgorithms, ASeedIsARunInAnySlicesAndAStopOfItsOwnStartsAgain) {
+  if (!HasPagmo()) GTEST_SKIP() << "built without pagmo2";
+  const TProblem problem{{20, 30, 10, 1}, 409, 393};
+  for (const char* name : {"cmaes", "xnes", "de", "sade", "pso", "sga", "bee_colony",
+                           "compass_search", "simulated_annealing", "de:population=9:f=0.5"}) {
+    const TRun whole = RunAlgorithm(name, problem, 5, 3000, 100, 3000);
+    const TRun sliced = RunAlgorithm(name, problem, 5, 3000, 100, 17);
+    EXPECT_EQ(whole.Improvements, sliced.Improvements) << name;
+    EXPECT_EQ(whole.Evaluations, sliced.Evaluations) << name;
+    EXPECT_EQ(whole.State, sliced.State) << name;
+    EXPECT_EQ(FullTotal(whole.Layout), whole.Best) << name;
+    EXPECT_TRUE(whole.Best <= 100 || whole.Evaluations == 3000) << name;
+    EXPECT_NE(RunAlgorithm(name, problem, 6, 3000, 100, 3000).Improvements, whole.Improvements)
+        << name;
+  }
+  // Compass search stops of its own within a few hundred evaluations here;
+  // started again, it spends the whole budget.
+  const TRun again =
+      RunAlgorithm("compass_search:stop=0.05", {{40, 30, 10, 1}, 409, 393}, 3, 20000, 0, 20000);
+  EXPECT_EQ(again.Evaluations, 20000);
+  EXPECT_GT(again.Improvements.size(), 1u);
+  const std::pair<const char*, const char*> bad[] = {
+      {"cmaes:sigma=2",
+       "cmaes sigma: expected a number from 0.000001 to 1 with at most 6 decimal "
+       "places, got '2'"},
+      {"cmaes:sigma=0.0000001", "with at most 6 decimal places, got '0.0000001'"},
+      {"de:population=3", "de population: expected an integer from 7 to 1000, got '3'"},
+      {"de:f=-1", "de f: expected a number from 0 to 2"},
+      {"de:cr=.5", "got '.5'"},
+  };
+  for (const auto& [text, reason] : bad) {
+    try {
+      ParseAlgorithm(text);
+      ADD_FAILURE() << text << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << text << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(ParseAlgorithm("cmaes:sigma=0.05").Text(), "cmaes:population=16:sigma=0.05");
 }
 
 }  // namespace

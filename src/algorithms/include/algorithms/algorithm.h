@@ -23,13 +23,21 @@ struct TProblem {
 };
 
 // A parameter of an algorithm of its own (V and M belong to the problem):
-// its key in a choice, its range and the value it has unless given.
+// its key in a choice, its range and the value it has unless given. A
+// parameter with Decimals > 0 is a decimal number with at most that many
+// places, held as a whole number of its smallest step (0.05 with 6
+// decimals is 50000), so that a choice's text and value are exact.
 struct TAlgorithmParameter {
   const char* Key;
   const char* Help;
   std::int64_t Min;
   std::int64_t Start;
   std::int64_t Max;
+  std::int32_t Decimals = 0;
+  // A value of it as a choice's text writes it: "50000" or "0.05".
+  std::string Text(std::int64_t value) const;
+  // The value as a number: 0.05.
+  double Number(std::int64_t value) const;
 };
 
 // An algorithm the tools know: its name, a line of what it does, and its
@@ -53,6 +61,8 @@ struct TAlgorithmChoice {
   std::string Text() const;
   const TAlgorithmKind& Kind() const;
   std::int64_t Value(std::string_view key) const;
+  // A decimal parameter's value as a number.
+  double Number(std::string_view key) const;
   friend bool operator==(const TAlgorithmChoice&, const TAlgorithmChoice&) = default;
 };
 
