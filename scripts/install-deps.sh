@@ -14,7 +14,7 @@ packages=(
   fonts-wine
   xvfb xdotool x11-utils imagemagick libx11-dev time
   libclang-rt-14-dev
-  libcli11-dev libboost-math-dev parallel
+  libcli11-dev libboost-math-dev libpagmo-dev parallel
   weston qt6-wayland poppler-utils
   slurm-wlm munge openssh-server openssh-client rsync
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-translations-l10n

@@ -17,14 +17,15 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2
 [ -f "$deb" ] && [ -f "$tools_deb" ] || { ls "$work"; echo "FAIL: no $deb and $tools_deb"; exit 1; }
 
 # Control fields and contents. The tools depend on nothing but the C and C++
-# run-times and libpng; the window on the tools of the same version, Qt,
-# its font and Qt's platform plugins.
+# run-times, libpng and pagmo2 (libpagmo8, which brings Boost.Serialization
+# and TBB); the window on the tools of the same version, Qt, its font and
+# Qt's platform plugins.
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in "rechtecke-tools (= $version)" fonts-wine qt6-qpa-plugins libqt6widgets6 libqt6charts6 libc6; do
   [[ "$depends" == *"$needed"* ]] || fail "rechtecke: Depends lacks $needed: $depends"
 done
 tools_depends=$(dpkg-deb -f "$tools_deb" Depends | tr -d ' ' | tr ',' '\n' | sed 's/(.*//' | sort | tr '\n' ' ')
-[ "$tools_depends" = "libc6 libgcc-s1 libpng16-16 libstdc++6 " ] ||
+[ "$tools_depends" = "libc6 libgcc-s1 libpagmo8 libpng16-16 libstdc++6 " ] ||
   fail "rechtecke-tools: Depends is '$(dpkg-deb -f "$tools_deb" Depends)'"
 for package in "$deb" "$tools_deb"; do
   [ "$(dpkg-deb -f "$package" Section)" = "science" ] || fail "$package: Section is $(dpkg-deb -f "$package" Section)"
@@ -48,7 +49,7 @@ for program in rechtecke-trace rechtecke-experiment; do
   needed=$(objdump -p "$node/usr/bin/$program" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
   for library in $needed; do
     case "$library" in
-      libc.so.6 | libm.so.6 | libstdc++.so.6 | libgcc_s.so.1 | libpng16.so.16) ;;
+      libc.so.6 | libm.so.6 | libstdc++.so.6 | libgcc_s.so.1 | libpng16.so.16 | libpagmo.so.8) ;;
       *) fail "$program on a cluster node needs $library" ;;
     esac
   done
