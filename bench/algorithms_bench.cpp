@@ -1,7 +1,7 @@
 // The algorithms beside the window's search: how fast a one-square move is
 // scored against scoring the whole layout, and how soon annealing and the
 // hill climber, at their defaults, reach a layout without overlap.
-//   rechtecke-algorithms-bench [--runs=R]
+//   rechtecke-algorithms-bench [--runs=R] [--pagmo]
 
 #include <algorithm>
 #include <chrono>
@@ -87,8 +87,9 @@ void MoveScoring() {
 
 // R runs of an algorithm at its defaults to a total of 0, each on one core
 // from seed 1..R: how many reach it, the median and largest milliseconds
-// and evaluations.
-void ToZero(const char* name, std::int32_t n, std::int32_t s, int runs) {
+// and evaluations. Returns the median milliseconds.
+double ToZero(const char* name, std::int32_t n, std::int32_t s, int runs,
+              std::int64_t budget = 5000000) {
   const TAlgorithmChoice choice = ParseAlgorithm(name);
   const TProblem problem{{n, s, 10, 1}, kW, kH};
   std::vector<double> ms;
@@ -98,7 +99,7 @@ void ToZero(const char* name, std::int32_t n, std::int32_t s, int runs) {
     const auto algorithm = MakeAlgorithm(choice);
     const auto start = TClock::now();
     algorithm->Start(problem, static_cast<std::uint32_t>(r));
-    algorithm->Advance(5000000, 0);
+    algorithm->Advance(budget, 0);
     ms.push_back(Seconds(start) * 1000);
     evaluations.push_back(algorithm->Evaluations());
     reached += algorithm->BestTotal() == 0 ? 1 : 0;
@@ -106,26 +107,54 @@ void ToZero(const char* name, std::int32_t n, std::int32_t s, int runs) {
   std::sort(ms.begin(), ms.end());
   std::sort(evaluations.begin(), evaluations.end());
   std::printf(
-      "%-8s N %3d S %2d: %2d of %2d to 0; median %8.2f ms (largest %8.2f), median %9lld "
-      "evaluations (largest %9lld)\n",
+      "%-36s N %3d S %2d: %2d of %2d to 0; median %9.2f ms (largest %9.2f), median "
+      "%9lld evaluations (largest %9lld)\n",
       choice.Text().c_str(), n, s, reached, runs, ms[ms.size() / 2], ms.back(),
       static_cast<long long>(evaluations[evaluations.size() / 2]),
       static_cast<long long>(evaluations.back()));
+  std::fflush(stdout);
+  // An algorithm that does not reach 0 in most runs has no median time to it.
+  return reached * 2 > runs ? ms[ms.size() / 2] : 1e300;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 15;
+  bool pagmo = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::atoi(argv[i] + 7);
+    pagmo = pagmo || std::strcmp(argv[i], "--pagmo") == 0;
   }
   MoveScoring();
   std::printf(
       "\nTo a layout without overlap, budget 5,000,000 evaluations, V 10, M 1, one core:\n");
+  double ours[2] = {1e300, 1e300};
   for (const char* name : {"climb", "anneal"}) {
-    ToZero(name, 100, 15, runs);
-    ToZero(name, 100, 19, runs);
+    ours[0] = std::min(ours[0], ToZero(name, 100, 15, runs));
+    ours[1] = std::min(ours[1], ToZero(name, 100, 19, runs));
+  }
+  if (!pagmo) return 0;
+  // pagmo's algorithms to the same targets, five runs each and a budget of
+  // 2,000,000 evaluations; CMA-ES and xNES update a 200 x 200 covariance
+  // every generation here (tens of seconds a run), so they get one run at
+  // N 100, S 15.
+  std::printf("\npagmo2's algorithms, the same targets, budget 2,000,000 evaluations:\n");
+  double best[2] = {1e300, 1e300};
+  for (const char* name : {"simulated_annealing", "compass_search", "sga", "de", "sade", "pso",
+                           "bee_colony", "cmaes", "xnes"}) {
+    const bool slow = std::strcmp(name, "cmaes") == 0 || std::strcmp(name, "xnes") == 0;
+    best[0] = std::min(best[0], ToZero(name, 100, 15, slow ? 1 : 5, 2000000));
+    if (!slow) best[1] = std::min(best[1], ToZero(name, 100, 19, 5, 2000000));
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (best[i] > 1e299) {
+      std::printf("N 100 S %d: our best median %.2f ms; none of pagmo's reached 0 in most runs\n",
+                  i == 0 ? 15 : 19, ours[i]);
+    } else {
+      std::printf("N 100 S %d: our best median %.2f ms, pagmo's best median %.2f ms: %.1fx\n",
+                  i == 0 ? 15 : 19, ours[i], best[i], best[i] / ours[i]);
+    }
   }
   return 0;
 }

@@ -1,5 +1,11 @@
 #include "pagmo_algorithms.h"
 
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <mutex>
 #include <pagmo/algorithm.hpp>
 #include <pagmo/algorithms/bee_colony.hpp>
 #include <pagmo/algorithms/cmaes.hpp>
@@ -12,13 +18,6 @@
 #include <pagmo/algorithms/xnes.hpp>
 #include <pagmo/population.hpp>
 #include <pagmo/problem.hpp>
-
-#include <algorithm>
-#include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <limits>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -120,24 +119,28 @@ constexpr unsigned kForever = 1u << 30;  // generations: until its own stop or o
 pagmo::algorithm MakeAlgorithm(const TAlgorithmChoice& c, unsigned seed) {
   const std::string& n = c.Name;
   if (n == "cmaes") {
-    return pagmo::algorithm(pagmo::cmaes(kForever, -1, -1, -1, -1, c.Number("sigma"), 1e-6, 1e-6,
-                                         false, true, seed));
+    return pagmo::algorithm(
+        pagmo::cmaes(kForever, -1, -1, -1, -1, c.Number("sigma"), 1e-6, 1e-6, false, true, seed));
   }
   if (n == "xnes") {
     const double sigma = c.Value("sigma") == 0 ? -1 : c.Number("sigma");
-    return pagmo::algorithm(pagmo::xnes(kForever, -1, -1, -1, sigma, 1e-6, 1e-6, false, true, seed));
+    return pagmo::algorithm(
+        pagmo::xnes(kForever, -1, -1, -1, sigma, 1e-6, 1e-6, false, true, seed));
   }
   if (n == "de") {
-    return pagmo::algorithm(pagmo::de(kForever, c.Number("f"), c.Number("cr"), 2u, 1e-6, 1e-6, seed));
+    return pagmo::algorithm(
+        pagmo::de(kForever, c.Number("f"), c.Number("cr"), 2u, 1e-6, 1e-6, seed));
   }
   if (n == "sade") return pagmo::algorithm(pagmo::sade(kForever, 2u, 1u, 1e-6, 1e-6, false, seed));
-  if (n == "pso") return pagmo::algorithm(pagmo::pso(kForever, 0.7298, 2.05, 2.05, 0.5, 5u, 2u, 4u, false, seed));
+  if (n == "pso")
+    return pagmo::algorithm(pagmo::pso(kForever, 0.7298, 2.05, 2.05, 0.5, 5u, 2u, 4u, false, seed));
   if (n == "sga") {
     return pagmo::algorithm(pagmo::sga(kForever, .90, 1., c.Number("m"), 1., 2u, "exponential",
                                        "polynomial", "tournament", seed));
   }
   if (n == "bee_colony") {
-    return pagmo::algorithm(pagmo::bee_colony(kForever, static_cast<unsigned>(c.Value("limit")), seed));
+    return pagmo::algorithm(
+        pagmo::bee_colony(kForever, static_cast<unsigned>(c.Value("limit")), seed));
   }
   if (n == "compass_search") {
     return pagmo::algorithm(pagmo::compass_search(std::numeric_limits<unsigned>::max(),

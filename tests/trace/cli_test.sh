@@ -55,6 +55,14 @@ done <<'CASES'
 --runs --link start --runs 2
 --no-draw --link start --no-draw
 --population --population --summary
+--algorithm --algorithm bogus
+--algorithm --algorithm anneal:start=0
+--algorithm --algorithm anneal:start=5:end=9
+--max-evaluations --max-evaluations 9
+--target --target -1
+--max-generations --algorithm climb --max-generations 5
+--max-evaluations --max-evaluations 100 --max-generations 10
+--algorithm --link start --algorithm climb
 CASES
 # (the first word of each case is what the message must name)
 
@@ -136,5 +144,32 @@ awk -F, 'NR > 1 {
 "$trace" --link "numbers=30&size=25&seed=99&start&speed=10&paused" --population >"$work/population-link.csv" ||
   fail "--link with --population"
 cmp -s "$work/population.csv" "$work/population-link.csv" || fail "--link --population rows differ"
+
+# Another algorithm: a row per improvement in evaluations, best totals that
+# only fall, the summary's evaluations and total those of the rows' run, a
+# seed that is a run, a second run that goes on from where the first left.
+for algorithm in random climb anneal; do
+  args=(--algorithm "$algorithm" --numbers 30 --seed 7 --max-evaluations 5000)
+  "$trace" "${args[@]}" --png "$work/$algorithm.png" >"$work/$algorithm.csv" || fail "--algorithm $algorithm"
+  [ "$(head -n 1 "$work/$algorithm.csv")" = "run,evaluations,best_total" ] ||
+    fail "--algorithm $algorithm header: $(head -n 1 "$work/$algorithm.csv")"
+  awk -F, 'NR > 2 && !($2 > e && $3 < b) { print "row " NR ": " $0; exit 1 } NR > 1 { e = $2; b = $3 }
+    END { if (e > 5000 || NR < 3) { print "rows end at " e; exit 1 } }' "$work/$algorithm.csv" ||
+    fail "--algorithm $algorithm: rows that do not improve"
+  [ -s "$work/$algorithm.png" ] || fail "--algorithm $algorithm wrote no PNG"
+  "$trace" "${args[@]}" | cmp -s - "$work/$algorithm.csv" || fail "--algorithm $algorithm: the same seed, another run"
+  "$trace" "${args[@]}" --summary >"$work/$algorithm-summary.csv"
+  summary=$(tail -n 1 "$work/$algorithm-summary.csv" | cut -d, -f3)
+  [ "$summary" = "$(tail -n 1 "$work/$algorithm.csv" | cut -d, -f3)" ] ||
+    fail "--algorithm $algorithm --summary: $summary"
+  "$trace" "${args[@]}" --runs 2 >"$work/$algorithm-2.csv"
+  cmp -s <(grep '^1,' "$work/$algorithm-2.csv") <(tail -n +2 "$work/$algorithm.csv") ||
+    fail "--algorithm $algorithm --runs 2: the first run differs"
+  cmp -s <(grep '^2,' "$work/$algorithm-2.csv" | cut -d, -f2-) <(tail -n +2 "$work/$algorithm.csv" | cut -d, -f2-) &&
+    fail "--algorithm $algorithm --runs 2: the second run repeats the first"
+done
+# The window's search asked for less than 100 goes on below it.
+"$trace" --numbers 10 --size 20 --seed 3 --target 0 --summary >"$work/to-zero.csv" || fail "--target 0"
+[ "$(tail -n 1 "$work/to-zero.csv" | cut -d, -f3)" = 0 ] || fail "--target 0 ended above 0: $(cat "$work/to-zero.csv")"
 
 finish "trace cli ($bad bad inputs)"
