@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Recomputes budgets.csv, auc.csv, friedman.csv's critical difference and
+"""Recomputes budgets.csv, auc.csv, friedman.csv (the tie-corrected test as
+scipy gives it, Demšar's chi2_F and Iman and Davenport's F_F), its critical difference and
 posthoc.csv of an experiment folder from runs.csv, history.csv, targets.csv,
 summary.csv and experiment.json, written here from the files' description
 and not from the program's code:
@@ -143,6 +144,17 @@ def main():
         cd = stats.studentized_range.ppf(0.95, k, np.inf) / math.sqrt(2) * math.sqrt(k * (k + 1) / (6 * n))
         if not close(float(friedman["critical_difference"]), cd, 1e-7):
             failed.append(f"critical difference {friedman['critical_difference']} wanted {cd}")
+        # The test as Demšar reports it, from his formulas: chi2_F from the
+        # mean ranks without a tie correction, Iman and Davenport's F_F, its
+        # p from the F distribution; and scipy's tie-corrected statistic.
+        chi2_f = 12 * n / (k * (k + 1)) * (np.sum(mean_ranks ** 2) - k * (k + 1) ** 2 / 4)
+        f_f = (n - 1) * chi2_f / (n * (k - 1) - chi2_f)
+        p_f = stats.f.sf(f_f, k - 1, (k - 1) * (n - 1))
+        corrected = stats.friedmanchisquare(*np.array(blocks).T)
+        got = [float(friedman[c]) for c in ("chi2_f", "f_f", "df1", "df2", "p_value_f", "chi2", "p_value")]
+        wanted = [chi2_f, f_f, k - 1, (k - 1) * (n - 1), p_f, corrected.statistic, corrected.pvalue]
+        if not all(close(g, w, 1e-9) for g, w in zip(got, wanted)):
+            failed.append(f"friedman.csv {got} wanted {wanted}")
         posthoc = read(folder, "posthoc.csv")
         significant = float(friedman["p_value"]) < 0.05
         if len(posthoc) != (k * (k - 1) // 2 if significant else 0):
@@ -156,7 +168,8 @@ def main():
             if not (close(got[0], mean_ranks[i], 1e-12) and close(got[1], mean_ranks[j], 1e-12)
                     and abs(got[2] - p) <= 1e-7 and row["told_apart"] == ("1" if p < 0.05 else "0")):
                 failed.append(f"posthoc {row}: wanted ranks {mean_ranks[i]}, {mean_ranks[j]}, p {p}")
-        print(f"friedman p {friedman['p_value']}, CD {cd:.6f}, {len(posthoc)} post-hoc rows")
+        print(f"friedman p {friedman['p_value']} (Demšar's F_F {f_f:.6f}, p {p_f:.6g}), CD {cd:.6f}, "
+              f"{len(posthoc)} post-hoc rows")
     for line in failed:
         print("DIFFERS:", line)
     sys.exit(1 if failed else 0)

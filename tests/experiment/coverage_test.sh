@@ -13,7 +13,7 @@ check="$(dirname "$0")/ert_interval_check.py"
 "$experiment" --out "$work/mixed" --numbers 18,26 --mutate 0:6:3 --repeat 12 --max-generations 1500 \
   --seed 2 >/dev/null 2>"$work/err" || fail "mixed experiment: $(cat "$work/err")"
 python3 "$check" "$work/mixed" >"$work/out" || fail "the ERT intervals differ: $(grep DIFFERS "$work/out")"
-grep -q "recomputed \[inf, inf\]" "$work/out" || fail "no setting without a finished run was checked"
+grep -q -E "recomputed \[[0-9.]+, inf\]" "$work/out" || fail "no setting without a finished run was checked"
 "$experiment" --out "$work/one" --numbers 14 --repeat 1 >/dev/null 2>&1 || fail "one-run experiment"
 python3 "$check" "$work/one" >/dev/null || fail "the one-run interval differs"
 

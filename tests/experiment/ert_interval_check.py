@@ -14,7 +14,8 @@ description and not from the program's code:
   over sqrt(n); t infinite for a resample with no finished run;
 - the interval ERT exp(-t[97.5 %] se) .. ERT exp(-t[2.5 %] se), kept within
   budget (1 - p_high) / p_high (and 1) .. budget / p_low, p_low and p_high the
-  success rate's Wilson bounds, and never without the ERT itself.
+  success rate's Wilson bounds, and never without the ERT itself;
+- without a finished run, budget (1 - p_high) / p_high .. infinity.
 
 Prints a row per setting; exits 1 when a bound differs by more than 1e-9
 relative.
@@ -99,12 +100,13 @@ def ends(ts, estimate, se, least, most):
 def interval(finished, unfinished, budget, seed, resamples=1000):
     values = [(g, True) for g in finished] + [(g, False) for g in unfinished]
     sample = sums(values)
-    if sample[3] == 0:
-        return math.inf, math.inf
-    ert = sample[0] / sample[3]
-    se = log_se(sample)
     p_low, p_high = wilson(sample[3], sample[4])
     least = max(1.0, budget * (1 - p_high) / p_high)
+    if sample[3] == 0:
+        # No run finished: the success rate's Wilson bound alone.
+        return least, math.inf
+    ert = sample[0] / sample[3]
+    se = log_se(sample)
     most = budget / p_low
     if math.isinf(se):
         return least, most

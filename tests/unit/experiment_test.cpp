@@ -153,7 +153,10 @@ TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {
             "20,30,10,0,4,3,25,17.5,32.5,95,0,300,0.0025,0.75,0.3006418400969081,"
             "0.954412739704631,191.66666666666666,32.5,,,30.599737599943914,1663.108500928651,"
             "bootstrap-t-log\n"
-            "20,30,10,1,4,0,,,,135,101,400,0.0000085,0,0,0.4898908403969213,inf,inf,,,inf,inf,"
+            // None finished: the interval starts where the Wilson interval's
+            // upper end 0.48989... puts it, 500 (1 - p) / p = 520.64.
+            "20,30,10,1,4,0,,,,135,101,400,0.0000085,0,0,0.4898908403969213,inf,inf,,,520."
+            "635535040598,inf,"
             "bootstrap-t-log\n");
   EXPECT_EQ(RunsCsv(e, {runs[4]}),
             "run,numbers,size,variation,mutate,repetition,seed,generations,best_total,finished,"

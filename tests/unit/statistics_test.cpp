@@ -78,6 +78,39 @@ TEST(Statistics, KruskalWallisAndFriedmanWithTiesAndCensoredRunsAgreeWithScipy) 
   EXPECT_EQ(MidRanks({5, inf, 1, 5, inf}), (std::vector<double>{2.5, 4.5, 1, 2.5, 4.5}));
 }
 
+// Demšar's worked example (2006, section 3.2.2): four algorithms over 14
+// data sets with the mean ranks 3.143, 2.000, 2.893 and 1.964, here as
+// blocks with those rank sums (one of them with a tie). He gives chi2_F
+// 9.28 and F_F 3.69 with 3 and 39 degrees of freedom.
+TEST(Statistics, FriedmanAsDemsarReportsIt) {
+  const std::vector<std::vector<double>> blocks = {
+      {3, 4, 2, 1}, {3, 2, 4, 1}, {1, 3, 2, 4}, {2, 3, 4, 1},    {4, 3, 2, 1},
+      {3, 1, 4, 2}, {3, 2, 4, 1}, {3, 1, 4, 2}, {4, 1, 2, 3},    {2, 1, 3, 4},
+      {4, 1, 2, 3}, {4, 1, 3, 2}, {4, 2, 3, 1}, {4, 3, 1.5, 1.5}};
+  TFriedmanSums sums;
+  for (const std::vector<double>& block : blocks) sums.Add(block);
+  EXPECT_EQ(sums.RankSums(), (std::vector<double>{44, 28, 40.5, 27.5}));
+  const std::optional<TFriedmanTest> f = sums.Test();
+  ASSERT_TRUE(f);
+  EXPECT_NEAR(f->ChiSquareF, 9.28, 0.005);
+  EXPECT_NEAR(f->ChiSquareF,
+              12.0 * 14 / 20 * (44.0 * 44 + 28 * 28 + 40.5 * 40.5 + 27.5 * 27.5) / (14 * 14) -
+                  12.0 * 14 / 20 * 25,
+              1e-9);
+  EXPECT_NEAR(f->FF, 3.69, 0.005);
+  EXPECT_EQ(f->Df1, 3);
+  EXPECT_EQ(f->Df2, 39);
+  EXPECT_NEAR(f->PF, 0.0198, 0.0005);
+  // The tie-corrected statistic is larger by the one tie's correction.
+  EXPECT_NEAR(f->Statistic, f->ChiSquareF / (1 - 6.0 / (14 * 4 * 15)), 1e-9);
+  // All ties: nothing to tell apart in either form.
+  const std::optional<TFriedmanTest> same = Friedman({{1, 1, 1}, {2, 2, 2}});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->ChiSquareF, 0);
+  EXPECT_EQ(same->FF, 0);
+  EXPECT_EQ(same->PF, 1);
+}
+
 // The bootstrap interval of the ERT: the same for the same seed, another for
 // another seed, a point when every run finished alike, and infinite when no
 // run finished.
@@ -98,6 +131,16 @@ TEST(Statistics, BootstrapErtInterval) {
   EXPECT_EQ(alike.High, 30);
   const TInterval never = BootstrapErt(none, lost, 1);
   EXPECT_TRUE(std::isinf(never.Low) && std::isinf(never.High));
+
+  // Without a finished run, Wilson's upper bound on the success rate still
+  // bounds the ERT from below: 0 of 60 runs at a budget of 2,000 give
+  // 2,000 (1 - p_high) / p_high, about 31,238.
+  const std::vector<double> sixty(60, 2000.0);
+  const TInterval bounded = BootstrapErtT(none, sixty, 2000, 1);
+  const double high = WilsonInterval(0, 60).High;
+  EXPECT_DOUBLE_EQ(bounded.Low, 2000 * (1 - high) / high);
+  EXPECT_NEAR(bounded.Low, 31238, 1);
+  EXPECT_TRUE(std::isinf(bounded.High));
 }
 
 TEST(Statistics, HolmIsMonotoneAndAtMostOne) {
@@ -191,9 +234,14 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   // 100 200 300 400 inf inf = 350, l = 1: [100, inf].
   EXPECT_NE(summary.find(",0.6666666666666666,0.29999"), std::string::npos) << summary;
   EXPECT_NE(summary.find(",750,350,100,inf,"), std::string::npos) << summary;
-  // M 2: nothing finished: ERT and median inf.
+  // M 2: nothing finished: ERT and median inf; the ERT's interval reaches
+  // down to what the success rate's Wilson bound allows, 1000 (1 - p) / p
+  // for p = 0.3903 (0 of 6).
   EXPECT_NE(summary.find(",0,0,0.3903"), std::string::npos) << summary;
-  EXPECT_NE(summary.find(",inf,inf,inf,inf,inf,inf,bootstrap-t-log\n"), std::string::npos)
+  const double p = WilsonInterval(0, 6).High;
+  EXPECT_NE(summary.find(",inf,inf,inf,inf," + FormatNumber(1000 * (1 - p) / p) +
+                         ",inf,bootstrap-t-log\n"),
+            std::string::npos)
       << summary;
 
   // A setting without runs (a shard's, say) has a row of the schema's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <cassert>
@@ -315,19 +316,37 @@ void TFriedmanSums::Add(const std::vector<double>& block) {
   ++blocks_;
 }
 
-std::optional<TRankTest> TFriedmanSums::Test() const {
+std::optional<TFriedmanTest> TFriedmanSums::Test() const {
   if (blocks_ < 2 || rankSums_.size() < 3) return std::nullopt;
   const auto n = static_cast<double>(blocks_);
   const auto kk = static_cast<double>(rankSums_.size());
   double squares = 0;
   for (const double r : rankSums_) squares += r * r;
+  TFriedmanTest test;
+  test.Df1 = kk - 1;
+  test.Df2 = (kk - 1) * (n - 1);
+  // Rounding can leave a hair below 0 where every rank sum is the same.
+  test.ChiSquareF = std::max(0.0, 12 / (kk * n * (kk + 1)) * squares - 3 * n * (kk + 1));
+  const double rest = n * (kk - 1) - test.ChiSquareF;
+  test.FF = rest > 0 ? (n - 1) * test.ChiSquareF / rest : kInfinite;
+  if (std::isinf(test.FF)) {
+    test.PF = 0;
+  } else {
+    const boost::math::fisher_f_distribution<double> f(test.Df1, test.Df2);
+    test.PF = std::clamp(boost::math::cdf(boost::math::complement(f, test.FF)), 0.0, 1.0);
+  }
   const double correction = 1 - ties_ / (n * kk * (kk * kk - 1));
-  if (correction <= 0) return TRankTest{0, 1};
-  const double chi2 = (12 / (kk * n * (kk + 1)) * squares - 3 * n * (kk + 1)) / correction;
-  return TRankTest{chi2, ChiSquareP(chi2, kk - 1)};
+  if (correction <= 0) {
+    test.Statistic = 0;
+    test.P = 1;
+    return test;
+  }
+  test.Statistic = test.ChiSquareF / correction;
+  test.P = ChiSquareP(test.Statistic, kk - 1);
+  return test;
 }
 
-std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks) {
+std::optional<TFriedmanTest> Friedman(const std::vector<std::vector<double>>& blocks) {
   TFriedmanSums sums;
   for (const std::vector<double>& block : blocks) sums.Add(block);
   return sums.Test();
@@ -404,9 +423,10 @@ TInterval BootstrapErtT(std::span<const double> finished, std::span<const double
   TErtSums sample;
   for (const double g : finished) sample.Add(g, true);
   for (const double g : unfinished) sample.Add(g, false);
-  if (sample.Reached == 0) return {kInfinite, kInfinite};
-  const double ert = sample.Ert(), se = sample.LogSe();
   const auto [least, most] = RateBounds(sample, budget);
+  // No run finished: the success rate alone bounds the ERT from below.
+  if (sample.Reached == 0) return {least, kInfinite};
+  const double ert = sample.Ert(), se = sample.LogSe();
   if (!std::isfinite(se)) return {least, most};  // one run
 
   TSplitMix next{seed};

@@ -226,7 +226,7 @@ class TRanking {
   }
 
   std::string FriedmanCsv() const {
-    const std::optional<TRankTest> test = friedman_.Test();
+    const std::optional<TFriedmanTest> test = friedman_.Test();
     const auto k = static_cast<int>(rankSum_.size());
     const auto n = static_cast<std::int64_t>(friedman_.Blocks());
     TCsvRow row(kFriedmanFormat);
@@ -234,7 +234,12 @@ class TRanking {
     if (test) {
       row.Set("chi2", FormatNumber(test->Statistic))
           .Set("p_value", FormatNumber(test->P))
-          .Set("critical_difference", FormatNumber(CriticalDifference(k, n)));
+          .Set("critical_difference", FormatNumber(CriticalDifference(k, n)))
+          .Set("chi2_f", FormatNumber(test->ChiSquareF))
+          .Set("f_f", FormatNumber(test->FF))
+          .Set("df1", FormatNumber(test->Df1))
+          .Set("df2", FormatNumber(test->Df2))
+          .Set("p_value_f", FormatNumber(test->PF));
     }
     return kFriedmanFormat.Header() + row.Text();
   }
@@ -244,7 +249,7 @@ class TRanking {
   // of at most kMaxPairwiseSettings settings.
   std::string PostHocCsv(const TExperiment& experiment) const {
     std::string csv = kPostHocFormat.Header();
-    const std::optional<TRankTest> test = friedman_.Test();
+    const std::optional<TFriedmanTest> test = friedman_.Test();
     const std::size_t k = rankSum_.size();
     if (!test || test->P >= 0.05 || k > kMaxPairwiseSettings) return csv;
     const auto n = static_cast<std::int64_t>(friedman_.Blocks());

@@ -127,11 +127,16 @@ inline constexpr TCsvFormat<5> kOmnibusFormat{"omnibus.csv",
 
 // With two or more problems: each search setting's mean rank of its ERT
 // across the problems, and a Friedman test over the settings that every
-// problem has.
+// problem has: chi2 and p_value corrected for ties (scipy's), which the
+// post-hoc test and its critical difference follow, and then the test as
+// Demšar reports it, chi2_f without the correction and Iman and Davenport's
+// f_f with its degrees of freedom df1, df2 and p_value_f.
 inline constexpr TCsvFormat<4> kRankingFormat{"ranking.csv",
                                               {"variation", "mutate", "mean_rank", "problems"}};
-inline constexpr TCsvFormat<5> kFriedmanFormat{
-    "friedman.csv", {"settings", "problems", "chi2", "p_value", "critical_difference"}};
+inline constexpr TCsvFormat<10> kFriedmanFormat{
+    "friedman.csv",
+    {"settings", "problems", "chi2", "p_value", "critical_difference", "chi2_f", "f_f", "df1",
+     "df2", "p_value_f"}};
 
 // After a Friedman test with p < 0.05 (of at most 30 settings): every pair
 // of search settings, their mean ranks over the test's problems and

@@ -98,13 +98,24 @@ struct TRankTest {
 std::optional<TRankTest> KruskalWallis(const std::vector<std::vector<double>>& groups);
 std::optional<TRankTest> KruskalWallis(const std::vector<TCountedSample>& groups);
 
+// The Friedman test as Demšar (2006) reports it, beside the tie-corrected
+// statistic and p of TRankTest: his chi-square without the tie correction,
+// chi2_F = 12 / (n k (k + 1)) * sum R_j^2 - 3 n (k + 1) over the rank sums
+// R_j, and Iman and Davenport's F_F = (n - 1) chi2_F / (n (k - 1) - chi2_F)
+// with k - 1 and (k - 1)(n - 1) degrees of freedom and its p from the F
+// distribution (Boost.Math).
+struct TFriedmanTest : TRankTest {
+  double ChiSquareF = 0, FF = 0, PF = 1;
+  double Df1 = 0, Df2 = 0;
+};
+
 // The Friedman test over blocks (rows) of k treatments each: ranks within a
 // block (ties as MidRanks), the statistic corrected for ties, p from the
 // chi-square distribution with k - 1 degrees of freedom
 // (scipy.stats.friedmanchisquare). Nothing for fewer than two blocks or
 // three treatments (scipy refuses those too). When every block is all ties, the statistic is 0 and
 // p is 1.
-std::optional<TRankTest> Friedman(const std::vector<std::vector<double>>& blocks);
+std::optional<TFriedmanTest> Friedman(const std::vector<std::vector<double>>& blocks);
 
 // The same test with its blocks added one at a time: only the rank sums are
 // held, never the blocks.
@@ -115,7 +126,7 @@ class TFriedmanSums {
   std::size_t Blocks() const { return blocks_; }
   // Each treatment's sum of ranks over the blocks.
   const std::vector<double>& RankSums() const { return rankSums_; }
-  std::optional<TRankTest> Test() const;
+  std::optional<TFriedmanTest> Test() const;
 
  private:
   std::vector<double> rankSums_;
@@ -145,7 +156,8 @@ TInterval BootstrapErt(std::span<const double> finished, std::span<const double>
 // are kept within what the success rate alone bounds: every unfinished run
 // costs the budget and no run costs more, so budget (1 - p) / p <= ERT <=
 // budget / p, with p at the ends of its Wilson interval (and the ERT at
-// least one generation). Infinite without a finished run.
+// least one generation). Without a finished run that bound is all there is:
+// [budget (1 - p_high) / p_high, infinity).
 TInterval BootstrapErtT(std::span<const double> finished, std::span<const double> unfinished,
                         double budget, std::uint64_t seed, int resamples = 1000);
 
