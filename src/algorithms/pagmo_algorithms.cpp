@@ -83,7 +83,7 @@ struct TSquaresProblem {
     const std::int32_t size = s.Problem.Setting.Size;
     TRechtList& layout = s.One.front();
     for (std::int32_t k = 0; k < layout.Count(); ++k) {
-      const auto at = static_cast<std::size_t>(2 * k);
+      const auto at = 2 * static_cast<std::size_t>(k);
       const auto cx = static_cast<std::int32_t>(std::lround(x[at]));
       const auto cy = static_cast<std::int32_t>(std::lround(x[at + 1]));
       PlaceSquare(layout[k], std::clamp(cx, size, s.Problem.Width - size),
@@ -208,7 +208,7 @@ class TPagmoRun final : public TAlgorithm {
   std::uint32_t RandomState() const override { return random_.State(); }
 
  private:
-  void Work(std::shared_ptr<TShared> shared, TRandom seeds) {
+  void Work(const std::shared_ptr<TShared>& shared, TRandom seeds) {
     try {
       const pagmo::problem problem{TSquaresProblem{shared}};
       const auto size = static_cast<pagmo::population::size_type>(PopulationOf(choice_));

@@ -28,11 +28,11 @@ struct TProblem {
 // places, held as a whole number of its smallest step (0.05 with 6
 // decimals is 50000), so that a choice's text and value are exact.
 struct TAlgorithmParameter {
-  const char* Key;
-  const char* Help;
-  std::int64_t Min;
-  std::int64_t Start;
-  std::int64_t Max;
+  const char* Key = "";
+  const char* Help = "";
+  std::int64_t Min = 0;
+  std::int64_t Start = 0;
+  std::int64_t Max = 0;
   std::int32_t Decimals = 0;
   // A value of it as a choice's text writes it: "50000" or "0.05".
   std::string Text(std::int64_t value) const;
@@ -43,8 +43,8 @@ struct TAlgorithmParameter {
 // An algorithm the tools know: its name, a line of what it does, and its
 // parameters.
 struct TAlgorithmKind {
-  const char* Name;
-  const char* Help;
+  const char* Name = "";
+  const char* Help = "";
   std::vector<TAlgorithmParameter> Parameters;
 };
 
