@@ -172,11 +172,18 @@ QColor ScaleColour(double t, bool diverging) {
   return t < 0.5 ? mix(blue, white, t * 2) : mix(white, orange, (t - 0.5) * 2);
 }
 
+// The colours of the ratios beyond the scale: infinite (the setting never
+// finished, its reference did) and 0 (the other way round).
+const QColor kInfiniteRatio(0x54, 0x27, 0x8f);
+const QColor kZeroRatio(0x00, 0x44, 0x1b);
+
 // The heatmap of a grid: one cell per pair of values with its ERT and
 // "finished/runs". With a reference, a cell's colour is the ratio of its ERT
 // to its problem's reference on a log scale, symmetric about 1, and the
 // reference's cell is outlined; else the ERT on a log scale. A colour scale
-// stands at the right; a setting that never finished shows "∞" on grey.
+// stands at the right, spanning every finite value; a ratio of ∞ or 0 has a
+// colour of its own, named in a legend under the scale, and a setting that
+// never finished without a ratio shows "∞" on grey.
 class TGridView : public QWidget {
  public:
   explicit TGridView(const TGrid& grid) : grid_(grid) { resize(960, 640); }
@@ -219,11 +226,15 @@ class TGridView : public QWidget {
     const bool texts = cellWidth >= 44 && cellHeight >= 34;
     const bool outlines = cellWidth >= 6 && cellHeight >= 6;
     const bool references = grid_.Ratios && cellWidth >= 12 && cellHeight >= 12;
+    bool beyond[2] = {false, false};  // a ratio of 0, of infinity
     const auto fillOf = [&](const TGrid::TCell& v) {
       const double scaled = Scaled(v);
-      // An infinite ratio (one side never finished) takes the scale's end.
-      return std::isnan(scaled) ? QColor(0xbb, 0xbb, 0xbb)
-                                : ScaleColour(position(scaled), grid_.Ratios);
+      if (std::isnan(scaled)) return QColor(0xbb, 0xbb, 0xbb);
+      if (std::isinf(scaled)) {
+        beyond[scaled > 0 ? 1 : 0] = true;
+        return scaled > 0 ? kInfiniteRatio : kZeroRatio;
+      }
+      return ScaleColour(position(scaled), grid_.Ratios);
     };
     const auto cellAt = [&](int r, int c) -> const TGrid::TCell& {
       return grid_.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
@@ -291,6 +302,20 @@ class TGridView : public QWidget {
     painter.restore();
     if (std::isfinite(lo))
       DrawScale(painter, QRect(area.right() + 30, area.top(), 24, area.height()), lo, hi);
+    // The colours beyond the scale, where a cell has one.
+    int y = area.bottom() + 30;
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (const auto& [shown, colour, text] :
+         {std::tuple(beyond[1], kInfiniteRatio, QStringLiteral("×∞: none finished")),
+          std::tuple(beyond[0], kZeroRatio, QStringLiteral("×0: ref. unfinished"))}) {
+      if (!shown) continue;
+      painter.fillRect(QRect(area.right() + 12, y, 20, 14), colour);
+      painter.setPen(Qt::black);
+      painter.drawText(QRect(area.right() + 36, y - 3, right - 36, 20),
+                       Qt::AlignLeft | Qt::AlignVCenter, text);
+      y += 20;
+    }
   }
 
  private:

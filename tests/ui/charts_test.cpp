@@ -549,6 +549,34 @@ class ChartsTest : public QObject {
     QVERIFY(QSvgRenderer(gridDir.filePath("grid.svg")).isValid());
     QVERIFY(!QImage(gridDir.filePath("grid.png")).isNull());
     QVERIFY(!QFileInfo::exists(gridDir.filePath("sweep.svg")));
+
+    // A setting that never finished against a reference that did: an
+    // infinite ratio, painted in a colour of its own, not the scale's end.
+    QTemporaryDir endless;
+    TExperiment h;
+    h.Numbers = {24};
+    h.Variations = {3, 10};
+    h.Mutates = {2, 50};
+    h.Repeat = 3;
+    h.MaxGenerations = 300;
+    h.ReferenceVariation = 3;
+    h.ReferenceMutate = 2;
+    RunExperiment(h, endless.path().toStdString(), 2, "test", [](const TProgress&) {});
+    const std::vector<TRunResult> endlessRuns =
+        ReadExperimentFolder(endless.path().toStdString()).Runs;
+    const auto hGrid = Grid(h, endlessRuns);
+    QVERIFY(hGrid.has_value());
+    QVERIFY(std::isinf(hGrid->Cells[0][1].Ratio));   // V 3, M 50 never finished
+    QVERIFY(std::isfinite(hGrid->Cells[0][0].Ert));  // its reference did
+    WriteExperimentPlots(endless.path().toStdString(), h, endlessRuns);
+    const QImage picture(endless.filePath("grid.png"));
+    QVERIFY(!picture.isNull());
+    // Inside the cell of row 0, column 1 of the 700 x 490 area at (110, 70)
+    // of the 960 x 640 picture, clear of its text and outlines.
+    const double scale = picture.width() / 960.0;
+    const QColor cell = picture.pixelColor(static_cast<int>((110 + 350 + 30) * scale),
+                                           static_cast<int>((70 + 30) * scale));
+    QCOMPARE(cell.rgb(), QColor(0x54, 0x27, 0x8f).rgb());
   }
 
  private:
