@@ -200,6 +200,7 @@ constexpr std::array kWords{
           "{ert} (95 % bootstrap interval {low} to {high})"},
     TWord{"medianValue", "{median} (Intervall mindestens 95 %: {low} bis {high})",
           "{median} (interval of at least 95 %: {low} to {high})"},
+    TWord{"infinity", "∞", "∞"},
     TWord{"infinityNone", "∞ (kein Lauf fertig)", "∞ (no run finished)"},
     TWord{"infinitySome", "∞ (nicht alle Läufe fertig)", "∞ (not all runs finished)"},
     TWord{"export", "Für IOHanalyzer exportieren (ZIP)", "Export for IOHanalyzer (ZIP)"},

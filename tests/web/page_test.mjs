@@ -1034,14 +1034,16 @@ test("repetitions over the machine's workers equal rechtecke-experiment --jobs 2
   const pct = (v) => `${de(Number(v) * 100, 1)} %`;
   const num = (v) =>
     v === 'inf' ? `∞ (${Number(e.finished) === 0 ? 'kein Lauf fertig' : 'nicht alle Läufe fertig'})` : de(v, 1);
+  // A bound beside an infinite estimate is ∞ alone: the estimate said why.
+  const end = (v, estimate) => (v === 'inf' && estimate === 'inf' ? '∞' : num(v));
   const table = await page.evaluate(() =>
     ['r-setting', 'r-success', 'r-ert', 'r-median'].map((id) => document.getElementById(id).textContent),
   );
   assert.deepEqual(table, [
     'generate per Click 16, Rechteckgröße 30, Variationsweite 10, Mutationsrate 1; Seed 7',
     `${pct(e.success_rate)} (${e.finished} von ${e.runs}; 95-%-Intervall ${pct(e.success_low)} bis ${pct(e.success_high)})`,
-    `${num(e.ert)} (95-%-Bootstrap-Intervall ${num(e.ert_low)} bis ${num(e.ert_high)})`,
-    `${num(e.generations_all_median)} (Intervall mindestens 95 %: ${num(e.generations_all_low)} bis ${num(e.generations_all_high)})`,
+    `${num(e.ert)} (95-%-Bootstrap-Intervall ${end(e.ert_low, e.ert)} bis ${end(e.ert_high, e.ert)})`,
+    `${num(e.generations_all_median)} (Intervall mindestens 95 %: ${end(e.generations_all_low, e.generations_all_median)} bis ${end(e.generations_all_high, e.generations_all_median)})`,
   ]);
   assert.equal(await page.$eval('#repeat-line', (el) => el.textContent), `20 Läufe, Summe ≤ 100 in ${e.finished}.`);
 
@@ -1176,9 +1178,10 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
   const pct = (v) => `${de(Number(v) * 100, 1)} %`;
   const num = (v, finished) =>
     v === 'inf' ? `∞ (${Number(finished) === 0 ? 'kein Lauf fertig' : 'nicht alle Läufe fertig'})` : de(v, 1);
+  const end = (v, estimate, finished) => (v === 'inf' && estimate === 'inf' ? '∞' : num(v, finished));
   const side = (e) => [
     `${pct(e.success_rate)} (${e.finished} von ${e.runs}; 95-%-Intervall ${pct(e.success_low)} bis ${pct(e.success_high)})`,
-    `${num(e.ert, e.finished)} (95-%-Bootstrap-Intervall ${num(e.ert_low, e.finished)} bis ${num(e.ert_high, e.finished)})`,
+    `${num(e.ert, e.finished)} (95-%-Bootstrap-Intervall ${end(e.ert_low, e.ert, e.finished)} bis ${end(e.ert_high, e.ert, e.finished)})`,
   ];
   const shown = await page.evaluate(() =>
     [
@@ -1206,7 +1209,7 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
     ...side(b),
     `Mann-Whitney-Test: p ${p}. A12 = ${de(c.a12, 2)} (95-%-Intervall ${de(c.a12_low, 2)} bis ${de(c.a12_high, 2)}): ` +
       'die Wahrscheinlichkeit, dass ein Lauf von A weniger Generationen braucht als einer von B.',
-    `ERT von B durch ERT von A: ${num(c.ert_ratio, finished)} (95-%-Bootstrap-Intervall ${num(c.ert_ratio_low, finished)} bis ${num(c.ert_ratio_high, finished)}).`,
+    `ERT von B durch ERT von A: ${num(c.ert_ratio, finished)} (95-%-Bootstrap-Intervall ${end(c.ert_ratio_low, c.ert_ratio, finished)} bis ${end(c.ert_ratio_high, c.ert_ratio, finished)}).`,
     verdict,
   ]);
   t.diagnostic(`the pair: p ${c.p_value}, A12 ${c.a12}, ERT ratio ${c.ert_ratio}: "${verdict}"`);

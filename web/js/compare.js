@@ -8,7 +8,7 @@
 import { runBatch, statusLine } from './batch.js';
 import { chart, legend } from './charts.js';
 import { $ } from './dom.js';
-import { figure, progress, settingOf, settingText, summaryTexts } from './repetitions.js';
+import { bound, figure, progress, settingOf, settingText, summaryTexts } from './repetitions.js';
 import { number, refusal, say } from './words.js';
 
 const COLOURS = { a: '#1f4fbf', b: '#e07000' };
@@ -120,8 +120,8 @@ export function setUpComparison({ m, texts, search, workers, state }) {
         const finished = Math.min(summaries.a.finished, summaries.b.finished);
         $('c-ratio').textContent = say('compareRatio', {
           ratio: figure(f.ratio, finished),
-          low: figure(f.ratioLow, finished),
-          high: figure(f.ratioHigh, finished),
+          low: bound(f.ratioLow, f.ratio, finished),
+          high: bound(f.ratioHigh, f.ratio, finished),
         });
       }
       $('c-verdict').textContent = say(f.verdict, { p });

@@ -137,6 +137,11 @@ const percent = (v) => say('percent', { value: number(v * 100, 1) });
 export const figure = (v, finished) =>
   v === Infinity ? say(finished === 0 ? 'infinityNone' : 'infinitySome') : number(v, 1);
 
+// A bound of an interval: infinite beside an infinite estimate, it says ∞
+// alone, the estimate having said why.
+export const bound = (v, estimate, finished) =>
+  v === Infinity && estimate === Infinity ? say('infinity') : figure(v, finished);
+
 // A setting's summary as the results' rows say it.
 export function summaryTexts(s) {
   return {
@@ -149,15 +154,15 @@ export function summaryTexts(s) {
     }),
     ert: say('ertValue', {
       ert: figure(s.ert, s.finished),
-      low: figure(s.ertLow, s.finished),
-      high: figure(s.ertHigh, s.finished),
+      low: bound(s.ertLow, s.ert, s.finished),
+      high: bound(s.ertHigh, s.ert, s.finished),
     }),
     median:
       s.medianAllLow !== null
         ? say('medianValue', {
             median: figure(s.medianAll, s.finished),
-            low: figure(s.medianAllLow, s.finished),
-            high: figure(s.medianAllHigh, s.finished),
+            low: bound(s.medianAllLow, s.medianAll, s.finished),
+            high: bound(s.medianAllHigh, s.medianAll, s.finished),
           })
         : figure(s.medianAll, s.finished),
   };
