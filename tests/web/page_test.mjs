@@ -881,6 +881,23 @@ test('a form and window.open from an injected script reach no server', async () 
   }
 });
 
+// Pause and go on only while a search runs: before one and after its end
+// the button is not offered, and the address gains no pause.
+test('"Anhalten" is offered only while a search runs', async () => {
+  const offered = () => page.$eval('#pause', (e) => !e.disabled);
+  await open();
+  assert.equal(await offered(), false, 'before any search');
+  await open('?start&speed=1');
+  await settled(() => !document.getElementById('pause').disabled);
+  assert.equal(await offered(), true, 'during a search');
+  await open('?start');
+  await waitForRest();
+  assert.equal(await offered(), false, 'after the search ended');
+  await page.keyboard.press(' ');
+  await settled(() => location.href.includes('paused'));
+  assert.equal(await page.evaluate(() => location.href.includes('paused')), false, 'Space paused nothing');
+});
+
 test("the scroll bars follow the window's position rules", async () => {
   await open();
   const key = async (bar, ...keys) => {

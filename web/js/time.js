@@ -44,6 +44,8 @@ export function setUpTimeControl(m, texts, send) {
   function show(next) {
     state = next;
     pause.textContent = say(state.paused ? 'goOn' : 'pause');
+    // Pause and go on are offered while a search runs, as a step is.
+    pause.disabled = !state.running;
     step.disabled = !state.running;
     speed.value = String(state.speed);
   }
