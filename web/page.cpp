@@ -373,6 +373,7 @@ val Texts() {
     const TParameter& p = *kParameters[i].Parameter;
     val bar = val::object();
     bar.set("key", std::string(LinkKey(i)));
+    bar.set("letter", std::string(p.Short));
     bar.set("min", p.Min);
     bar.set("max", p.Max);
     bars.call<void>("push", bar);

@@ -706,7 +706,7 @@ test('German and English: every key in both, the chosen language throughout, num
   await page.waitForFunction(() => !document.getElementById('repeat-table').hidden, { timeout: 120000 });
   assert.match(
     await page.$eval('#r-setting', (e) => e.textContent),
-    /^Squares 20, Square size 30, Variation width 10, Mutation rate 1; seed 0$/,
+    /^N 20, S 30, V 10, M 1; seed 0$/,
   );
   await checkEnglish('with the results of repetitions');
   await page.click('#compare-run');
@@ -723,11 +723,8 @@ test('German and English: every key in both, the chosen language throughout, num
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
   assert.equal(await page.$eval('#create', (e) => e.textContent), 'Rechtecke erstellen');
   assert.equal(await page.$eval('#ready', (e) => e.textContent), 'Programm bereit');
-  assert.match(await page.$eval('#r-setting', (e) => e.textContent), /^generate per Click 20, Rechteckgröße 30/);
-  assert.match(
-    await page.$eval('#c-setting-b', (e) => e.textContent),
-    /^generate per Click 20, Rechteckgröße 30, Variationsweite 20, Mutationsrate 3/,
-  );
+  assert.match(await page.$eval('#r-setting', (e) => e.textContent), /^N 20, S 30, V 10, M 1; Seed \d+$/);
+  assert.match(await page.$eval('#c-setting-b', (e) => e.textContent), /^N 20, S 30, V 20, M 3; Seed \d+$/);
   assert.match(await page.evaluate(() => location.href), /&lang=de$/);
   // Without lang the browser's language holds: German here.
   await open();
@@ -1057,7 +1054,7 @@ test("repetitions over the machine's workers equal rechtecke-experiment --jobs 2
     ['r-setting', 'r-success', 'r-ert', 'r-median'].map((id) => document.getElementById(id).textContent),
   );
   assert.deepEqual(table, [
-    'generate per Click 16, Rechteckgröße 30, Variationsweite 10, Mutationsrate 1; Seed 7',
+    'N 16, S 30, V 10, M 1; Seed 7',
     `${pct(e.success_rate)} (${e.finished} von ${e.runs}; 95-%-Intervall ${pct(e.success_low)} bis ${pct(e.success_high)})`,
     `${num(e.ert)} (95-%-Bootstrap-Intervall ${end(e.ert_low, e.ert)} bis ${end(e.ert_high, e.ert)})`,
     `${num(e.generations_all_median)} (Intervall mindestens 95 %: ${end(e.generations_all_low, e.generations_all_median)} bis ${end(e.generations_all_high, e.generations_all_median)})`,
@@ -1220,8 +1217,8 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
       ? `Diese Läufe können A und B nicht unterscheiden (p ${p}).`
       : `${Number(c.a12) < 0.5 ? 'B' : 'A'} braucht weniger Generationen (p ${p}).`;
   assert.deepEqual(shown, [
-    'generate per Click 16, Rechteckgröße 30, Variationsweite 10, Mutationsrate 1; Seed 7',
-    'generate per Click 16, Rechteckgröße 30, Variationsweite 20, Mutationsrate 3; Seed 7',
+    'N 16, S 30, V 10, M 1; Seed 7',
+    'N 16, S 30, V 20, M 3; Seed 7',
     ...side(a),
     ...side(b),
     `Mann-Whitney-Test: p ${p}. A12 = ${de(c.a12, 2)} (95-%-Intervall ${de(c.a12_low, 2)} bis ${de(c.a12_high, 2)}): ` +

@@ -116,7 +116,8 @@ export const settingOf = (texts, state) =>
 
 export const settingText = (texts, setting, seed) =>
   say('settingValue', {
-    bars: texts.bars.map((bar, i) => `${say(`bar${i}Name`)} ${setting[bar.key]}`).join(', '),
+    // By its parameters' letters, as the tools' files name a setting.
+    bars: texts.bars.map((bar) => `${bar.letter} ${setting[bar.key]}`).join(', '),
     seed,
   });
 
