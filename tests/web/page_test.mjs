@@ -704,10 +704,7 @@ test('German and English: every key in both, the chosen language throughout, num
   });
   await page.click('#repeat-run');
   await page.waitForFunction(() => !document.getElementById('repeat-table').hidden, { timeout: 120000 });
-  assert.match(
-    await page.$eval('#r-setting', (e) => e.textContent),
-    /^N 20, S 30, V 10, M 1; seed 0$/,
-  );
+  assert.match(await page.$eval('#r-setting', (e) => e.textContent), /^N 20, S 30, V 10, M 1; seed 0$/);
   await checkEnglish('with the results of repetitions');
   await page.click('#compare-run');
   await page.waitForFunction(() => !document.getElementById('compare-results').hidden, { timeout: 120000 });
