@@ -33,4 +33,12 @@ void CalcOverlapAreas(const std::vector<TRechtList>& overlaps, std::span<std::in
   }
 }
 
+std::int32_t LiteralTotal(const TRechtList& layout) {
+  std::vector<TRechtList> overlaps(1);
+  FindLayoutOverlaps(layout, overlaps.front());
+  std::int32_t total = 0;
+  CalcOverlapAreas(overlaps, {&total, 1});
+  return total;
+}
+
 }  // namespace rechtecke

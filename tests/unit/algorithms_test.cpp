@@ -7,17 +7,10 @@
 #include "algorithms/algorithm.h"
 #include "engine/scoring.h"
 #include "engine/search.h"
+#include "support/overlap_records.h"
 
 namespace rechtecke {
 namespace {
-
-std::int32_t FullTotal(const TRechtList& layout) {
-  std::vector<TRechtList> one{layout};
-  std::int32_t total = 0;
-  TScoringScratch scratch;
-  CalcLayoutTotals(one, {&total, 1}, scratch);
-  return total;
-}
 
 TEST(AlgorithmChoice, ReadsNamesAndParametersAndRefusesWithTheRange) {
   EXPECT_EQ(ParseAlgorithm("ea").Text(), "ea");
@@ -98,7 +91,7 @@ TEST(Algorithms, RunsAreTheirSeedsAndTheirBestIsTheirLayoutsTotal) {
       EXPECT_EQ(whole.State, sliced.State) << name;
       EXPECT_LE(whole.Evaluations, 20000) << name;
       EXPECT_TRUE(whole.Best <= target || whole.Evaluations > 20000 - 10) << name;
-      EXPECT_EQ(FullTotal(whole.Layout), whole.Best) << name;
+      EXPECT_EQ(LiteralTotal(whole.Layout), whole.Best) << name;
       ASSERT_EQ(whole.Layout.Count(), setting.Numbers) << name;
       for (std::int32_t k = 0; k < whole.Layout.Count(); ++k) {
         const TBaseRecht& q = whole.Layout[k];
@@ -162,7 +155,7 @@ TEST(PagmoAlgorithms, ASeedIsARunInAnySlicesAndAStopOfItsOwnStartsAgain) {
     EXPECT_EQ(whole.Improvements, sliced.Improvements) << name;
     EXPECT_EQ(whole.Evaluations, sliced.Evaluations) << name;
     EXPECT_EQ(whole.State, sliced.State) << name;
-    EXPECT_EQ(FullTotal(whole.Layout), whole.Best) << name;
+    EXPECT_EQ(LiteralTotal(whole.Layout), whole.Best) << name;
     EXPECT_TRUE(whole.Best <= 100 || whole.Evaluations == 3000) << name;
     EXPECT_NE(RunAlgorithm(name, problem, 6, 3000, 100, 3000).Improvements, whole.Improvements)
         << name;

@@ -6,18 +6,10 @@
 #include "engine/population.h"
 #include "engine/random.h"
 #include "engine/scoring.h"
+#include "support/overlap_records.h"
 
 namespace rechtecke {
 namespace {
-
-// The total of one layout scored whole.
-std::int32_t FullTotal(const TRechtList& layout) {
-  std::vector<TRechtList> one{layout};
-  std::int32_t total = 0;
-  TScoringScratch scratch;
-  CalcLayoutTotals(one, {&total, 1}, scratch);
-  return total;
-}
 
 // Random layouts whose squares move one at a time, half of the moves made:
 // after every move the running total is a whole scoring's, and every move's
@@ -36,7 +28,7 @@ TEST(MovingLayout, EveryMovesTotalIsTheWholeScoringOfItsLayout) {
       }
       TMovingLayout moving;
       moving.Load(layout);
-      ASSERT_EQ(moving.Total(), FullTotal(layout)) << n << " " << s;
+      ASSERT_EQ(moving.Total(), LiteralTotal(layout)) << n << " " << s;
       for (int step = 0; step < 300; ++step) {
         const std::int32_t k = random.Random(n);
         std::int32_t x = random.Random(409);
@@ -46,12 +38,12 @@ TEST(MovingLayout, EveryMovesTotalIsTheWholeScoringOfItsLayout) {
         TRechtList moved = layout;
         PlaceSquare(moved[k], x, y, s);
         const std::int32_t total = moving.TotalWith(k, moved[k].Bounds());
-        ASSERT_EQ(total, FullTotal(moved)) << n << " " << s << " step " << step;
+        ASSERT_EQ(total, LiteralTotal(moved)) << n << " " << s << " step " << step;
         if (random.Random(2) == 0) {
           moving.Move(k, moved[k].Bounds(), total);
           layout = moved;
         }
-        ASSERT_EQ(moving.Total(), FullTotal(layout)) << n << " " << s << " step " << step;
+        ASSERT_EQ(moving.Total(), LiteralTotal(layout)) << n << " " << s << " step " << step;
         ASSERT_EQ(moving.Place(k), layout[k].Bounds());
       }
     }

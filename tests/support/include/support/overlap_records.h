@@ -23,4 +23,7 @@ void FindLayoutOverlaps(const TRechtList& layout, TRechtList& overlaps);
 // totals[i] := the summed area of the records in overlaps[i], for every i.
 void CalcOverlapAreas(const std::vector<TRechtList>& overlaps, std::span<std::int32_t> totals);
 
+// The total of one layout from its records, the literal way.
+std::int32_t LiteralTotal(const TRechtList& layout);
+
 }  // namespace rechtecke
