@@ -12,6 +12,16 @@
 namespace rechtecke {
 namespace {
 
+// A list of choices that is refused, with `reason` in the message.
+void ExpectRefused(const char* text, const char* reason) {
+  try {
+    ParseAlgorithmList(text);
+    ADD_FAILURE() << text << " was taken";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << text << ": " << e.what();
+  }
+}
+
 TEST(AlgorithmChoice, ReadsNamesAndParametersAndRefusesWithTheRange) {
   EXPECT_EQ(ParseAlgorithm("ea").Text(), "ea");
   EXPECT_EQ(ParseAlgorithm("anneal").Text(), "anneal:start=25:end=1:halving=10000");
@@ -33,14 +43,7 @@ TEST(AlgorithmChoice, ReadsNamesAndParametersAndRefusesWithTheRange) {
       {"anneal:start=5:end=5", "anneal: end (5) must be below start (5)"},
       {"ea,climb,ea", "'ea' is listed twice"},
   };
-  for (const auto& [text, reason] : bad) {
-    try {
-      ParseAlgorithmList(text);
-      ADD_FAILURE() << text << " was taken";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << text << ": " << e.what();
-    }
-  }
+  for (const auto& [text, reason] : bad) ExpectRefused(text, reason);
 }
 
 struct TRun {
@@ -175,14 +178,7 @@ TEST(PagmoAlgorithms, ASeedIsARunInAnySlicesAndAStopOfItsOwnStartsAgain) {
       {"de:f=-1", "de f: expected a number from 0 to 2"},
       {"de:cr=.5", "got '.5'"},
   };
-  for (const auto& [text, reason] : bad) {
-    try {
-      ParseAlgorithm(text);
-      ADD_FAILURE() << text << " was taken";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << text << ": " << e.what();
-    }
-  }
+  for (const auto& [text, reason] : bad) ExpectRefused(text, reason);
   EXPECT_EQ(ParseAlgorithm("cmaes:sigma=0.05").Text(), "cmaes:population=16:sigma=0.05");
 }
 
