@@ -34,7 +34,6 @@ class TEvolution final : public TAlgorithm {
  public:
   void Start(const TProblem& problem, std::uint32_t seed) override {
     TAlgorithm::Start();
-    problem_ = problem;
     view_ = std::make_unique<TFixedView>(
         OffspringParams(problem.Setting, problem.Width, problem.Height));
     search_.Random() = TRandom(seed);
@@ -56,7 +55,6 @@ class TEvolution final : public TAlgorithm {
   std::uint32_t RandomState() const override { return search_.Random().State(); }
 
  private:
-  TProblem problem_;
   TSearch search_;
   std::unique_ptr<TFixedView> view_;
   std::int32_t best_ = 0;
@@ -177,7 +175,7 @@ class TLocalSearch final : public TAlgorithm {
   // Whether a rise of `rise` is taken: with chance 2^(-rise/T), drawn only
   // where that chance is not 0.
   bool Takes(std::int32_t rise) {
-    const std::int64_t t = start_ == 0 ? 0 : Temperature();
+    const std::int64_t t = Temperature();  // 0 for the climber
     if (t == 0) return false;
     const std::int64_t sixtyfourths = (std::int64_t{rise} * 64 * kFine + t / 2) / t;
     const std::int64_t chance = Halved(std::int64_t{1} << kChanceBits, sixtyfourths);

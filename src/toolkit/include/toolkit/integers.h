@@ -41,15 +41,14 @@ std::optional<Int> ParseInteger(std::string_view text, Int lo = std::numeric_lim
 // Why ParseInteger refused text, in the words of every tool's message:
 // "expected an integer from LO to HI[ without leading zeros], got 'TEXT'",
 // with TEXT quoted as every value from outside is (Quoted: escaped, cut
-// short after `shown` characters).
-inline std::string IntegerExpected(std::string_view text, std::int64_t lo, std::int64_t hi,
-                                   std::size_t shown = kQuotedLength) {
+// short after kQuotedLength characters).
+inline std::string IntegerExpected(std::string_view text, std::int64_t lo, std::int64_t hi) {
   std::string message =
       "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
   // "010" reads as 8 to some parsers and as 10 to others: it is refused.
   if (HasLeadingZero(text)) message += " without leading zeros";
   message += ", got ";
-  message += Quoted(text, shown);
+  message += Quoted(text);
   return message;
 }
 
