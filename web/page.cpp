@@ -162,10 +162,10 @@ val Optional(const std::optional<double>& value) {
 }
 
 TSetting SettingOf(const val& setting) {
-  return {.Numbers = setting["numbers"].as<std::int32_t>(),
-          .Size = setting["size"].as<std::int32_t>(),
-          .Variation = setting["variation"].as<std::int32_t>(),
-          .Mutate = setting["mutate"].as<std::int32_t>()};
+  return {TParameters{.Numbers = setting["numbers"].as<std::int32_t>(),
+                      .Size = setting["size"].as<std::int32_t>(),
+                      .Variation = setting["variation"].as<std::int32_t>(),
+                      .Mutate = setting["mutate"].as<std::int32_t>()}};
 }
 
 TExperiment ExperimentOf(const val& setting, std::int32_t repeat, double seed, TShard shard = {}) {

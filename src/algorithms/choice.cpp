@@ -11,19 +11,21 @@ namespace rechtecke {
 const std::vector<TAlgorithmKind>& AlgorithmKinds() {
   static const std::vector<TAlgorithmKind> kinds = [] {
     std::vector<TAlgorithmKind> ours{
-        {"ea", "the window's search: ten layouts, the best kept and bred by V and M", {}},
+        {"ea", "the window's search: ten layouts, the best kept and bred by V and M", {}, true},
         {"random", "random search: every layout placed anew as the window seeds one", {}},
         {"climb",
          "a (1+1) hill climber: one square moved a step (within V, or with chance M to a new "
          "place), kept unless the total grows",
-         {}},
+         {},
+         true},
         {"anneal",
          "simulated annealing over the climber's moves: a rise d taken with chance 2^(-d/T), T "
          "halved every `halving` moves from `start` down to `end`, then again from `start`",
          {{"start", "the temperature T at which a rise is taken half the time, at first", 1, 25,
            10000000},
           {"end", "the temperature after which T starts again (0: never)", 0, 1, 10000000},
-          {"halving", "moves in which T halves", 1, 10000, 100000000}}},
+          {"halving", "moves in which T halves", 1, 10000, 100000000}},
+         true},
     };
 #if defined(RECHTECKE_PAGMO)
     for (TAlgorithmKind& kind : PagmoKinds()) ours.push_back(std::move(kind));
@@ -122,6 +124,18 @@ std::string TAlgorithmChoice::Text() const {
   std::string text = Name;
   const TAlgorithmKind& kind = Kind();
   for (std::size_t i = 0; i < kind.Parameters.size(); ++i) {
+    text += ':';
+    text += kind.Parameters[i].Key;
+    text += '=' + kind.Parameters[i].Text(Values.at(i));
+  }
+  return text;
+}
+
+std::string TAlgorithmChoice::Label() const {
+  std::string text = Name;
+  const TAlgorithmKind& kind = Kind();
+  for (std::size_t i = 0; i < kind.Parameters.size(); ++i) {
+    if (Values.at(i) == kind.Parameters[i].Start) continue;
     text += ':';
     text += kind.Parameters[i].Key;
     text += '=' + kind.Parameters[i].Text(Values.at(i));

@@ -888,7 +888,7 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
   std::size_t withRuns = 0;
   const std::vector<std::size_t> shown = ShownSettings(experiment, kMaxCurves, &withRuns);
   const std::string fixed = ShownNote(FixedParameters(experiment), shown.size(), withRuns);
-  const std::int32_t budget = experiment.MaxGenerations;
+  const std::int32_t budget = experiment.Budget();
   const std::size_t per = experiment.SettingsPerProblem();
   Save(ConvergenceChart(ConvergenceCurves(experiment, runs, shown), fixed, budget, per), dir,
        "convergence", formats);

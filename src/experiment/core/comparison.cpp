@@ -71,7 +71,7 @@ std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size
           SettingKey(experiment.SettingAt(row.Other));
       row.Ratio = BootstrapErtRatio(Expanded(a.Generations, true), Expanded(a.Unfinished, false),
                                     Expanded(b.Generations, true), Expanded(b.Unfinished, false),
-                                    experiment.MaxGenerations, seed);
+                                    experiment.Budget(), seed);
     }
     rows.push_back(row);
   }

@@ -36,9 +36,14 @@ std::vector<int> Varying(const TExperiment& e) {
   return varying;
 }
 
-std::string Describe(const TSetting& s, const std::vector<int>& which) {
-  std::string text;
+// A setting by the given parameters, after its algorithm where the
+// experiment has others than the window's search; variation and mutate only
+// for an algorithm that moves squares by them.
+std::string Describe(const TExperiment& e, const TSetting& s, const std::vector<int>& which,
+                     bool algorithm = true) {
+  std::string text = e.EaAlone() || !algorithm ? "" : e.Algorithms[s.Algorithm].Label();
   for (const int i : which) {
+    if (i >= 2 && !e.Moves(s.Algorithm)) continue;
     if (!text.empty()) text += ", ";
     text += std::string(Named(i).Short) + ' ' + std::to_string(Get(s, i));
   }
@@ -91,7 +96,7 @@ std::vector<int> Others(const std::vector<int>& varying) {
 
 std::string FixedParameters(const TExperiment& experiment) {
   const std::vector<int> fixed = Others(Varying(experiment));
-  std::string text = Describe(experiment.SettingAt(0), fixed);
+  std::string text = Describe(experiment, experiment.SettingAt(0), fixed, false);
   if (!text.empty()) text += "; ";
   return text + std::to_string(experiment.Repeat) + " runs per setting";
 }
@@ -129,11 +134,11 @@ std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment,
 std::vector<TConvergenceCurve> ConvergenceCurves(const TExperiment& experiment, TRunSource& runs,
                                                  const std::vector<std::size_t>& settings) {
   std::vector<int> varying = Varying(experiment);
-  if (varying.empty()) varying = {0, 1, 2, 3};
+  if (varying.empty() && experiment.EaAlone()) varying = {0, 1, 2, 3};
   std::vector<TConvergenceCurve> curves;
   EachSetting(experiment, runs, settings, [&](std::size_t i, const std::vector<TRunResult>& held) {
     TConvergenceCurve curve;
-    curve.Name = Describe(experiment.SettingAt(i), varying);
+    curve.Name = Describe(experiment, experiment.SettingAt(i), varying);
     curve.Setting = i;
     // The curve ends where the median run ended.
     std::vector<double> lengths;
@@ -176,7 +181,7 @@ std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment, TRunSourc
                                         const std::vector<std::int32_t>& targets,
                                         const std::vector<std::size_t>& settings) {
   std::vector<int> varying = Varying(experiment);
-  if (varying.empty()) varying = {0, 1, 2, 3};
+  if (varying.empty() && experiment.EaAlone()) varying = {0, 1, 2, 3};
   std::vector<TEcdf> curves;
   if (targets.empty()) return curves;
   EachSetting(experiment, runs, settings, [&](std::size_t i, const std::vector<TRunResult>& held) {
@@ -190,7 +195,7 @@ std::vector<TEcdf> RuntimeDistributions(const TExperiment& experiment, TRunSourc
     std::sort(reached.begin(), reached.end());
     const double pairs = static_cast<double>(held.size() * targets.size());
     TEcdf curve;
-    curve.Name = Describe(experiment.SettingAt(i), varying);
+    curve.Name = Describe(experiment, experiment.SettingAt(i), varying);
     curve.Setting = i;
     for (std::size_t k = 0; k < reached.size(); ++k) {
       if (k + 1 < reached.size() && reached[k + 1] == reached[k]) continue;
@@ -399,14 +404,14 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, const std::vector<TRu
 
 std::optional<TSweep> Sweep(const TExperiment& experiment, TRunSource& runs) {
   const std::vector<int> varying = Varying(experiment);
-  if (varying.size() != 1) return std::nullopt;
+  if (varying.size() != 1 || experiment.Algorithms.size() != 1) return std::nullopt;
   const int which = varying.front();
   TSweep sweep;
   sweep.Parameter = Named(which).Long;
   sweep.Short = Named(which).Short;
-  sweep.Fixed = Describe(experiment.SettingAt(0), Others(varying));
+  sweep.Fixed = Describe(experiment, experiment.SettingAt(0), Others(varying), false);
   sweep.Repeat = experiment.Repeat;
-  sweep.Budget = experiment.MaxGenerations;
+  sweep.Budget = experiment.Budget();
   sweep.AcrossProblems = experiment.ProblemCount() > 1;
   const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
   // One parameter varies: at most 100 settings, each read on its own.
@@ -447,7 +452,7 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
 
 std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
   const std::vector<int> varying = Varying(experiment);
-  if (varying.size() != 2) return std::nullopt;
+  if (varying.size() != 2 || experiment.Algorithms.size() != 1) return std::nullopt;
   const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
   TGrid grid;
   // The inner parameter across, the outer one down.
@@ -493,12 +498,12 @@ namespace rechtecke {
 std::vector<TConvergenceCurve> FixedBudgetCurves(const TExperiment& experiment, TRunSource& runs,
                                                  const std::vector<std::size_t>& settings) {
   std::vector<int> varying = Varying(experiment);
-  if (varying.empty()) varying = {0, 1, 2, 3};
-  const std::vector<std::int32_t> budgets = BudgetLadder(experiment.MaxGenerations);
+  if (varying.empty() && experiment.EaAlone()) varying = {0, 1, 2, 3};
+  const std::vector<std::int32_t> budgets = BudgetLadder(experiment.Budget());
   std::vector<TConvergenceCurve> curves;
   EachSetting(experiment, runs, settings, [&](std::size_t i, const std::vector<TRunResult>& held) {
     TConvergenceCurve curve;
-    curve.Name = Describe(experiment.SettingAt(i), varying);
+    curve.Name = Describe(experiment, experiment.SettingAt(i), varying);
     curve.Setting = i;
     std::vector<std::int32_t> best(held.size());
     for (const std::int32_t budget : budgets) {
@@ -542,7 +547,7 @@ std::vector<TEcdf> AggregatedDistributions(const TExperiment& experiment, TRunSo
     if (parts[k].empty()) continue;
     TEcdf curve;
     curve.Setting = parts[k].front().Setting;
-    curve.Name = Describe(experiment.SettingAt(curve.Setting), varying);
+    curve.Name = Describe(experiment, experiment.SettingAt(curve.Setting), varying);
     // The mean of the problems' step functions at every generation where
     // one of them steps.
     std::vector<std::int32_t> at;
@@ -595,7 +600,7 @@ std::optional<TRankDiagram> RankDiagram(const TExperiment& experiment, TRunSourc
   }
   if (varying.empty()) varying = {2, 3};
   for (std::size_t j = 0; j < k; ++j) {
-    diagram.Names.push_back(Describe(experiment.SettingAt(j), varying));
+    diagram.Names.push_back(Describe(experiment, experiment.SettingAt(j), varying));
     diagram.MeanRanks.push_back(sums.RankSums()[j] / static_cast<double>(n));
     diagram.Order.push_back(j);
   }

@@ -8,6 +8,7 @@
 
 #include "toolkit/integers.h"
 #include "toolkit/quoting.h"
+#include "toolkit/text.h"
 
 namespace rechtecke {
 
@@ -47,14 +48,33 @@ std::vector<TSetting> TExperiment::Settings() const {
   return settings;
 }
 
+std::size_t TExperiment::SettingsPerProblem() const {
+  std::size_t count = 0;
+  for (std::size_t a = 0; a < Algorithms.size(); ++a) {
+    count += Moves(a) ? Variations.size() * Mutates.size() : 1;
+  }
+  return count;
+}
+
 TSetting TExperiment::SettingAt(std::size_t index) const {
+  const std::size_t per = SettingsPerProblem();
+  const std::size_t problem = index / per;
+  std::size_t within = index % per;
   TSetting s;
-  s.Mutate = Mutates[index % Mutates.size()];
-  index /= Mutates.size();
-  s.Variation = Variations[index % Variations.size()];
-  index /= Variations.size();
-  s.Size = Sizes[index % Sizes.size()];
-  s.Numbers = Numbers[index / Sizes.size()];
+  s.Size = Sizes[problem % Sizes.size()];
+  s.Numbers = Numbers[problem / Sizes.size()];
+  for (s.Algorithm = 0;; ++s.Algorithm) {
+    const std::size_t count = Moves(s.Algorithm) ? Variations.size() * Mutates.size() : 1;
+    if (within < count) break;
+    within -= count;
+  }
+  if (Moves(s.Algorithm)) {
+    s.Mutate = Mutates[within % Mutates.size()];
+    s.Variation = Variations[within / Mutates.size()];
+  } else {
+    s.Variation = ReferenceVariation.value_or(Variations.front());
+    s.Mutate = ReferenceMutate.value_or(Mutates.front());
+  }
   return s;
 }
 
@@ -62,9 +82,23 @@ std::size_t TExperiment::ReferenceIndex(std::size_t problem) const {
   const auto at = [](const std::vector<std::int32_t>& list, std::int32_t value) {
     return static_cast<std::size_t>(std::find(list.begin(), list.end(), value) - list.begin());
   };
-  return problem * SettingsPerProblem() +
-         at(Variations, ReferenceVariation.value_or(Variations.front())) * Mutates.size() +
+  const std::size_t algorithm = ReferenceAlgorithm.value_or(0);
+  std::size_t index = problem * SettingsPerProblem();
+  for (std::size_t a = 0; a < algorithm; ++a) {
+    index += Moves(a) ? Variations.size() * Mutates.size() : 1;
+  }
+  if (!Moves(algorithm)) return index;
+  return index + at(Variations, ReferenceVariation.value_or(Variations.front())) * Mutates.size() +
          at(Mutates, ReferenceMutate.value_or(Mutates.front()));
+}
+
+std::int32_t TExperiment::StepCost(const TSetting& setting) const {
+  return InEvaluations() && Algorithms[setting.Algorithm].Name == "ea" ? kPopulationSize : 1;
+}
+
+std::int32_t TExperiment::SpentBudget(const TSetting& setting) const {
+  const std::int32_t step = StepCost(setting);
+  return Budget() / step * step;
 }
 
 std::int64_t TExperiment::RunCount() const {
@@ -77,49 +111,54 @@ std::int64_t TExperiment::ShardRunCount() const {
 }
 
 std::string TExperiment::Json(const std::string& version) const {
-  return "{\n"
-         "  \"program\": \"rechtecke-experiment\",\n"
-         "  \"version\": \"" +
-         version +
-         "\",\n"
-         "  \"numbers\": " +
-         JsonList(Numbers) +
-         ",\n"
-         "  \"size\": " +
-         JsonList(Sizes) +
-         ",\n"
-         "  \"variation\": " +
-         JsonList(Variations) +
-         ",\n"
-         "  \"mutate\": " +
-         JsonList(Mutates) +
-         ",\n"
-         "  \"width\": " +
-         std::to_string(Width) +
-         ",\n"
-         "  \"height\": " +
-         std::to_string(Height) +
-         ",\n"
-         "  \"repeat\": " +
-         std::to_string(Repeat) +
-         ",\n"
-         "  \"seed\": " +
-         std::to_string(Seed) +
-         ",\n"
-         "  \"max_generations\": " +
-         std::to_string(MaxGenerations) +
-         ",\n"
-         "  \"compare\": \"" +
-         (Compare == TCompare::kAll ? "all" : "reference") + "\",\n" +
-         // Only where it is not the default, so that older folders read the
-         // same.
-         (Holm == THolm::kExperiment ? "  \"holm\": \"experiment\",\n" : "") +
-         "  \"reference\": {\"variation\": " +
-         std::to_string(ReferenceVariation.value_or(Variations.front())) +
-         ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(Mutates.front())) + "},\n" +
-         kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) +
-         "\"\n"
-         "}\n";
+  // The keys that 1.7.1 did not know stand only where they are not the
+  // default, so that an experiment of the window's search alone reads the
+  // same as it did.
+  std::string json = "{\n";
+  const auto line = [&json](const char* key, const std::string& value) {
+    json += "  \"" + std::string(key) + "\": " + value + ",\n";
+  };
+  const auto quoted = [](const std::string& text) {
+    std::string q = "\"";
+    q += text;
+    q += '"';
+    return q;
+  };
+  line("program", quoted("rechtecke-experiment"));
+  line("version", quoted(version));
+  line("numbers", JsonList(Numbers));
+  line("size", JsonList(Sizes));
+  line("variation", JsonList(Variations));
+  line("mutate", JsonList(Mutates));
+  if (!EaAlone()) {
+    std::string names = "[";
+    for (const TAlgorithmChoice& a : Algorithms) {
+      names += (names.size() > 1 ? ", " : "") + quoted(a.Text());
+    }
+    line("algorithms", names + "]");
+  }
+  line("width", std::to_string(Width));
+  line("height", std::to_string(Height));
+  line("repeat", std::to_string(Repeat));
+  line("seed", std::to_string(Seed));
+  if (MaxEvaluations) {
+    line("max_evaluations", std::to_string(*MaxEvaluations));
+  } else {
+    line("max_generations", std::to_string(MaxGenerations));
+  }
+  if (Target != DoneThreshold) line("target", std::to_string(Target));
+  line("compare", quoted(Compare == TCompare::kAll ? "all" : "reference"));
+  if (Holm == THolm::kExperiment) line("holm", quoted("experiment"));
+  const std::string algorithm =
+      EaAlone() ? ""
+                : "\"algorithm\": " + quoted(Algorithms[ReferenceAlgorithm.value_or(0)].Text()) +
+                      ", ";
+  line("reference", "{" + algorithm +
+                        "\"variation\": " + std::to_string(ReferenceVariation.value_or(Variations.front())) +
+                        ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(Mutates.front())) +
+                        "}");
+  return json + kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) +
+         "\"\n}\n";
 }
 
 TShard ShardOfJson(const std::string& json) {
@@ -183,16 +222,46 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     e.Height = integer("height");
     e.Repeat = integer("repeat");
     e.Seed = number(value("seed"), std::uint32_t{});
-    e.MaxGenerations = integer("max_generations");
+    const auto has = [&json](const char* key) {
+      return json.find("\n  \"" + std::string(key) + "\": ") != std::string::npos;
+    };
+    if (has("algorithms")) {
+      const std::string text = value("algorithms");
+      if (text.size() < 4 || text.front() != '[' || text.back() != ']') throw foreign();
+      e.Algorithms.clear();
+      for (const std::string& item : Split(text.substr(1, text.size() - 2), ',')) {
+        const std::string name = item.starts_with(' ') ? item.substr(1) : item;
+        if (name.size() < 2 || name.front() != '"' || name.back() != '"') throw foreign();
+        e.Algorithms.push_back(ParseAlgorithm(name.substr(1, name.size() - 2)));
+      }
+    }
+    if (has("max_evaluations")) {
+      e.MaxEvaluations = integer("max_evaluations");
+    } else {
+      e.MaxGenerations = integer("max_generations");
+    }
+    if (has("target")) e.Target = integer("target");
     const std::string compare = value("compare");
     if (compare != "\"reference\"" && compare != "\"all\"") throw foreign();
     e.Compare = compare == "\"all\"" ? TCompare::kAll : TCompare::kReference;
-    if (json.find("\n  \"holm\": ") != std::string::npos) {
+    if (has("holm")) {
       if (value("holm") != "\"experiment\"") throw foreign();
       e.Holm = THolm::kExperiment;
     }
-    // {"variation": V, "mutate": M}
-    const std::string reference = value("reference");
+    // {"variation": V, "mutate": M}, after "algorithm": "NAME", where the
+    // experiment names its algorithms
+    std::string reference = value("reference");
+    const std::string algorithmKey = "{\"algorithm\": \"";
+    if (reference.starts_with(algorithmKey)) {
+      const auto end = reference.find("\", ", algorithmKey.size());
+      if (end == std::string::npos) throw foreign();
+      const TAlgorithmChoice choice =
+          ParseAlgorithm(reference.substr(algorithmKey.size(), end - algorithmKey.size()));
+      const auto found = std::find(e.Algorithms.begin(), e.Algorithms.end(), choice);
+      if (found == e.Algorithms.end()) throw foreign();
+      e.ReferenceAlgorithm = static_cast<std::size_t>(found - e.Algorithms.begin());
+      reference.erase(1, end + 3 - 1);  // "{" and what follows the algorithm
+    }
     const std::string variationKey = "{\"variation\": ", mutateKey = ", \"mutate\": ";
     const auto comma = reference.find(mutateKey);
     if (!reference.starts_with(variationKey) || comma == std::string::npos ||
@@ -213,6 +282,46 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
   if (e.Json(*version) != json) throw foreign();
   return e;
 }
+
+namespace {
+
+// The algorithms' part of CheckExperiment.
+template <typename Name, typename Range>
+void CheckAlgorithms(const TExperiment& e, const Name& name, const Range& range) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  if (e.Algorithms.empty()) throw std::invalid_argument(name("algorithms", "--algorithm") + " is empty");
+  bool moves = false, ea = false;
+  for (auto a = e.Algorithms.begin(); a != e.Algorithms.end(); ++a) {
+    a->Kind();  // a name this program knows
+    if (std::find(e.Algorithms.begin(), a, *a) != a) {
+      throw std::invalid_argument(name("algorithms", "--algorithm") + ": " + a->Text() +
+                                  " appears twice");
+    }
+    moves = moves || a->Kind().Moves;
+    ea = ea || a->Name == "ea";
+  }
+  if (!moves && (e.Variations.size() > 1 || e.Mutates.size() > 1)) {
+    throw std::invalid_argument(
+        name(e.Variations.size() > 1 ? "variation" : "mutate",
+             e.Variations.size() > 1 ? "--variation" : "--mutate") +
+        ": no algorithm of " + name("algorithms", "--algorithm") +
+        " moves squares by V and M, so more than one value would repeat the same runs");
+  }
+  if (!e.EaAlone() && !e.MaxEvaluations) {
+    throw std::invalid_argument(name("max_evaluations", "--max-evaluations") +
+                                " is the budget of every algorithm but the window's search alone");
+  }
+  if (e.MaxEvaluations) {
+    range("max_evaluations", "--max-evaluations", *e.MaxEvaluations, ea ? kPopulationSize : 1,
+          kMost, ea ? " (a generation of ea is 10 evaluations)" : "");
+  }
+  range("target", "--target", e.Target, 0, kMost);
+  if (e.ReferenceAlgorithm && *e.ReferenceAlgorithm >= e.Algorithms.size()) {
+    throw std::invalid_argument(name("reference", "--reference") + ": no such algorithm");
+  }
+}
+
+}  // namespace
 
 void CheckExperiment(const TExperiment& e, TLimitNames names) {
   // A limit's name: the field of experiment.json, or the option.
@@ -278,6 +387,7 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
   }
   range("max_generations", "--max-generations", e.MaxGenerations, 1,
         std::numeric_limits<std::int32_t>::max());
+  CheckAlgorithms(e, name, range);
   if (e.Shard.Count < 1 || e.Shard.Index >= e.Shard.Count) {
     throw std::invalid_argument(name("shard", "--shard") + ": " + std::to_string(e.Shard.Index) +
                                 "/" + std::to_string(e.Shard.Count) + " is not I/N with I < N");

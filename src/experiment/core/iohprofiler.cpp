@@ -83,7 +83,7 @@ std::vector<TExportFile> IohProfilerFiles(const TExperiment& experiment, const T
   }
 
   const std::string info = "rechtecke " + version + ", seed " + std::to_string(experiment.Seed) +
-                           ", budget " + std::to_string(experiment.MaxGenerations) +
+                           ", budget " + std::to_string(experiment.Budget()) +
                            " generations; " + std::to_string(kPopulationSize) +
                            " evaluations = 1 generation (every generation scores all " +
                            std::to_string(kPopulationSize) +

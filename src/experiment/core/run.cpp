@@ -15,7 +15,7 @@ std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target
   return hit->Generation;
 }
 
-std::int64_t MaxTotal(const TSetting& setting) {
+std::int64_t MaxTotal(const TParameters& setting) {
   const std::int64_t n = setting.Numbers;
   const std::int64_t side = 2 * std::int64_t{setting.Size} + 1;
   return n * (n - 1) / 2 * side * side;
@@ -29,21 +29,23 @@ std::int64_t MaxMicroseconds(std::int32_t generations) {
 
 bool PlausibleRun(const TRunResult& r, const TExperiment& e) {
   if (r.Run < 1 || r.Run > e.RunCount() || !e.InShard(r.Run)) return false;
-  const std::int64_t most = MaxTotal(e.SettingAt(static_cast<std::size_t>(e.SettingIndex(r.Run))));
-  // A history goes forward in generations and never rises in totals.
+  const TSetting setting = e.SettingAt(static_cast<std::size_t>(e.SettingIndex(r.Run)));
+  const std::int64_t most = MaxTotal(setting);
+  const std::int32_t step = e.StepCost(setting);
+  // A history goes forward in whole steps and never rises in totals.
   for (std::size_t i = 0; i < r.History.size(); ++i) {
     const THistoryPoint& p = r.History[i];
-    if (p.BestTotal < 0 || p.BestTotal > most) return false;
+    if (p.BestTotal < 0 || p.BestTotal > most || p.Generation % step != 0) return false;
     if (i > 0 &&
         (p.Generation <= r.History[i - 1].Generation || p.BestTotal > r.History[i - 1].BestTotal)) {
       return false;
     }
   }
   return r.Microseconds >= 0 && r.Microseconds <= MaxMicroseconds(r.Generations) &&
-         r.Generations >= 1 && r.Generations <= e.MaxGenerations && !r.History.empty() &&
-         r.History.front().Generation == 1 && r.History.back().Generation == r.Generations &&
-         r.History.back().BestTotal == r.BestTotal && r.Finished == Finishes(r.BestTotal) &&
-         (r.Finished || r.Generations == e.MaxGenerations);
+         r.Generations >= step && r.Generations <= e.SpentBudget(setting) && !r.History.empty() &&
+         r.History.front().Generation == step && r.History.back().Generation == r.Generations &&
+         r.History.back().BestTotal == r.BestTotal && r.Finished == e.Reached(r.BestTotal) &&
+         (r.Finished || r.Generations == e.SpentBudget(setting));
 }
 
 void Improve(std::vector<THistoryPoint>& history, std::int32_t generation, std::int32_t bestTotal) {

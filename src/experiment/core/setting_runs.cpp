@@ -34,10 +34,12 @@ TSettingComparison Outcome(const TSettingRuns& p) {
 }
 
 std::uint64_t SettingKey(const TSetting& setting) {
-  // A number of its own for every setting (each parameter below 101).
+  // A number of its own for every setting (each parameter below 101, and
+  // the algorithm's place above the 2^27 that they take; the window's
+  // search, the first, adds nothing).
   const auto part = [](std::int32_t value) { return static_cast<std::uint64_t>(value); };
   return ((part(setting.Numbers) * 101 + part(setting.Size)) * 101 + part(setting.Variation)) * 51 +
-         part(setting.Mutate);
+         part(setting.Mutate) + (std::uint64_t{setting.Algorithm} << 32);
 }
 
 }  // namespace rechtecke

@@ -67,7 +67,7 @@ std::vector<TSettingSummary> SettingSummaries(const TExperiment& experiment,
 
 TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
                              std::span<const double> finished, std::span<const double> unfinished) {
-  return BootstrapErtT(finished, unfinished, experiment.MaxGenerations,
+  return BootstrapErtT(finished, unfinished, experiment.SpentBudget(setting),
                        (std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting));
 }
 

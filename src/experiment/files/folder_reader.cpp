@@ -185,9 +185,9 @@ TFolderRunReader::TFolderRunReader(const std::string& dir) {
                             "' does not list the whole result set (" + expected + ")" + kRepair);
   }
   runs_ = std::make_unique<TFolderLines>(InFolder(dir, kRunsFormat.Name));
-  runs_->ExpectHeader(kRunsFormat.Header());
+  runs_->ExpectHeader(kRunsFormat.Header(FileStyle(experiment_)));
   history_ = std::make_unique<TFolderLines>(InFolder(dir, kHistoryFormat.Name));
-  history_->ExpectHeader(kHistoryFormat.Header());
+  history_->ExpectHeader(kHistoryFormat.Header(FileStyle(experiment_)));
   NextHistoryRow();
 }
 
@@ -204,10 +204,12 @@ bool TFolderRunReader::NextHistoryRow() {
 }
 
 std::optional<TRunResult> TFolderRunReader::Next() {
-  constexpr std::size_t kRun = kRunsFormat.Column("run");
-  constexpr std::size_t kGenerations = kRunsFormat.Column("generations");
-  constexpr std::size_t kBestTotal = kRunsFormat.Column("best_total");
-  constexpr std::size_t kFinished = kRunsFormat.Column("finished");
+  // After the algorithm, where the experiment names it.
+  const std::size_t lead = kRunsFormat.Lead(FileStyle(experiment_));
+  const std::size_t kRun = lead + kRunsFormat.Column("run");
+  const std::size_t kGenerations = lead + kRunsFormat.Column("generations");
+  const std::size_t kBestTotal = lead + kRunsFormat.Column("best_total");
+  const std::size_t kFinished = lead + kRunsFormat.Column("finished");
   constexpr std::size_t kHistoryRun = kHistoryFormat.Column("run");
   constexpr std::size_t kGeneration = kHistoryFormat.Column("generation");
   constexpr std::size_t kTotal = kHistoryFormat.Column("best_total");
@@ -221,7 +223,7 @@ std::optional<TRunResult> TFolderRunReader::Next() {
     return std::nullopt;
   }
   const std::string where = runs_->Where();
-  const std::vector<std::string> f = Fields(*row, kRunsFormat.Columns.size(), where);
+  const std::vector<std::string> f = Fields(*row, lead + kRunsFormat.Columns.size(), where);
   TRunResult r;
   r.Run = Field<std::int64_t>(f, kRun, where);
   r.Generations = Field<std::int32_t>(f, kGenerations, where);

@@ -43,6 +43,11 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
   const auto optional = [](const std::optional<std::int32_t>& value) {
     return value ? std::to_string(*value) : std::string("none (the first of its list)");
   };
+  const auto algorithms = [](const TExperiment& e) {
+    std::string text;
+    for (const TAlgorithmChoice& choice : e.Algorithms) text += (text.empty() ? "" : ",") + choice.Text();
+    return text;
+  };
   const auto compare = [](TCompare c) {
     return std::string(c == TCompare::kAll ? "all" : "reference");
   };
@@ -58,10 +63,17 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
       {"height", {std::to_string(a.Height), std::to_string(b.Height)}},
       {"repeat", {std::to_string(a.Repeat), std::to_string(b.Repeat)}},
       {"seed", {std::to_string(a.Seed), std::to_string(b.Seed)}},
+      {"algorithms", {algorithms(a), algorithms(b)}},
       {"max_generations", {std::to_string(a.MaxGenerations), std::to_string(b.MaxGenerations)}},
+      {"max_evaluations",
+       {std::to_string(a.MaxEvaluations.value_or(0)), std::to_string(b.MaxEvaluations.value_or(0))}},
+      {"target", {std::to_string(a.Target), std::to_string(b.Target)}},
       {"shard count", {std::to_string(a.Shard.Count), std::to_string(b.Shard.Count)}},
       {"reference variation", {optional(a.ReferenceVariation), optional(b.ReferenceVariation)}},
       {"reference mutate", {optional(a.ReferenceMutate), optional(b.ReferenceMutate)}},
+      {"reference algorithm",
+       {a.Algorithms[a.ReferenceAlgorithm.value_or(0)].Text(),
+        b.Algorithms[b.ReferenceAlgorithm.value_or(0)].Text()}},
       {"compare", {compare(a.Compare), compare(b.Compare)}},
       {"holm", {holm(a.Holm), holm(b.Holm)}},
   };

@@ -37,13 +37,23 @@ std::string Seconds(double microseconds) {
   return fraction.empty() ? whole : whole + "." + fraction;
 }
 
-// A setting's four columns of a row.
+// A setting's variation and mutate, under the given names, and its
+// algorithm where the files name it (the row's first setting, or its
+// second, `which` 1).
 template <std::size_t N>
-TCsvRow<N>& SetSetting(TCsvRow<N>& row, const TSetting& s) {
-  return row.Set("numbers", std::to_string(s.Numbers))
-      .Set("size", std::to_string(s.Size))
-      .Set("variation", std::to_string(s.Variation))
-      .Set("mutate", std::to_string(s.Mutate));
+TCsvRow<N>& SetSearch(TCsvRow<N>& row, const TExperiment& e, const TSetting& s,
+                      std::size_t which = 0, const char* variation = "variation",
+                      const char* mutate = "mutate") {
+  row.SetAlgorithm(which, e.Algorithms[s.Algorithm].Text());
+  if (!e.Moves(s.Algorithm)) return row;
+  return row.Set(variation, std::to_string(s.Variation)).Set(mutate, std::to_string(s.Mutate));
+}
+
+// A setting's columns of a row: its problem and its search.
+template <std::size_t N>
+TCsvRow<N>& SetSetting(TCsvRow<N>& row, const TExperiment& e, const TSetting& s) {
+  row.Set("numbers", std::to_string(s.Numbers)).Set("size", std::to_string(s.Size));
+  return SetSearch(row, e, s);
 }
 
 std::string Optional(const std::optional<double>& value) {
@@ -53,8 +63,8 @@ std::string Optional(const std::optional<double>& value) {
 std::string RunsRow(const TExperiment& experiment, const TRunResult& r) {
   const TSetting s = experiment.SettingAt(static_cast<std::size_t>(experiment.SettingIndex(r.Run)));
   const std::int32_t repetition = experiment.Repetition(r.Run);
-  TCsvRow row(kRunsFormat);
-  SetSetting(row, s)
+  TCsvRow row(kRunsFormat, FileStyle(experiment));
+  SetSetting(row, experiment, s)
       .Set("run", std::to_string(r.Run))
       .Set("repetition", std::to_string(repetition))
       .Set("seed", std::to_string(experiment.StartState(repetition)))
@@ -96,9 +106,9 @@ struct TAcross {
 };
 
 // A row of summary.csv.
-std::string SummaryRow(const TSettingSummary& s) {
-  TCsvRow row(kSummaryFormat);
-  SetSetting(row, s.Setting)
+std::string SummaryRow(const TExperiment& experiment, const TSettingSummary& s) {
+  TCsvRow row(kSummaryFormat, FileStyle(experiment));
+  SetSetting(row, experiment, s.Setting)
       .Set("runs", std::to_string(s.Runs))
       .Set("finished", std::to_string(s.Finished))
       .Set("generations_median", Optional(s.GenerationsMedian))
@@ -125,11 +135,9 @@ std::string SummaryRow(const TSettingSummary& s) {
 }
 
 std::string ComparisonRow(const TExperiment& experiment, const TComparison& c) {
-  const TSetting other = experiment.SettingAt(c.Other);
-  TCsvRow row(kComparisonFormat);
-  SetSetting(row, experiment.SettingAt(c.Setting))
-      .Set("other_variation", std::to_string(other.Variation))
-      .Set("other_mutate", std::to_string(other.Mutate))
+  TCsvRow row(kComparisonFormat, FileStyle(experiment));
+  SetSetting(row, experiment, experiment.SettingAt(c.Setting));
+  SetSearch(row, experiment, experiment.SettingAt(c.Other), 1, "other_variation", "other_mutate")
       .Set("p_value", FormatNumber(c.P))
       .Set("p_holm", FormatNumber(c.PHolm))
       .Set("a12", FormatNumber(c.A12))
@@ -149,8 +157,11 @@ std::string ComparisonRow(const TExperiment& experiment, const TComparison& c) {
 // generations spent on it (up to reaching it, or the whole run).
 class TTargetCounts {
  public:
-  explicit TTargetCounts(const std::vector<std::int32_t>& targets)
-      : targets_(targets), reached_(targets.size(), 0), spent_(targets.size(), 0) {}
+  TTargetCounts(const TExperiment& experiment, const std::vector<std::int32_t>& targets)
+      : experiment_(experiment),
+        targets_(targets),
+        reached_(targets.size(), 0),
+        spent_(targets.size(), 0) {}
 
   void Add(const TRunResult& r) {
     for (std::size_t t = 0; t < targets_.size(); ++t) {
@@ -167,8 +178,8 @@ class TTargetCounts {
   std::string TakeRows(const TSetting& setting) {
     std::string rows;
     for (std::size_t t = 0; t < targets_.size(); ++t) {
-      TCsvRow row(kTargetsFormat);
-      SetSetting(row, setting)
+      TCsvRow row(kTargetsFormat, FileStyle(experiment_));
+      SetSetting(row, experiment_, setting)
           .Set("target", std::to_string(targets_[t]))
           .Set("reached", std::to_string(reached_[t]))
           .Set("ert", FormatNumber(ExpectedRunningTime(spent_[t], reached_[t])));
@@ -180,6 +191,7 @@ class TTargetCounts {
   }
 
  private:
+  const TExperiment& experiment_;
   const std::vector<std::int32_t>& targets_;
   std::vector<std::int64_t> reached_;
   std::vector<double> spent_;
@@ -210,12 +222,10 @@ class TRanking {
   }
 
   std::string RankingCsv(const TExperiment& experiment) const {
-    std::string csv = kRankingFormat.Header();
+    std::string csv = kRankingFormat.Header(FileStyle(experiment));
     for (std::size_t j = 0; j < rankSum_.size(); ++j) {
-      const TSetting s = experiment.SettingAt(j);
-      csv += TCsvRow(kRankingFormat)
-                 .Set("variation", std::to_string(s.Variation))
-                 .Set("mutate", std::to_string(s.Mutate))
+      TCsvRow row(kRankingFormat, FileStyle(experiment));
+      csv += SetSearch(row, experiment, experiment.SettingAt(j))
                  .Set("mean_rank",
                       counted_[j] > 0 ? FormatNumber(rankSum_[j] / static_cast<double>(counted_[j]))
                                       : "")
@@ -248,7 +258,7 @@ class TRanking {
   // ranks over the Friedman test's problems; only after a significant test
   // of at most kMaxPairwiseSettings settings.
   std::string PostHocCsv(const TExperiment& experiment) const {
-    std::string csv = kPostHocFormat.Header();
+    std::string csv = kPostHocFormat.Header(FileStyle(experiment));
     const std::optional<TFriedmanTest> test = friedman_.Test();
     const std::size_t k = rankSum_.size();
     if (!test || test->P >= 0.05 || k > kMaxPairwiseSettings) return csv;
@@ -256,14 +266,12 @@ class TRanking {
     const std::vector<double>& sums = friedman_.RankSums();
     for (std::size_t i = 0; i < k; ++i) {
       for (std::size_t j = i + 1; j < k; ++j) {
-        const TSetting a = experiment.SettingAt(i), b = experiment.SettingAt(j);
         const double ri = sums[i] / static_cast<double>(n), rj = sums[j] / static_cast<double>(n);
         const double p = NemenyiP(ri, rj, static_cast<int>(k), n);
-        csv += TCsvRow(kPostHocFormat)
-                   .Set("variation", std::to_string(a.Variation))
-                   .Set("mutate", std::to_string(a.Mutate))
-                   .Set("other_variation", std::to_string(b.Variation))
-                   .Set("other_mutate", std::to_string(b.Mutate))
+        TCsvRow row(kPostHocFormat, FileStyle(experiment));
+        SetSearch(row, experiment, experiment.SettingAt(i));
+        csv += SetSearch(row, experiment, experiment.SettingAt(j), 1, "other_variation",
+                         "other_mutate")
                    .Set("mean_rank", FormatNumber(ri))
                    .Set("other_mean_rank", FormatNumber(rj))
                    .Set("p_nemenyi", FormatNumber(p))
@@ -297,7 +305,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
   const std::vector<std::int32_t>& ecdfTargets =
       across != nullptr ? across->EcdfTargets[problem] : kNone;
   const std::vector<std::int32_t> budgets =
-      across != nullptr ? BudgetLadder(experiment.MaxGenerations) : std::vector<std::int32_t>();
+      across != nullptr ? BudgetLadder(experiment.Budget()) : std::vector<std::int32_t>();
   std::vector<double> shares;
   std::vector<std::vector<std::int32_t>> bestAt(budgets.size());
   // Each setting's generations as counts of their distinct values: what the
@@ -305,21 +313,21 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
   std::vector<TSettingSample> samples(per);
   std::vector<TSettingComparison> outcomes(per);
   TSettingRuns current;
-  TTargetCounts counts(targets);
+  TTargetCounts counts(experiment, targets);
   std::size_t at = 0;  // the setting whose runs come in, within the problem
   const auto finish = [&] {
     const TSetting setting = experiment.SettingAt(first + at);
     current.Sort();
     outcomes[at] = Outcome(current);
-    out.Summary.Put(SummaryRow(Summarize(experiment, setting, current, outcomes[at])));
+    out.Summary.Put(SummaryRow(experiment, Summarize(experiment, setting, current, outcomes[at])));
     if (!current.GenerationsAll.empty()) out.Targets.Put(counts.TakeRows(setting));
     if (across != nullptr && !shares.empty()) {
       across->Areas[at].AddProblem(
           shares, ((std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting)) + 0xA0Cu);
       for (std::size_t b = 0; b < budgets.size(); ++b) {
         std::sort(bestAt[b].begin(), bestAt[b].end());
-        TCsvRow row(kBudgetsFormat);
-        SetSetting(row, setting)
+        TCsvRow row(kBudgetsFormat, FileStyle(experiment));
+        SetSetting(row, experiment, setting)
             .Set("budget", std::to_string(budgets[b]))
             .Set("runs", std::to_string(bestAt[b].size()))
             .Set("best_total_median", FormatNumber(Interpolated(bestAt[b], 0.5)))
@@ -342,7 +350,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
                current.Add(r);
                counts.Add(r);
                if (across != nullptr) {
-                 shares.push_back(AreaShare(r, ecdfTargets, experiment.MaxGenerations));
+                 shares.push_back(AreaShare(r, ecdfTargets, experiment.Budget()));
                  for (std::size_t b = 0; b < budgets.size(); ++b) {
                    bestAt[b].push_back(BestAt(r, budgets[b]));
                  }
@@ -386,7 +394,7 @@ std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
     std::int64_t largest = 0;
     for (const std::int32_t n : experiment.Numbers) {
       for (const std::int32_t s : experiment.Sizes) {
-        largest = std::max(largest, MaxTotal(TSetting{.Numbers = n, .Size = s}));
+        largest = std::max(largest, MaxTotal(TParameters{.Numbers = n, .Size = s}));
       }
     }
     targetCount = TargetLadder(largest).size();
@@ -399,8 +407,10 @@ std::uint64_t EstimatedOutputBytes(const TExperiment& experiment,
 }
 
 std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResult>& runs) {
-  std::string csv = kSummaryFormat.Header();
-  for (const TSettingSummary& s : SettingSummaries(experiment, runs)) csv += SummaryRow(s);
+  std::string csv = kSummaryFormat.Header(FileStyle(experiment));
+  for (const TSettingSummary& s : SettingSummaries(experiment, runs)) {
+    csv += SummaryRow(experiment, s);
+  }
   return csv;
 }
 
@@ -430,13 +440,14 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
                       TSink(file(kHistoryFormat.Name)),    TSink(file(kOmnibusFormat.Name)),
                       TSink(file(kBudgetsFormat.Name))};
     TSink json(file(kExperimentFile)), area(file(kAreaFormat.Name));
-    out.Runs.Put(kRunsFormat.Header());
-    out.Summary.Put(kSummaryFormat.Header());
-    out.Comparison.Put(kComparisonFormat.Header());
-    out.Targets.Put(kTargetsFormat.Header());
-    out.History.Put(kHistoryFormat.Header());
-    out.Omnibus.Put(kOmnibusFormat.Header());
-    out.Budgets.Put(kBudgetsFormat.Header());
+    const TFileStyle style = FileStyle(experiment);
+    out.Runs.Put(kRunsFormat.Header(style));
+    out.Summary.Put(kSummaryFormat.Header(style));
+    out.Comparison.Put(kComparisonFormat.Header(style));
+    out.Targets.Put(kTargetsFormat.Header(style));
+    out.History.Put(kHistoryFormat.Header(style));
+    out.Omnibus.Put(kOmnibusFormat.Header(style));
+    out.Budgets.Put(kBudgetsFormat.Header(style));
     TRanking ranking(experiment.SettingsPerProblem());
     TAcross across{std::vector<TAreaUnderEcdf>(experiment.SettingsPerProblem()),
                    ProblemEcdfTargets(experiment, runs, ladder)};
@@ -447,13 +458,11 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
     AdjustFamily(family);
     for (const TComparison& c : family) out.Comparison.Put(ComparisonRow(experiment, c));
     json.Put(experiment.Json(version));
-    area.Put(kAreaFormat.Header());
+    area.Put(kAreaFormat.Header(style));
     for (std::size_t j = 0; j < across.Areas.size(); ++j) {
-      const TSetting s = experiment.SettingAt(j);
       const auto result = across.Areas[j].Area();
-      TCsvRow row(kAreaFormat);
-      row.Set("variation", std::to_string(s.Variation))
-          .Set("mutate", std::to_string(s.Mutate))
+      TCsvRow row(kAreaFormat, style);
+      SetSearch(row, experiment, experiment.SettingAt(j))
           .Set("problems", std::to_string(across.Areas[j].Problems()))
           .Set("runs", std::to_string(across.Areas[j].Runs()));
       if (result) {

@@ -40,12 +40,15 @@ struct TAlgorithmParameter {
   double Number(std::int64_t value) const;
 };
 
-// An algorithm the tools know: its name, a line of what it does, and its
-// parameters.
+// An algorithm the tools know: its name, a line of what it does, its
+// parameters, and whether it moves squares by the problem's V and M (the
+// window's search, the climber and annealing do; random search and pagmo's
+// algorithms ignore them).
 struct TAlgorithmKind {
   const char* Name = "";
   const char* Help = "";
   std::vector<TAlgorithmParameter> Parameters;
+  bool Moves = false;
 };
 
 // Every algorithm there is, the window's search first.
@@ -59,6 +62,9 @@ struct TAlgorithmChoice {
   // "NAME" or "NAME:KEY=VALUE:KEY=VALUE", every parameter named: the form
   // ParseAlgorithm reads back to the same choice.
   std::string Text() const;
+  // The name with only the parameters that differ from their start values:
+  // what a legend shows ("anneal", "anneal:start=400").
+  std::string Label() const;
   const TAlgorithmKind& Kind() const;
   std::int64_t Value(std::string_view key) const;
   // A decimal parameter's value as a number.

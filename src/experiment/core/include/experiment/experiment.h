@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/algorithm.h"
 #include "engine/parameters.h"
+#include "engine/search.h"
 
 namespace rechtecke {
 
@@ -18,8 +20,12 @@ struct TExperimentRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One setting of the four parameters.
-using TSetting = TParameters;
+// One setting: the four parameters and the algorithm that runs them, by
+// its place in the experiment's list (0, the window's search, in an
+// experiment of it alone).
+struct TSetting : TParameters {
+  std::size_t Algorithm = 0;
+};
 
 // Which share of the runs one process makes: the runs whose number minus 1
 // leaves remainder Index when divided by Count.
@@ -43,17 +49,25 @@ enum class THolm { kProblem, kExperiment };
 // The most settings of a problem that --compare all compares pairwise.
 inline constexpr std::size_t kMaxPairwiseSettings = 30;
 
-// Everything that defines an experiment. The settings are the cross product
-// of the four lists, numbers outermost and mutate innermost; every setting
-// runs Repeat repetitions. Runs are numbered from 1:
+// Everything that defines an experiment. Every setting runs Repeat
+// repetitions. Runs are numbered from 1:
 // run = setting_index * Repeat + repetition + 1.
 //
-// A problem is what the search is given: the picture with numbers and size.
-// Its settings are the search's own parameters, variation and mutate, and
-// form a block of consecutive settings; problem p holds the settings
-// p * SettingsPerProblem() onwards. Results are compared only within a
-// problem, each setting with the problem's reference (fixed before any run:
-// the setting with ReferenceVariation and ReferenceMutate), or every pair.
+// A problem is what the search is given: the picture with numbers and size,
+// numbers outermost. Its settings are the algorithms in their order, each
+// that moves squares by V and M with every pair of variation and mutate
+// (mutate innermost), each other one once (with the reference's V and M, which it
+// ignores). They form a block of consecutive settings; problem p holds the
+// settings p * SettingsPerProblem() onwards. Results are compared only
+// within a problem, each setting with the problem's reference (fixed before
+// any run: the setting of ReferenceAlgorithm with ReferenceVariation and
+// ReferenceMutate), or every pair.
+//
+// Costs are counted in generations in an experiment of the window's search
+// alone, and in evaluations (one layout scored; ten a generation of the
+// window's search) when MaxEvaluations is given, which it must be when any
+// other algorithm runs. Every run's and history's figure is then a count of
+// evaluations.
 // The repetitions that the page offers of one setting: enough for its
 // figures to mean something, few enough for a browser.
 inline constexpr std::int32_t kPageRepeatMin = 10;
@@ -64,24 +78,42 @@ struct TExperiment {
   std::vector<std::int32_t> Sizes{kSize.Start};
   std::vector<std::int32_t> Variations{kVariation.Start};
   std::vector<std::int32_t> Mutates{kMutate.Start};
+  std::vector<TAlgorithmChoice> Algorithms{TAlgorithmChoice{}};
   std::int32_t Width = kPictureWidth;
   std::int32_t Height = kPictureHeight;
   std::int32_t Repeat = 10;
   std::uint32_t Seed = 0;
   std::int32_t MaxGenerations = kDefaultMaxGenerations;
+  std::optional<std::int32_t> MaxEvaluations;
+  // A run has succeeded, and stops, at a best total of Target or less.
+  std::int32_t Target = DoneThreshold;
   TShard Shard;
   // The reference's values; none: the first of the list.
   std::optional<std::int32_t> ReferenceVariation, ReferenceMutate;
+  std::optional<std::size_t> ReferenceAlgorithm;
   TCompare Compare = TCompare::kReference;
   THolm Holm = THolm::kProblem;
 
   std::vector<TSetting> Settings() const;
-  std::size_t SettingCount() const {
-    return Numbers.size() * Sizes.size() * Variations.size() * Mutates.size();
-  }
+  std::size_t SettingCount() const { return ProblemCount() * SettingsPerProblem(); }
   // Settings()[index], without making the list.
   TSetting SettingAt(std::size_t index) const;
-  std::size_t SettingsPerProblem() const { return Variations.size() * Mutates.size(); }
+  std::size_t SettingsPerProblem() const;
+  // Whether the algorithm at this place of the list moves squares by V
+  // and M, and so has a setting for each pair of them.
+  bool Moves(std::size_t algorithm) const { return Algorithms[algorithm].Kind().Moves; }
+  // The window's search alone, whose files name no algorithm.
+  bool EaAlone() const { return Algorithms.size() == 1 && Algorithms.front().Name == "ea"; }
+  bool InEvaluations() const { return MaxEvaluations.has_value(); }
+  // The budget of every run, in the experiment's unit of cost.
+  std::int32_t Budget() const { return MaxEvaluations.value_or(MaxGenerations); }
+  // What one step of the setting's algorithm costs: a generation of the
+  // window's search is 10 evaluations; everything else is counted one by one.
+  std::int32_t StepCost(const TSetting& setting) const;
+  // What an unsuccessful run of the setting spends: the budget, the window's
+  // search's rounded down to whole generations.
+  std::int32_t SpentBudget(const TSetting& setting) const;
+  bool Reached(std::int32_t bestTotal) const { return bestTotal <= Target; }
   std::size_t ProblemCount() const { return Numbers.size() * Sizes.size(); }
   // The index of the problem's reference setting.
   std::size_t ReferenceIndex(std::size_t problem) const;

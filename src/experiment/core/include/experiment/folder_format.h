@@ -12,20 +12,47 @@
 #include <string_view>
 #include <vector>
 
+#include "experiment/experiment.h"
+
 namespace rechtecke {
 
-// A CSV file of the folder: its name and its header's columns.
+// How an experiment's files name their settings and costs. An experiment of
+// the window's search alone writes them as they always were. One of other
+// algorithms adds a first column "algorithm", the setting's algorithm in the
+// form the list gives it ("anneal:start=25:end=1:halving=10000"), and
+// "other_algorithm" after it where a row names two settings; its variation
+// and mutate cells are empty for an algorithm that ignores them. One that
+// counts evaluations says "evaluation" in every column name that says
+// "generation" (generations_median: evaluations_median).
+struct TFileStyle {
+  bool Algorithms = false;
+  bool Evaluations = false;
+};
+
+inline TFileStyle FileStyle(const TExperiment& experiment) {
+  return {!experiment.EaAlone(), experiment.InEvaluations()};
+}
+
+// A CSV file of the folder: its name, its header's columns, and how many
+// settings a row names (the algorithm columns that TFileStyle adds).
 template <std::size_t N>
 struct TCsvFormat {
   const char* Name;
   std::array<const char*, N> Columns;
+  std::size_t Settings = 1;
 
+  // The columns that the style puts before Columns.
+  std::size_t Lead(TFileStyle style) const { return style.Algorithms ? Settings : 0; }
   // The header line, with its '\n'.
-  std::string Header() const {
-    std::string line;
+  std::string Header(TFileStyle style = {}) const {
+    std::string line = Lead(style) == 0 ? "" : Lead(style) == 1 ? "algorithm" : "algorithm,other_algorithm";
     for (const char* column : Columns) {
       if (!line.empty()) line += ',';
-      line += column;
+      std::string name = column;
+      if (const auto at = name.find("generation"); style.Evaluations && at != std::string::npos) {
+        name.replace(at, 10, "evaluation");
+      }
+      line += name;
     }
     return line + '\n';
   }
@@ -45,7 +72,8 @@ struct TCsvFormat {
 template <std::size_t N>
 class TCsvRow {
  public:
-  explicit TCsvRow(const TCsvFormat<N>& format) : format_(&format) {}
+  explicit TCsvRow(const TCsvFormat<N>& format, TFileStyle style = {})
+      : format_(&format), lead_(format.Lead(style)) {}
 
   TCsvRow& Set(std::string_view column, std::string_view text) {
     std::size_t i = 0;
@@ -56,9 +84,16 @@ class TCsvRow {
     cells_[i].assign(text);
     return *this;
   }
+  // The algorithm of the row's setting, or of its second setting (which = 1),
+  // where the style names them.
+  TCsvRow& SetAlgorithm(std::size_t which, std::string_view text) {
+    if (which < lead_) algorithms_[which].assign(text);
+    return *this;
+  }
   // The row with its '\n'.
   std::string Text() const {
     std::string line;
+    for (std::size_t i = 0; i < lead_; ++i) line += algorithms_[i] + ',';
     for (std::size_t i = 0; i < N; ++i) {
       if (i > 0) line += ',';
       line += cells_[i];
@@ -68,6 +103,8 @@ class TCsvRow {
 
  private:
   const TCsvFormat<N>* format_;
+  std::size_t lead_;
+  std::array<std::string, 2> algorithms_;
   std::array<std::string, N> cells_;
 };
 
@@ -114,7 +151,8 @@ inline constexpr TCsvFormat<16> kComparisonFormat{
     "comparison.csv",
     {"numbers", "size", "variation", "mutate", "other_variation", "other_mutate", "p_value",
      "p_holm", "a12", "indistinguishable", "a12_low", "a12_high", "ert_ratio", "ert_ratio_low",
-     "ert_ratio_high", "power_a12_042"}};
+     "ert_ratio_high", "power_a12_042"},
+    2};
 
 // One row per target and setting with runs.
 inline constexpr TCsvFormat<7> kTargetsFormat{
@@ -122,8 +160,8 @@ inline constexpr TCsvFormat<7> kTargetsFormat{
 
 // One row per problem (the picture with numbers and size): a Kruskal-Wallis
 // test over all its settings.
-inline constexpr TCsvFormat<5> kOmnibusFormat{"omnibus.csv",
-                                              {"numbers", "size", "settings", "h", "p_value"}};
+inline constexpr TCsvFormat<5> kOmnibusFormat{
+    "omnibus.csv", {"numbers", "size", "settings", "h", "p_value"}, 0};
 
 // With two or more problems: each search setting's mean rank of its ERT
 // across the problems, and a Friedman test over the settings that every
@@ -136,7 +174,8 @@ inline constexpr TCsvFormat<4> kRankingFormat{"ranking.csv",
 inline constexpr TCsvFormat<10> kFriedmanFormat{
     "friedman.csv",
     {"settings", "problems", "chi2", "p_value", "critical_difference", "chi2_f", "f_f", "df1",
-     "df2", "p_value_f"}};
+     "df2", "p_value_f"},
+    0};
 
 // After a Friedman test with p < 0.05 (of at most 30 settings): every pair
 // of search settings, their mean ranks over the test's problems and
@@ -145,7 +184,8 @@ inline constexpr TCsvFormat<10> kFriedmanFormat{
 inline constexpr TCsvFormat<8> kPostHocFormat{
     "posthoc.csv",
     {"variation", "mutate", "other_variation", "other_mutate", "mean_rank", "other_mean_rank",
-     "p_nemenyi", "told_apart"}};
+     "p_nemenyi", "told_apart"},
+    2};
 
 // Per setting with runs and per budget of 10, 100, 1,000, ... below the
 // experiment's, and the experiment's: the best total after that many
@@ -161,10 +201,11 @@ inline constexpr TCsvFormat<7> kAreaFormat{
     "auc.csv", {"variation", "mutate", "problems", "runs", "auc", "auc_low", "auc_high"}};
 
 // Each run's improvements, in run order.
-inline constexpr TCsvFormat<3> kHistoryFormat{"history.csv", {"run", "generation", "best_total"}};
+inline constexpr TCsvFormat<3> kHistoryFormat{
+    "history.csv", {"run", "generation", "best_total"}, 0};
 
 // The list of the result files with their CRC-32C, written after them.
-inline constexpr TCsvFormat<2> kChecksumsFormat{"checksums.csv", {"file", "crc32c"}};
+inline constexpr TCsvFormat<2> kChecksumsFormat{"checksums.csv", {"file", "crc32c"}, 0};
 
 // The arguments that define the experiment (TExperiment::Json).
 inline constexpr const char* kExperimentFile = "experiment.json";

@@ -13,7 +13,10 @@ namespace rechtecke {
 
 // What one run of an experiment gives. Its history holds generation 1,
 // every generation whose best total is below every earlier one, and the
-// last generation: exactly when the run reached any total.
+// last generation: exactly when the run reached any total. In an experiment
+// that counts evaluations (TExperiment::InEvaluations) every "generation"
+// here is a count of evaluations at the end of a step: the run's cost,
+// and its history's points, the first at the first step's cost.
 struct TRunResult {
   std::int64_t Run = 0;
   std::int32_t Generations = 0;
@@ -30,7 +33,7 @@ std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target
 
 // The largest total a layout of the setting can have: every pair of its
 // squares overlapping whole (under 2^31 for every setting the ranges allow).
-std::int64_t MaxTotal(const TSetting& setting);
+std::int64_t MaxTotal(const TParameters& setting);
 
 // The most microseconds a run may report: a day, or a second a generation
 // for a longer run (a generation takes well under a millisecond at the
@@ -38,8 +41,8 @@ std::int64_t MaxTotal(const TSetting& setting);
 std::int64_t MaxMicroseconds(std::int32_t generations);
 
 // Whether the experiment could have made this run: its number in the
-// experiment and shard; 1 to the budget generations, unfinished only at the
-// budget; a history from generation 1 that goes forward and never rises, and
+// experiment and shard; one step to the budget, unfinished only at the
+// budget; a history from the first step that goes forward and never rises, and
 // ends at the run's last generation with its best total; totals from 0 to
 // MaxTotal; finished exactly when the best total ends a search; seconds
 // from 0 to MaxMicroseconds. Every reader of runs (the journal, merge, the
