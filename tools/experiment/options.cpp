@@ -8,6 +8,7 @@
 
 #include "cli.h"
 #include "experiment/value_list.h"
+#include "toolkit/quoting.h"
 #include "toolkit/text.h"
 
 namespace rechtecke {
@@ -42,19 +43,31 @@ std::vector<std::int32_t> List(const TParameter& p, const std::string& text) {
   return ForOption(p.Option, [&] { return ParseValueList(text, p.Min, p.Max); });
 }
 
-// "variation=V,mutate=M", either part left out: the reference's values,
-// checked against the lists by CheckExperiment.
+// "algorithm=NAME,variation=V,mutate=M", any part left out: the
+// reference's values, checked against the lists by CheckExperiment (the
+// algorithm, which may hold '=' and ':' but no ',', here).
 void ParseReference(const std::string& text, TExperiment& e) {
-  bool variation = false, mutate = false;
+  bool variation = false, mutate = false, algorithm = false;
   for (const std::string& part : Split(text, ',')) {
     const auto equals = part.find('=');
     const std::string key = part.substr(0, equals);
-    bool& seen = key == "variation" ? variation : mutate;
-    if (equals == std::string::npos || (key != "variation" && key != "mutate") || seen) {
-      throw std::invalid_argument("expected variation=V,mutate=M (either may be left out), got '" +
-                                  text + "'");
+    bool& seen = key == "variation" ? variation : key == "mutate" ? mutate : algorithm;
+    if (equals == std::string::npos ||
+        (key != "variation" && key != "mutate" && key != "algorithm") || seen) {
+      throw std::invalid_argument(
+          "expected algorithm=NAME,variation=V,mutate=M (any may be left out), got " +
+          Quoted(text));
     }
     seen = true;
+    if (key == "algorithm") {
+      const TAlgorithmChoice choice = ParseAlgorithm(part.substr(equals + 1));
+      const auto found = std::find(e.Algorithms.begin(), e.Algorithms.end(), choice);
+      if (found == e.Algorithms.end()) {
+        throw std::invalid_argument("algorithm " + choice.Text() + " is not among --algorithm");
+      }
+      e.ReferenceAlgorithm = static_cast<std::size_t>(found - e.Algorithms.begin());
+      continue;
+    }
     const TParameter& p = key == "variation" ? kVariation : kMutate;
     const auto value =
         ForOption(key, [&] { return ParseIntegerIn(part.substr(equals + 1), p.Min, p.Max); });
@@ -119,6 +132,24 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
              "start state of repetition 0, 0.." + std::to_string(kSeedMax) +
                  " (0: the window's first search)");
   AddMaxGenerations(app, e.MaxGenerations);
+  std::string algorithms;
+  AddText(app, "--algorithm", algorithms,
+          "the algorithms that run on every problem, a comma-separated list, e.g. "
+          "ea,climb,anneal:start=400 (ea, the window's search). Each that moves squares by V "
+          "and M (ea, climb, anneal) runs every pair of --variation and --mutate; each other "
+          "one once. With any algorithm but ea every cost is counted in evaluations. " +
+              AlgorithmHelp(),
+          "a list of algorithms")
+      ->type_name("LIST");
+  std::int32_t maxEvaluations = 0;
+  AddInteger(app, "--max-evaluations", maxEvaluations, 1, std::numeric_limits<std::int32_t>::max(),
+             "the budget of every run in evaluations, layouts scored (ea scores 10 a generation); "
+             "costs are then counted in evaluations (" +
+                 std::to_string(std::int64_t{kDefaultMaxGenerations} * kPopulationSize) +
+                 " where an algorithm but ea runs)");
+  AddInteger(app, "--target", e.Target, 0, std::numeric_limits<std::int32_t>::max(),
+             "the total at which a run has succeeded and stops, for every algorithm (100, the "
+             "window's; 0 asks for a layout without overlap)");
   AddInteger(app, "--jobs", o.Jobs, 1, kMaxJobs,
              "searches at a time, 1.." + std::to_string(kMaxJobs) + " (all processors)");
   AddText(app, "--shard", lists.Shard,
@@ -136,10 +167,10 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   std::string reference;
   AddText(app, "--reference", reference,
           "the setting every other setting of a problem is compared with, fixed before the "
-          "runs: variation=V,mutate=M; a value left out is the first of its list "
+          "runs: algorithm=NAME,variation=V,mutate=M; a value left out is the first of its list "
           "(the first of each)",
-          "variation=V,mutate=M")
-      ->type_name("V,M");
+          "algorithm=NAME,variation=V,mutate=M")
+      ->type_name("A,V,M");
   std::string compare = "reference";
   AddText(app, "--compare", compare,
           "reference: every setting of a problem against the reference; all: every pair of "
@@ -253,6 +284,22 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
     throw std::invalid_argument("--holm: expected problem or experiment, got '" + holm + "'");
   }
   e.Holm = holm == "experiment" ? THolm::kExperiment : THolm::kProblem;
+  if (app.count("--algorithm") > 0) {
+    e.Algorithms = ForOption("--algorithm", [&] { return ParseAlgorithmList(algorithms); });
+  }
+  if (app.count("--max-evaluations") > 0) {
+    if (app.count("--max-generations") > 0) {
+      throw std::invalid_argument("--max-generations: give one budget, not it and --max-evaluations");
+    }
+    e.MaxEvaluations = maxEvaluations;
+  } else if (!e.EaAlone()) {
+    if (app.count("--max-generations") > 0) {
+      throw std::invalid_argument(
+          "--max-generations: the budget of ea alone; with other algorithms give "
+          "--max-evaluations (ea scores 10 layouts a generation)");
+    }
+    e.MaxEvaluations = e.MaxGenerations * kPopulationSize;
+  }
   if (app.count("--reference") > 0) {
     if (e.Compare == TCompare::kAll) {
       throw std::invalid_argument("--reference: --compare all compares every pair, not with one");

@@ -25,8 +25,25 @@ std::string FunctionName(const TExperiment& e, const TSetting& s) {
   name += std::to_string(e.Height);
   return name;
 }
-std::string AlgorithmName(const TSetting& s) {
-  std::string name = "rechtecke_V";
+// The window's search alone by its V and M (rechtecke_V10_M1); with other
+// algorithms each by its name and parameters, and V and M where it moves
+// squares by them (rechtecke_anneal_start25_end1_halving10000_V10_M1): a
+// name for a folder and a file.
+std::string AlgorithmName(const TExperiment& e, const TSetting& s) {
+  std::string name = "rechtecke";
+  if (!e.EaAlone()) {
+    const TAlgorithmChoice& choice = e.Algorithms[s.Algorithm];
+    name += '_';
+    name += choice.Name;
+    const TAlgorithmKind& kind = choice.Kind();
+    for (std::size_t i = 0; i < kind.Parameters.size(); ++i) {
+      name += '_';
+      name += kind.Parameters[i].Key;
+      name += kind.Parameters[i].Text(choice.Values[i]);
+    }
+    if (!e.Moves(s.Algorithm)) return name;
+  }
+  name += "_V";
   name += std::to_string(s.Variation);
   name += "_M";
   name += std::to_string(s.Mutate);
@@ -47,12 +64,17 @@ std::string Quoted(const std::string& text) {
   return out + '"';
 }
 
+// A cost of the experiment in evaluations.
+std::int64_t Counted(const TExperiment& e, std::int32_t cost) {
+  return e.InEvaluations() ? cost : Evaluations(cost);
+}
+
 // The evaluation at which a run first had its best total.
-std::int64_t BestEvaluations(const TRunResult& run) {
+std::int64_t BestEvaluations(const TExperiment& e, const TRunResult& run) {
   const auto best =
       std::find_if(run.History.begin(), run.History.end(),
                    [&run](const THistoryPoint& p) { return p.BestTotal == run.BestTotal; });
-  return Evaluations(best == run.History.end() ? run.Generations : best->Generation);
+  return Counted(e, best == run.History.end() ? run.Generations : best->Generation);
 }
 
 }  // namespace
@@ -65,7 +87,7 @@ std::vector<TExportFile> IohProfilerFiles(const TExperiment& experiment, const T
                                           const std::vector<TRunResult>& runs,
                                           const std::string& version) {
   const std::string function = FunctionName(experiment, setting);
-  const std::string algorithm = AlgorithmName(setting);
+  const std::string algorithm = AlgorithmName(experiment, setting);
   const std::string id = std::to_string(setting.Size);
   const std::string dimension = std::to_string(Dimension(setting));
   const std::string dat = "data_f" + id + '_' + function + '_' + algorithm + "/IOHprofiler_f" + id +
@@ -78,16 +100,21 @@ std::vector<TExportFile> IohProfilerFiles(const TExperiment& experiment, const T
   for (const TRunResult& run : runs) {
     lines += "evaluations raw_y\n";
     for (const THistoryPoint& p : run.History) {
-      lines += std::to_string(Evaluations(p.Generation)) + ' ' + std::to_string(p.BestTotal) + '\n';
+      lines += std::to_string(Counted(experiment, p.Generation)) + ' ' +
+               std::to_string(p.BestTotal) + '\n';
     }
   }
 
+  const std::string cost =
+      experiment.InEvaluations()
+          ? " evaluations; " + experiment.Algorithms[setting.Algorithm].Text() +
+                ", every evaluation one layout scored"
+          : " generations; " + std::to_string(kPopulationSize) +
+                " evaluations = 1 generation (every generation scores all " +
+                std::to_string(kPopulationSize) + " layouts)";
   const std::string info = "rechtecke " + version + ", seed " + std::to_string(experiment.Seed) +
-                           ", budget " + std::to_string(experiment.Budget()) +
-                           " generations; " + std::to_string(kPopulationSize) +
-                           " evaluations = 1 generation (every generation scores all " +
-                           std::to_string(kPopulationSize) +
-                           " layouts); y = the best total overlap area in square pixels";
+                           ", budget " + std::to_string(experiment.Budget()) + cost +
+                           "; y = the best total overlap area in square pixels";
   std::string json = "{\n";
   json += "  \"version\": " + Quoted(kFormatVersion) + ",\n";
   json += "  \"suite\": \"rechtecke\",\n";
@@ -102,8 +129,8 @@ std::vector<TExportFile> IohProfilerFiles(const TExperiment& experiment, const T
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const TRunResult& run = runs[i];
     json += "      {\"instance\": " + std::to_string(kInstance) +
-            ", \"evals\": " + std::to_string(Evaluations(run.Generations)) +
-            ", \"best\": {\"evals\": " + std::to_string(BestEvaluations(run)) +
+            ", \"evals\": " + std::to_string(Counted(experiment, run.Generations)) +
+            ", \"best\": {\"evals\": " + std::to_string(BestEvaluations(experiment, run)) +
             ", \"y\": " + std::to_string(run.BestTotal) + "}}" +
             (i + 1 < runs.size() ? ",\n" : "\n");
   }
