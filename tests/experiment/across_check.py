@@ -37,6 +37,7 @@ import numpy as np
 from scipy import stats
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import folder_settings  # noqa: E402
 from ert_interval_check import MASK, splitmix  # noqa: E402
 
 
@@ -51,18 +52,16 @@ def close(a, b, tolerance):
 
 def main():
     folder = sys.argv[1]
-    with open(f"{folder}/experiment.json", encoding="utf-8") as f:
-        experiment = json.load(f)
-    budget, seed = experiment["max_generations"], experiment["seed"]
-    keys = ("numbers", "size", "variation", "mutate")
+    experiment = folder_settings.load(folder)
+    budget, seed = experiment["budget"], experiment["seed"]
     setting_of, runs_of = {}, {}
     for row in read(folder, "runs.csv"):
-        key = tuple(int(row[k]) for k in keys)
+        key = folder_settings.setting(row, experiment)
         setting_of[int(row["run"])] = key
         runs_of.setdefault(key, []).append(int(row["run"]))
     history = {}
     for row in read(folder, "history.csv"):
-        history.setdefault(int(row["run"]), []).append((int(row["generation"]),
+        history.setdefault(int(row["run"]), []).append((int(folder_settings.cost(row, "generation")),
                                                         int(row["best_total"])))
     failed = []
 
@@ -73,7 +72,7 @@ def main():
         ladder.append(b)
         b *= 10
     ladder.append(budget)
-    written = {(tuple(int(r[k]) for k in keys), int(r["budget"])): r
+    written = {(folder_settings.setting(r, experiment), int(r["budget"])): r
                for r in read(folder, "budgets.csv")}
     if len(written) != len(runs_of) * len(ladder):
         failed.append(f"budgets.csv has {len(written)} rows, wanted {len(runs_of) * len(ladder)}")
@@ -89,14 +88,15 @@ def main():
 
     # auc.csv
     ladder_targets = sorted({int(r["target"]) for r in read(folder, "targets.csv")})
-    problems = sorted({k[:2] for k in runs_of})
+    problems = sorted({(k.numbers, k.size) for k in runs_of})
     areas = {}
     for problem in problems:
-        firsts = [history[r][0][1] for k, runs in runs_of.items() if k[:2] == problem for r in runs]
+        firsts = [history[r][0][1] for k, runs in runs_of.items()
+                  if (k.numbers, k.size) == problem for r in runs]
         median = float(np.median(firsts))
         targets = [t for t in ladder_targets if 100 <= t <= median] or [100]
         for key, runs in runs_of.items():
-            if key[:2] != problem:
+            if (key.numbers, key.size) != problem:
                 continue
             shares = []
             for r in runs:
@@ -106,18 +106,18 @@ def main():
                     if hit is not None and hit <= budget:
                         total += 1 - math.log(max(1, hit)) / math.log(budget) if budget > 1 else 1
                 shares.append(total / len(targets))
-            n, v, m = key[0], key[1], key[2:]
-            setting_key = ((key[0] * 101 + key[1]) * 101 + key[2]) * 51 + key[3]
+            setting_key = folder_settings.key(experiment, key)
             draws = splitmix((((seed << 32) ^ setting_key) + 0xA0C) & MASK)
             resampled = [sum(shares[((next(draws) >> 32) * len(shares)) >> 32]
                              for _ in shares) / len(shares) for _ in range(1000)]
-            entry = areas.setdefault(key[2:], [0, 0.0, [0.0] * 1000, 0])
+            entry = areas.setdefault((key.algorithm, key.variation, key.mutate),
+                                     [0, 0.0, [0.0] * 1000, 0])
             entry[0] += 1
             entry[1] += sum(shares) / len(shares)
             entry[2] = [a + r for a, r in zip(entry[2], resampled)]
             entry[3] += len(runs)
     for row in read(folder, "auc.csv"):
-        key = (int(row["variation"]), int(row["mutate"]))
+        key = folder_settings.search(row, experiment)
         problems_n, total, resampled, runs = areas[key]
         area = total / problems_n
         means = sorted(r / problems_n for r in resampled)
@@ -126,16 +126,16 @@ def main():
                                                           ("auc", "auc_low", "auc_high")]
         if not all(close(g, w, 1e-9) for g, w in zip(got, wanted)):
             failed.append(f"auc {key}: {got} wanted {wanted}")
-        print(f"auc V {key[0]} M {key[1]}: {area:.6f} [{wanted[3]:.6f}, {wanted[4]:.6f}]")
+        print(f"auc {key[0]} V {key[1]} M {key[2]}: {area:.6f} [{wanted[3]:.6f}, {wanted[4]:.6f}]")
 
     # friedman.csv and posthoc.csv
     if len(problems) >= 2:
         summary = read(folder, "summary.csv")
-        searches = sorted({(int(r["variation"]), int(r["mutate"])) for r in summary},
-                          key=lambda s: [(int(r["variation"]), int(r["mutate"])) for r in summary].index(s))
+        order = [folder_settings.search(r, experiment) for r in summary]
+        searches = sorted(set(order), key=order.index)
         blocks = []
         for problem in problems:
-            erts = {(int(r["variation"]), int(r["mutate"])): float(r["ert"])
+            erts = {folder_settings.search(r, experiment): float(r["ert"])
                     for r in summary if (int(r["numbers"]), int(r["size"])) == problem}
             blocks.append(stats.rankdata([erts[s] for s in searches]))
         k, n = len(searches), len(blocks)
@@ -160,8 +160,8 @@ def main():
         if len(posthoc) != (k * (k - 1) // 2 if significant else 0):
             failed.append(f"posthoc.csv has {len(posthoc)} rows (Friedman p {friedman['p_value']})")
         for row in posthoc:
-            i = searches.index((int(row["variation"]), int(row["mutate"])))
-            j = searches.index((int(row["other_variation"]), int(row["other_mutate"])))
+            i = searches.index(folder_settings.search(row, experiment))
+            j = searches.index(folder_settings.search(row, experiment, other=True))
             q = abs(mean_ranks[i] - mean_ranks[j]) / math.sqrt(k * (k + 1) / (6 * n))
             p = stats.studentized_range.sf(q * math.sqrt(2), k, np.inf)
             got = [float(row["mean_rank"]), float(row["other_mean_rank"]), float(row["p_nemenyi"])]

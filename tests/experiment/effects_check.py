@@ -29,6 +29,8 @@ import math
 import os
 import sys
 
+import folder_settings
+
 from scipy import stats
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -119,14 +121,14 @@ def close(a, b, tolerance):
 
 def main():
     folder = sys.argv[1]
-    with open(f"{folder}/experiment.json", encoding="utf-8") as f:
-        experiment = json.load(f)
-    budget, seed = experiment["max_generations"], experiment["seed"]
+    experiment = folder_settings.load(folder)
+    budget, seed = experiment["budget"], experiment["seed"]
     runs = {}
     with open(f"{folder}/runs.csv", encoding="ascii") as f:
         for row in csv.DictReader(f):
-            key = tuple(int(row[k]) for k in ("numbers", "size", "variation", "mutate"))
-            runs.setdefault(key, []).append((float(row["generations"]), row["finished"] == "1"))
+            key = folder_settings.setting(row, experiment)
+            runs.setdefault(key, []).append((float(folder_settings.cost(row, "generations")),
+                                             row["finished"] == "1"))
     with open(f"{folder}/comparison.csv", encoding="ascii") as f:
         rows = list(csv.DictReader(f))
     families = {}
@@ -135,8 +137,8 @@ def main():
         families[family] = families.get(family, 0) + 1
     failed = 0
     for row in rows:
-        this = tuple(int(row[k]) for k in ("numbers", "size", "variation", "mutate"))
-        other = this[:2] + (int(row["other_variation"]), int(row["other_mutate"]))
+        this = folder_settings.setting(row, experiment)
+        other = folder_settings.setting(row, experiment, other=True)
         family = "all" if experiment.get("holm") == "experiment" else (row["numbers"], row["size"])
 
         def ordered(key):
@@ -151,7 +153,7 @@ def main():
         low, high = a12_interval(generations(other), generations(this))
         expected["a12_low"], expected["a12_high"] = low, high
         expected["power_a12_042"] = power(len(runs[this]), len(runs[other]), families[family])
-        key = [((n * 101 + s) * 101 + v) * 51 + m for n, s, v, m in (this, other)]
+        key = [folder_settings.key(experiment, k) for k in (this, other)]
         ratio = ratio_interval(ordered(this), ordered(other), budget,
                                ((((seed << 32) ^ key[0]) * 0x9E3779B97F4A7C15) + key[1]) & MASK)
         differs = []

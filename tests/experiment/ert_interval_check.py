@@ -27,6 +27,8 @@ import json
 import math
 import sys
 
+import folder_settings
+
 MASK = (1 << 64) - 1
 Z95 = 1.959964
 
@@ -123,20 +125,19 @@ def interval(finished, unfinished, budget, seed, resamples=1000):
 
 def main():
     folder = sys.argv[1]
-    with open(f"{folder}/experiment.json", encoding="utf-8") as f:
-        experiment = json.load(f)
-    budget = experiment["max_generations"]
+    experiment = folder_settings.load(folder)
     seed = experiment["seed"]
     settings = {}
     with open(f"{folder}/runs.csv", encoding="ascii") as f:
         for row in csv.DictReader(f):
-            key = tuple(int(row[k]) for k in ("numbers", "size", "variation", "mutate"))
+            key = folder_settings.setting(row, experiment)
             finished, unfinished = settings.setdefault(key, ([], []))
-            (finished if row["finished"] == "1" else unfinished).append(float(row["generations"]))
+            spent = float(folder_settings.cost(row, "generations"))
+            (finished if row["finished"] == "1" else unfinished).append(spent)
     failed = 0
     with open(f"{folder}/summary.csv", encoding="ascii") as f:
         for row in csv.DictReader(f):
-            key = tuple(int(row[k]) for k in ("numbers", "size", "variation", "mutate"))
+            key = folder_settings.setting(row, experiment)
             if key not in settings:
                 continue
             if row["ert_interval"] != "bootstrap-t-log":
@@ -144,14 +145,14 @@ def main():
                 failed += 1
                 continue
             finished, unfinished = settings[key]
-            n, s, v, m = key
-            setting_key = ((n * 101 + s) * 101 + v) * 51 + m
+            # What an unfinished run spent: the budget, in whole steps.
+            budget = unfinished[0] if unfinished else experiment["budget"]
             low, high = interval(sorted(finished), sorted(unfinished), budget,
-                                 ((seed << 32) ^ setting_key) & MASK)
+                                 ((seed << 32) ^ folder_settings.key(experiment, key)) & MASK)
             written = float(row["ert_low"]), float(row["ert_high"])
             same = all(a == b or (math.isfinite(a) and abs(a - b) <= 1e-9 * abs(b))
                        for a, b in zip((low, high), written))
-            print(f"N {n} S {s} V {v} M {m}: recomputed [{low:.6g}, {high:.6g}], "
+            print(f"{folder_settings.name(key)}: recomputed [{low:.6g}, {high:.6g}], "
                   f"written [{written[0]:.6g}, {written[1]:.6g}]{'' if same else '  DIFFERS'}")
             failed += not same
     sys.exit(1 if failed else 0)

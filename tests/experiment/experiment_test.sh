@@ -163,6 +163,16 @@ done <<CASES
 --compare --out $work/bad --compare some
 --holm --out $work/bad --holm everything
 --compare --out $work/bad --compare all --variation 1:6 --mutate 0:5
+--algorithm --out $work/bad --algorithm ea,sa
+--algorithm --out $work/bad --algorithm anneal:start=0
+--algorithm --out $work/bad --algorithm anneal:heat=3
+--algorithm --out $work/bad --algorithm climb,climb
+--max-generations --out $work/bad --algorithm ea,climb --max-generations 500
+--max-generations --out $work/bad --max-generations 50 --max-evaluations 500
+--max-evaluations --out $work/bad --max-evaluations 9
+--variation --out $work/bad --algorithm random --variation 1,2
+--reference --out $work/bad --algorithm ea,climb --reference algorithm=anneal
+--target --out $work/bad --target -1
 CASES
 
 # 6. Refusals that leave everything as it was.

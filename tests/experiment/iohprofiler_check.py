@@ -5,8 +5,13 @@ a line whose first field has no digit starting a run) and checks it against
 the experiment's own summary.csv: per setting, the ERT to the target 100 by
 IOHanalyzer's definition (the runs' evaluations to the target, or their
 whole 'evals' when they never reached it, summed and divided by the runs
-that reached it) equals 10 x summary.csv's ert, and the successes equal
-'finished'. Prints one row per setting; exits 1 on any difference.
+that reached it) equals 10 x summary.csv's ert (in generations), or the ert
+itself where the experiment counts evaluations, and the successes equal
+'finished'. A setting's algorithm name is rechtecke_V<V>_M<M> in an
+experiment of the window's search alone; otherwise rechtecke_ and the
+algorithm as summary.csv names it, ':' read as '_' and '=' left out, then
+_V<V>_M<M> where it has V and M. Prints one row per setting; exits 1 on any
+difference.
 
 usage: iohprofiler_check.py EXPORT_DIR EXPERIMENT_DIR [ZIP]
 """
@@ -43,7 +48,7 @@ def check(read, names, summary):
         assert info['attributes'] == ['evaluations', 'raw_y'], name
         assert info['maximization'] is False and info['version'] == '0.3.3', name
         size = info['function_id']
-        variation, mutate = [int(p[1:]) for p in info['algorithm']['name'].split('_')[1:]]
+        algorithm = info['algorithm']['name']
         for scenario in info['scenarios']:
             numbers = scenario['dimension'] // 2
             path = os.path.join(os.path.dirname(name), scenario['path'])
@@ -70,13 +75,13 @@ def check(read, names, summary):
                     cost += hit
                     successes += 1
             ert = cost / successes if successes else math.inf
-            row = summary[(numbers, size, variation, mutate)]
-            expected = PER_GENERATION * float(row['ert'])
+            row, per = summary[(numbers, size, algorithm)]
+            expected = per * float(row['ert'])
             ok = successes == int(row['finished']) and (
                 ert == expected or abs(ert - expected) <= 1e-9 * expected)
-            print(f'N {numbers} S {size} V {variation} M {mutate}: runs {len(runs)}, '
+            print(f'{algorithm} N {numbers} S {size}: runs {len(runs)}, '
                   f'finished {successes}, ERT {ert:g} evaluations, summary.csv {row["ert"]} '
-                  f'generations{"" if ok else "  <- differs"}')
+                  f'{"generations" if per > 1 else "evaluations"}{"" if ok else "  <- differs"}')
             failures += not ok
             seen += 1
     if seen != len(summary):
@@ -87,9 +92,17 @@ def check(read, names, summary):
 
 def main():
     export, experiment = sys.argv[1], sys.argv[2]
+    with open(os.path.join(experiment, 'experiment.json')) as f:
+        per = 1 if 'max_evaluations' in json.load(f) else PER_GENERATION
+    summary = {}
     with open(os.path.join(experiment, 'summary.csv'), newline='') as f:
-        summary = {(int(r['numbers']), int(r['size']), int(r['variation']), int(r['mutate'])): r
-                   for r in csv.DictReader(f)}
+        for r in csv.DictReader(f):
+            name = 'rechtecke'
+            if 'algorithm' in r:
+                name += '_' + r['algorithm'].replace(':', '_').replace('=', '')
+            if r['variation']:
+                name += f'_V{r["variation"]}_M{r["mutate"]}'
+            summary[(int(r['numbers']), int(r['size']), name)] = (r, per)
     names = []
     for top, _, files in os.walk(export):
         names += [os.path.relpath(os.path.join(top, f), export) for f in files]

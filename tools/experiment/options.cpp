@@ -289,7 +289,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   }
   if (app.count("--max-evaluations") > 0) {
     if (app.count("--max-generations") > 0) {
-      throw std::invalid_argument("--max-generations: give one budget, not it and --max-evaluations");
+      throw std::invalid_argument(
+          "--max-generations: give one budget, not it and --max-evaluations");
     }
     e.MaxEvaluations = maxEvaluations;
   } else if (!e.EaAlone()) {

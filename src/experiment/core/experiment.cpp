@@ -150,13 +150,13 @@ std::string TExperiment::Json(const std::string& version) const {
   line("compare", quoted(Compare == TCompare::kAll ? "all" : "reference"));
   if (Holm == THolm::kExperiment) line("holm", quoted("experiment"));
   const std::string algorithm =
-      EaAlone() ? ""
-                : "\"algorithm\": " + quoted(Algorithms[ReferenceAlgorithm.value_or(0)].Text()) +
-                      ", ";
-  line("reference", "{" + algorithm +
-                        "\"variation\": " + std::to_string(ReferenceVariation.value_or(Variations.front())) +
-                        ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(Mutates.front())) +
-                        "}");
+      EaAlone()
+          ? ""
+          : "\"algorithm\": " + quoted(Algorithms[ReferenceAlgorithm.value_or(0)].Text()) + ", ";
+  line("reference",
+       "{" + algorithm +
+           "\"variation\": " + std::to_string(ReferenceVariation.value_or(Variations.front())) +
+           ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(Mutates.front())) + "}");
   return json + kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) +
          "\"\n}\n";
 }
@@ -289,7 +289,8 @@ namespace {
 template <typename Name, typename Range>
 void CheckAlgorithms(const TExperiment& e, const Name& name, const Range& range) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-  if (e.Algorithms.empty()) throw std::invalid_argument(name("algorithms", "--algorithm") + " is empty");
+  if (e.Algorithms.empty())
+    throw std::invalid_argument(name("algorithms", "--algorithm") + " is empty");
   bool moves = false, ea = false;
   for (auto a = e.Algorithms.begin(); a != e.Algorithms.end(); ++a) {
     a->Kind();  // a name this program knows

@@ -105,13 +105,13 @@ std::vector<TExportFile> IohProfilerFiles(const TExperiment& experiment, const T
     }
   }
 
-  const std::string cost =
-      experiment.InEvaluations()
-          ? " evaluations; " + experiment.Algorithms[setting.Algorithm].Text() +
-                ", every evaluation one layout scored"
-          : " generations; " + std::to_string(kPopulationSize) +
-                " evaluations = 1 generation (every generation scores all " +
-                std::to_string(kPopulationSize) + " layouts)";
+  const std::string cost = experiment.InEvaluations()
+                               ? " evaluations; " +
+                                     experiment.Algorithms[setting.Algorithm].Text() +
+                                     ", every evaluation one layout scored"
+                               : " generations; " + std::to_string(kPopulationSize) +
+                                     " evaluations = 1 generation (every generation scores all " +
+                                     std::to_string(kPopulationSize) + " layouts)";
   const std::string info = "rechtecke " + version + ", seed " + std::to_string(experiment.Seed) +
                            ", budget " + std::to_string(experiment.Budget()) + cost +
                            "; y = the best total overlap area in square pixels";

@@ -59,8 +59,8 @@ void TRunner::Start(std::int64_t run) {
 
 bool TRunner::AdvanceAlgorithm(std::int32_t steps) {
   const std::int64_t left = experiment_.Budget() - algorithm_->Evaluations();
-  const bool ended = left <= 0 ||
-                     (algorithm_->Evaluations() > 0 && experiment_.Reached(algorithm_->BestTotal()));
+  const bool ended =
+      left <= 0 || (algorithm_->Evaluations() > 0 && experiment_.Reached(algorithm_->BestTotal()));
   if (!ended) {
     algorithm_->Advance(std::min<std::int64_t>(left, std::int64_t{steps} * kPopulationSize),
                         experiment_.Target);

@@ -45,7 +45,8 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
   };
   const auto algorithms = [](const TExperiment& e) {
     std::string text;
-    for (const TAlgorithmChoice& choice : e.Algorithms) text += (text.empty() ? "" : ",") + choice.Text();
+    for (const TAlgorithmChoice& choice : e.Algorithms)
+      text += (text.empty() ? "" : ",") + choice.Text();
     return text;
   };
   const auto compare = [](TCompare c) {
@@ -66,7 +67,8 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
       {"algorithms", {algorithms(a), algorithms(b)}},
       {"max_generations", {std::to_string(a.MaxGenerations), std::to_string(b.MaxGenerations)}},
       {"max_evaluations",
-       {std::to_string(a.MaxEvaluations.value_or(0)), std::to_string(b.MaxEvaluations.value_or(0))}},
+       {std::to_string(a.MaxEvaluations.value_or(0)),
+        std::to_string(b.MaxEvaluations.value_or(0))}},
       {"target", {std::to_string(a.Target), std::to_string(b.Target)}},
       {"shard count", {std::to_string(a.Shard.Count), std::to_string(b.Shard.Count)}},
       {"reference variation", {optional(a.ReferenceVariation), optional(b.ReferenceVariation)}},

@@ -45,7 +45,9 @@ struct TCsvFormat {
   std::size_t Lead(TFileStyle style) const { return style.Algorithms ? Settings : 0; }
   // The header line, with its '\n'.
   std::string Header(TFileStyle style = {}) const {
-    std::string line = Lead(style) == 0 ? "" : Lead(style) == 1 ? "algorithm" : "algorithm,other_algorithm";
+    std::string line = Lead(style) == 0   ? ""
+                       : Lead(style) == 1 ? "algorithm"
+                                          : "algorithm,other_algorithm";
     for (const char* column : Columns) {
       if (!line.empty()) line += ',';
       std::string name = column;
