@@ -507,14 +507,14 @@ QValueAxis* SweepAxis(const TSweep& sweep, bool titled) {
 QString GridTitle(const TGrid& grid) {
   return grid.Ratios
              ? QStringLiteral(
-                   "Expected running time (generations; ∞: no run finished) and finished/runs "
+                   "Expected running time (%4; ∞: no run finished) and finished/runs "
                    "by %1 and %2;\ncolour: ERT over the reference of its problem (outlined), "
                    "log scale; dashed: told apart from it (Mann–Whitney, Holm, p < 0.05) (%3)")
-                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed))
+                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed), Q(grid.Costs))
              : QStringLiteral(
-                   "Expected running time (generations; ∞: no run finished) and finished/runs "
+                   "Expected running time (%4; ∞: no run finished) and finished/runs "
                    "by %1 and %2\n(%3)")
-                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed));
+                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed), Q(grid.Costs));
 }
 
 namespace {
@@ -882,6 +882,23 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
   WriteExperimentPlots(dir, experiment, source, targets, formats);
 }
 
+namespace {
+
+// The charts speak of generations; an experiment that counts evaluations
+// has them in every title, axis and legend entry instead.
+QChart* InCostsOf(const TExperiment& experiment, QChart* chart) {
+  if (!experiment.InEvaluations()) return chart;
+  const auto evaluations = [](QString text) {
+    return text.replace(QStringLiteral("generation"), QStringLiteral("evaluation"));
+  };
+  chart->setTitle(evaluations(chart->title()));
+  for (QAbstractAxis* axis : chart->axes()) axis->setTitleText(evaluations(axis->titleText()));
+  for (QAbstractSeries* series : chart->series()) series->setName(evaluations(series->name()));
+  return chart;
+}
+
+}  // namespace
+
 void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                           const std::vector<std::int32_t>& targets,
                           const std::vector<std::string>& formats) {
@@ -890,19 +907,22 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
   const std::string fixed = ShownNote(FixedParameters(experiment), shown.size(), withRuns);
   const std::int32_t budget = experiment.Budget();
   const std::size_t per = experiment.SettingsPerProblem();
-  Save(ConvergenceChart(ConvergenceCurves(experiment, runs, shown), fixed, budget, per), dir,
-       "convergence", formats);
-  Save(FixedBudgetChart(FixedBudgetCurves(experiment, runs, shown), fixed, budget, per), dir,
-       "fixed-budget", formats);
+  Save(InCostsOf(experiment,
+                 ConvergenceChart(ConvergenceCurves(experiment, runs, shown), fixed, budget, per)),
+       dir, "convergence", formats);
+  Save(InCostsOf(experiment,
+                 FixedBudgetChart(FixedBudgetCurves(experiment, runs, shown), fixed, budget, per)),
+       dir, "fixed-budget", formats);
   const std::vector<std::int32_t> ladder =
       targets.empty() ? DefaultTargets(experiment, runs) : targets;
   const std::vector<std::int32_t> pooled = EcdfTargets(experiment, runs, ladder);
   const std::vector<std::int32_t> hundred{DoneThreshold};
   for (const auto& [chartTargets, name] :
        {std::pair{pooled, "ecdf"}, std::pair{hundred, "ecdf-100"}}) {
-    Save(EcdfChart(RuntimeDistributions(experiment, runs, chartTargets, shown), fixed, chartTargets,
-                   budget, per),
-         dir, name, formats);
+    Save(
+        InCostsOf(experiment, EcdfChart(RuntimeDistributions(experiment, runs, chartTargets, shown),
+                                        fixed, chartTargets, budget, per)),
+        dir, name, formats);
   }
   if (experiment.ProblemCount() >= 2) {
     // One curve a search setting, over every problem's own targets.
@@ -922,7 +942,7 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
             .arg(DoneThreshold)
             .arg(Q(FixedParameters(experiment)))
             .arg(budget));
-    Save(chart, dir, "ecdf-all", formats);
+    Save(InCostsOf(experiment, chart), dir, "ecdf-all", formats);
   }
   if (const auto diagram = RankDiagram(experiment, runs)) {
     TRankDiagramView view(*diagram);
@@ -930,6 +950,7 @@ void WriteExperimentPlots(const std::string& dir, const TExperiment& experiment,
   }
   if (const auto sweep = Sweep(experiment, runs)) {
     const TSweepCharts charts = SweepCharts(*sweep);
+    InCostsOf(experiment, charts.Generations);
     QWidget panels;
     auto* layout = new QVBoxLayout(&panels);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -460,6 +460,7 @@ std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
   grid.Across = Named(across).Long;
   grid.Down = Named(down).Long;
   grid.Fixed = FixedParameters(experiment);
+  if (experiment.InEvaluations()) grid.Costs = "evaluations";
   grid.Ratios = experiment.SettingsPerProblem() > 1;
   for (std::size_t i = 0; i < experiment.SettingCount(); ++i) {
     const TSetting s = experiment.SettingAt(i);

@@ -181,6 +181,7 @@ TSweepLayout LayOutSweep(const TSweep& sweep);
 struct TGrid {
   std::string Across, Down;  // the two parameters' long names: columns, rows
   std::string Fixed;
+  std::string Costs = "generations";  // or "evaluations", what the ERTs count
   std::vector<std::int32_t> Columns, Rows;
   bool Ratios = false;  // whether cells are compared with a reference
   struct TCell {
