@@ -37,8 +37,8 @@ inline TFileStyle FileStyle(const TExperiment& experiment) {
 // settings a row names (the algorithm columns that TFileStyle adds).
 template <std::size_t N>
 struct TCsvFormat {
-  const char* Name;
-  std::array<const char*, N> Columns;
+  const char* Name = "";
+  std::array<const char*, N> Columns{};
   std::size_t Settings = 1;
 
   // The columns that the style puts before Columns.
