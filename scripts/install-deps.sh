@@ -5,6 +5,9 @@
 #   install-deps.sh --web   and what the page needs: emscripten to build it,
 #                           Chromium, Node.js and tests/web's pinned npm
 #                           packages to test it
+#   install-deps.sh --tune  and irace (r-cran-irace, with R), which tunes an
+#                           algorithm's parameters (examples/irace)
+# The two flags may be given together.
 set -euo pipefail
 
 packages=(
@@ -22,12 +25,21 @@ packages=(
   help2man lintian desktop-file-utils appstream dpkg-dev man-db
 )
 web=no
-if [ "${1:-}" = "--web" ]; then
-  web=yes
-  packages+=(emscripten nodejs chromium firefox-esr)
-  # A Node.js from elsewhere brings its own npm.
-  if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
-fi
+for flag in "$@"; do
+  case "$flag" in
+    --web)
+      web=yes
+      packages+=(emscripten nodejs chromium firefox-esr)
+      # A Node.js from elsewhere brings its own npm.
+      if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+      ;;
+    --tune) packages+=(r-cran-irace) ;;
+    *)
+      echo "install-deps: unknown option '$flag' (--web, --tune)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 # tests/web's npm packages, exactly as its lockfile pins them; no browser is
 # downloaded (the tests drive Debian's Chromium).

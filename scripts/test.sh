@@ -9,7 +9,7 @@
 # libFuzzer targets of the file and list readers, 30 s each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --web
+bash scripts/install-deps.sh --web --tune
 
 bash scripts/format.sh --check
 bash scripts/build.sh build
