@@ -120,27 +120,31 @@ double TAlgorithmChoice::Number(std::string_view key) const {
   throw std::invalid_argument(Name + " has no parameter " + Quoted(key));
 }
 
-std::string TAlgorithmChoice::Text() const {
-  std::string text = Name;
-  const TAlgorithmKind& kind = Kind();
+namespace {
+
+// NAME:KEY=VALUE... with every parameter, or only those away from their
+// start values.
+std::string Written(const TAlgorithmChoice& choice, bool everyParameter) {
+  std::string text = choice.Name;
+  const TAlgorithmKind& kind = choice.Kind();
   for (std::size_t i = 0; i < kind.Parameters.size(); ++i) {
+    const TAlgorithmParameter& p = kind.Parameters[i];
+    if (!everyParameter && choice.Values.at(i) == p.Start) continue;
     text += ':';
-    text += kind.Parameters[i].Key;
-    text += '=' + kind.Parameters[i].Text(Values.at(i));
+    text += p.Key;
+    text += '=' + p.Text(choice.Values.at(i));
   }
   return text;
 }
 
+}  // namespace
+
+std::string TAlgorithmChoice::Text() const {
+  return Written(*this, true);
+}
+
 std::string TAlgorithmChoice::Label() const {
-  std::string text = Name;
-  const TAlgorithmKind& kind = Kind();
-  for (std::size_t i = 0; i < kind.Parameters.size(); ++i) {
-    if (Values.at(i) == kind.Parameters[i].Start) continue;
-    text += ':';
-    text += kind.Parameters[i].Key;
-    text += '=' + kind.Parameters[i].Text(Values.at(i));
-  }
-  return text;
+  return Written(*this, false);
 }
 
 TAlgorithmChoice ParseAlgorithm(std::string_view text) {

@@ -58,15 +58,16 @@ void TRunner::Start(std::int64_t run) {
 }
 
 bool TRunner::AdvanceAlgorithm(std::int32_t steps) {
-  const std::int64_t left = experiment_.Budget() - algorithm_->Evaluations();
-  const bool ended =
-      left <= 0 || (algorithm_->Evaluations() > 0 && experiment_.Reached(algorithm_->BestTotal()));
-  if (!ended) {
-    algorithm_->Advance(std::min<std::int64_t>(left, std::int64_t{steps} * kPopulationSize),
+  const auto ended = [this] {
+    return algorithm_->Evaluations() >= experiment_.Budget() ||
+           (algorithm_->Evaluations() > 0 && experiment_.Reached(algorithm_->BestTotal()));
+  };
+  if (!ended()) {
+    algorithm_->Advance(std::min<std::int64_t>(experiment_.Budget() - algorithm_->Evaluations(),
+                                               std::int64_t{steps} * kPopulationSize),
                         experiment_.Target);
   }
-  return algorithm_->Evaluations() >= experiment_.Budget() ||
-         experiment_.Reached(algorithm_->BestTotal());
+  return ended();
 }
 
 bool TRunner::Advance(std::int32_t steps) {
