@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "algorithms/algorithm.h"
@@ -25,7 +26,8 @@ const std::vector<TAlgorithmKind>& AlgorithmKinds() {
            10000000},
           {"end", "the temperature after which T starts again (0: never)", 0, 1, 10000000},
           {"halving", "moves in which T halves", 1, 10000, 100000000}},
-         true},
+         true,
+         {{"end", "start"}}},
     };
 #if defined(RECHTECKE_PAGMO)
     for (TAlgorithmKind& kind : PagmoKinds()) ours.push_back(std::move(kind));
@@ -188,10 +190,21 @@ TAlgorithmChoice ParseAlgorithm(std::string_view text) {
     }
     choice.Values[at] = *v;
   }
-  if (choice.Name == "anneal" && choice.Value("end") >= choice.Value("start")) {
-    throw std::invalid_argument("anneal: end (" + std::to_string(choice.Value("end")) +
-                                ") must be below start (" + std::to_string(choice.Value("start")) +
-                                ")");
+  for (const TParameterOrder& order : kind->Orders) {
+    const auto shown = [&](const char* key) {
+      const auto at =
+          static_cast<std::size_t>(std::find_if(kind->Parameters.begin(), kind->Parameters.end(),
+                                                [&](const TAlgorithmParameter& p) {
+                                                  return key == std::string_view(p.Key);
+                                                }) -
+                                   kind->Parameters.begin());
+      return kind->Parameters[at].Text(choice.Values[at]);
+    };
+    if (choice.Value(order.Lower) >= choice.Value(order.Upper)) {
+      throw std::invalid_argument(choice.Name + ": " + order.Lower + " (" + shown(order.Lower) +
+                                  ") must be below " + order.Upper + " (" + shown(order.Upper) +
+                                  ")");
+    }
   }
   return choice;
 }

@@ -271,11 +271,15 @@ std::vector<TAlgorithmKind> PagmoKinds() {
       {"compass_search",
        "pagmo's compass search",
        {Real("start", "the first step, a share of each range", 1, 100000, kOne),
-        Real("stop", "the step at which it stops (and starts again)", 1, 10000, kOne)}},
+        Real("stop", "the step at which it stops (and starts again)", 1, 10000, kOne)},
+       false,
+       {{"stop", "start"}}},
       {"simulated_annealing",
        "pagmo's simulated annealing (Corana's)",
        {Real("ts", "the first temperature", 1, 10 * kOne, 10000000 * kOne),
-        Real("tf", "the last temperature", 1, 100000, 10000000 * kOne)}},
+        Real("tf", "the last temperature", 1, 100000, 10000000 * kOne)},
+       false,
+       {{"tf", "ts"}}},
   };
 }
 

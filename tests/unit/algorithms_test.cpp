@@ -12,6 +12,13 @@
 namespace rechtecke {
 namespace {
 
+bool HasPagmo() {
+  for (const TAlgorithmKind& kind : AlgorithmKinds()) {
+    if (std::string_view(kind.Name) == "cmaes") return true;
+  }
+  return false;
+}
+
 // A list of choices that is refused, with `reason` in the message.
 void ExpectRefused(const char* text, const char* reason) {
   try {
@@ -44,6 +51,12 @@ TEST(AlgorithmChoice, ReadsNamesAndParametersAndRefusesWithTheRange) {
       {"ea,climb,ea", "'ea' is listed twice"},
   };
   for (const auto& [text, reason] : bad) ExpectRefused(text, reason);
+  if (HasPagmo()) {  // pagmo would throw these from inside a run
+    ExpectRefused("simulated_annealing:ts=1:tf=5",
+                  "simulated_annealing: tf (5) must be below ts (1)");
+    ExpectRefused("compass_search:start=0.01:stop=0.5",
+                  "compass_search: stop (0.5) must be below start (0.01)");
+  }
 }
 
 struct TRun {
@@ -136,13 +149,6 @@ TEST(Algorithms, TheWindowsSearchIsRunSearchsTenEvaluationsAGeneration) {
 
 namespace rechtecke {
 namespace {
-
-bool HasPagmo() {
-  for (const TAlgorithmKind& kind : AlgorithmKinds()) {
-    if (std::string_view(kind.Name) == "cmaes") return true;
-  }
-  return false;
-}
 
 // pagmo's algorithms on the problem: a seed is a run, whatever slices it is
 // advanced in; a stop of the algorithm's own starts it again, and the

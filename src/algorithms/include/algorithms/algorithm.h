@@ -40,15 +40,24 @@ struct TAlgorithmParameter {
   double Number(std::int64_t value) const;
 };
 
+// Two parameters of an algorithm of which the first must stay below the
+// second: annealing's end below its start.
+struct TParameterOrder {
+  const char* Lower = "";
+  const char* Upper = "";
+};
+
 // An algorithm the tools know: its name, a line of what it does, its
-// parameters, and whether it moves squares by the problem's V and M (the
+// parameters, whether it moves squares by the problem's V and M (the
 // window's search, the climber and annealing do; random search and pagmo's
-// algorithms ignore them).
+// algorithms ignore them), and which of its parameters must stay below
+// which.
 struct TAlgorithmKind {
   const char* Name = "";
   const char* Help = "";
   std::vector<TAlgorithmParameter> Parameters;
   bool Moves = false;
+  std::vector<TParameterOrder> Orders = {};
 };
 
 // Every algorithm there is, the window's search first.
@@ -75,7 +84,8 @@ struct TAlgorithmChoice {
 // Reads "NAME[:KEY=VALUE...]" ("anneal:start=400:halving=500"): a name of
 // AlgorithmKinds and values for some of its parameters, the others at their
 // start values. Throws std::invalid_argument naming an unknown algorithm or
-// key, a key given twice, or a value that is not an integer in its range.
+// key, a key given twice, a value that is not an integer in its range, or
+// two values out of their kind's order.
 TAlgorithmChoice ParseAlgorithm(std::string_view text);
 // A comma-separated list of them, each algorithm once.
 std::vector<TAlgorithmChoice> ParseAlgorithmList(std::string_view text);
