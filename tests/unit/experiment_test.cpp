@@ -344,6 +344,52 @@ TEST(Journal, RunsAreReadBackInRunOrderWhateverTheOrderOfTheLines) {
 
 // experiment.json is held to the command line's limits, and a refusal names
 // the field.
+// An algorithm pinned to its own V and M is one setting among the pairs of
+// the lists: what a tuning's confirmation runs.
+TEST(Experiment, APinnedAlgorithmRunsOnceWithItsOwnMoves) {
+  TExperiment e;
+  e.Variations = {10, 5};
+  e.MaxEvaluations = 1000;
+  SetAlgorithms(e, "ea:variation=3:mutate=2,climb,ea:mutate=1:variation=20");
+  e.ReferenceAlgorithm = FindAlgorithm(e, "ea:variation=20:mutate=1");
+  ASSERT_EQ(e.ReferenceAlgorithm, std::optional<std::size_t>(2));
+  CheckExperiment(e);
+  ASSERT_EQ(e.SettingsPerProblem(), 4u);
+  const std::vector<std::pair<std::int32_t, std::int32_t>> moves{{3, 2}, {10, 1}, {5, 1}, {20, 1}};
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_EQ(e.SettingAt(i).Variation, moves[i].first) << i;
+    EXPECT_EQ(e.SettingAt(i).Mutate, moves[i].second) << i;
+  }
+  EXPECT_EQ(e.ReferenceIndex(0), 3u);
+  std::string version;
+  const std::string json = e.Json("9.9");
+  EXPECT_NE(json.find("\"reference\": {\"algorithm\": \"ea:variation=20:mutate=1\", "
+                      "\"variation\": 20, \"mutate\": 1}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(ParseExperimentJson(json, &version).Json("9.9"), json);
+  EXPECT_EQ(FindAlgorithm(e, "ea"), std::nullopt);
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"random:variation=3:mutate=1", "random does not move squares by V and M"},
+      {"ea:variation=3", "give both variation and mutate, or neither"},
+      {"ea:variation=0:mutate=1", "variation expected an integer from 1 to 100, got '0'"},
+      {"ea:variation=3:mutate=2:mutate=2", "mutate given twice"},
+      {"ea:variation=3:mutate=2,ea:mutate=2:variation=3", "is listed twice"},
+  };
+  for (const auto& [list, reason] : refused) {
+    TExperiment other;
+    try {
+      SetAlgorithms(other, list);
+      ADD_FAILURE() << list << " was taken";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+    }
+  }
+  e.ReferenceVariation = 10;
+  EXPECT_THROW(CheckExperiment(e), std::invalid_argument);  // the pinned reference runs V 20
+}
+
 TEST(Experiment, AnExperimentFileOutsideTheCommandLinesLimitsIsRefusedByField) {
   const auto edited = [](const std::function<void(TExperiment&)>& edit) {
     TExperiment e;

@@ -60,12 +60,11 @@ void ParseReference(const std::string& text, TExperiment& e) {
     }
     seen = true;
     if (key == "algorithm") {
-      const TAlgorithmChoice choice = ParseAlgorithm(part.substr(equals + 1));
-      const auto found = std::find(e.Algorithms.begin(), e.Algorithms.end(), choice);
-      if (found == e.Algorithms.end()) {
-        throw std::invalid_argument("algorithm " + choice.Text() + " is not among --algorithm");
+      e.ReferenceAlgorithm = FindAlgorithm(e, part.substr(equals + 1));
+      if (!e.ReferenceAlgorithm) {
+        throw std::invalid_argument("algorithm " + part.substr(equals + 1) +
+                                    " is not among --algorithm");
       }
-      e.ReferenceAlgorithm = static_cast<std::size_t>(found - e.Algorithms.begin());
       continue;
     }
     const TParameter& p = key == "variation" ? kVariation : kMutate;
@@ -136,7 +135,8 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   AddText(app, "--algorithm", algorithms,
           "the algorithms that run on every problem, a comma-separated list, e.g. "
           "ea,climb,anneal:start=400 (ea, the window's search). Each that moves squares by V "
-          "and M (ea, climb, anneal) runs every pair of --variation and --mutate; each other "
+          "and M (ea, climb, anneal) runs every pair of --variation and --mutate, or once with "
+          "its own, given as NAME:variation=V:mutate=M (ea:variation=3:mutate=2); each other "
           "one once. With any algorithm but ea every cost is counted in evaluations. " +
               AlgorithmHelp(),
           "a list of algorithms")
@@ -285,7 +285,7 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   }
   e.Holm = holm == "experiment" ? THolm::kExperiment : THolm::kProblem;
   if (app.count("--algorithm") > 0) {
-    e.Algorithms = ForOption("--algorithm", [&] { return ParseAlgorithmList(algorithms); });
+    ForOption("--algorithm", [&] { SetAlgorithms(e, algorithms); });
   }
   if (app.count("--max-evaluations") > 0) {
     if (app.count("--max-generations") > 0) {

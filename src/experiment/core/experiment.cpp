@@ -48,12 +48,22 @@ std::vector<TSetting> TExperiment::Settings() const {
   return settings;
 }
 
+std::size_t TExperiment::SettingsOf(std::size_t algorithm) const {
+  return Moves(algorithm) && !PinnedMoves(algorithm) ? Variations.size() * Mutates.size() : 1;
+}
+
 std::size_t TExperiment::SettingsPerProblem() const {
   std::size_t count = 0;
-  for (std::size_t a = 0; a < Algorithms.size(); ++a) {
-    count += Moves(a) ? Variations.size() * Mutates.size() : 1;
-  }
+  for (std::size_t a = 0; a < Algorithms.size(); ++a) count += SettingsOf(a);
   return count;
+}
+
+std::string TExperiment::AlgorithmText(std::size_t algorithm) const {
+  const std::optional<TPinnedMoves> pinned = PinnedMoves(algorithm);
+  return Algorithms[algorithm].Text() + (pinned
+                                             ? ":variation=" + std::to_string(pinned->Variation) +
+                                                   ":mutate=" + std::to_string(pinned->Mutate)
+                                             : "");
 }
 
 TSetting TExperiment::SettingAt(std::size_t index) const {
@@ -64,11 +74,14 @@ TSetting TExperiment::SettingAt(std::size_t index) const {
   s.Size = Sizes[problem % Sizes.size()];
   s.Numbers = Numbers[problem / Sizes.size()];
   for (s.Algorithm = 0;; ++s.Algorithm) {
-    const std::size_t count = Moves(s.Algorithm) ? Variations.size() * Mutates.size() : 1;
+    const std::size_t count = SettingsOf(s.Algorithm);
     if (within < count) break;
     within -= count;
   }
-  if (Moves(s.Algorithm)) {
+  if (const std::optional<TPinnedMoves> pinned = PinnedMoves(s.Algorithm)) {
+    s.Variation = pinned->Variation;
+    s.Mutate = pinned->Mutate;
+  } else if (Moves(s.Algorithm)) {
     s.Mutate = Mutates[within % Mutates.size()];
     s.Variation = Variations[within / Mutates.size()];
   } else {
@@ -84,10 +97,8 @@ std::size_t TExperiment::ReferenceIndex(std::size_t problem) const {
   };
   const std::size_t algorithm = ReferenceAlgorithm.value_or(0);
   std::size_t index = problem * SettingsPerProblem();
-  for (std::size_t a = 0; a < algorithm; ++a) {
-    index += Moves(a) ? Variations.size() * Mutates.size() : 1;
-  }
-  if (!Moves(algorithm)) return index;
+  for (std::size_t a = 0; a < algorithm; ++a) index += SettingsOf(a);
+  if (SettingsOf(algorithm) == 1) return index;
   return index + at(Variations, ReferenceVariation.value_or(Variations.front())) * Mutates.size() +
          at(Mutates, ReferenceMutate.value_or(Mutates.front()));
 }
@@ -132,8 +143,8 @@ std::string TExperiment::Json(const std::string& version) const {
   line("mutate", JsonList(Mutates));
   if (!EaAlone()) {
     std::string names = "[";
-    for (const TAlgorithmChoice& a : Algorithms) {
-      names += (names.size() > 1 ? ", " : "") + quoted(a.Text());
+    for (std::size_t a = 0; a < Algorithms.size(); ++a) {
+      names += (names.size() > 1 ? ", " : "") + quoted(AlgorithmText(a));
     }
     line("algorithms", names + "]");
   }
@@ -149,14 +160,18 @@ std::string TExperiment::Json(const std::string& version) const {
   if (Target != DoneThreshold) line("target", std::to_string(Target));
   line("compare", quoted(Compare == TCompare::kAll ? "all" : "reference"));
   if (Holm == THolm::kExperiment) line("holm", quoted("experiment"));
+  const std::size_t reference = ReferenceAlgorithm.value_or(0);
   const std::string algorithm =
-      EaAlone()
-          ? ""
-          : "\"algorithm\": " + quoted(Algorithms[ReferenceAlgorithm.value_or(0)].Text()) + ", ";
-  line("reference",
-       "{" + algorithm +
-           "\"variation\": " + std::to_string(ReferenceVariation.value_or(Variations.front())) +
-           ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(Mutates.front())) + "}");
+      EaAlone() ? "" : "\"algorithm\": " + quoted(AlgorithmText(reference)) + ", ";
+  // A pinned reference's own V and M, unless other values were given (and
+  // are refused by CheckExperiment).
+  const std::optional<TPinnedMoves> pinned =
+      reference < Algorithms.size() ? PinnedMoves(reference) : std::nullopt;
+  const std::int32_t variation = pinned ? pinned->Variation : Variations.front();
+  const std::int32_t mutate = pinned ? pinned->Mutate : Mutates.front();
+  line("reference", "{" + algorithm +
+                        "\"variation\": " + std::to_string(ReferenceVariation.value_or(variation)) +
+                        ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(mutate)) + "}");
   return json + kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) +
          "\"\n}\n";
 }
@@ -228,12 +243,14 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     if (has("algorithms")) {
       const std::string text = value("algorithms");
       if (text.size() < 4 || text.front() != '[' || text.back() != ']') throw foreign();
-      e.Algorithms.clear();
+      std::string names;
       for (const std::string& item : Split(text.substr(1, text.size() - 2), ',')) {
         const std::string name = item.starts_with(' ') ? item.substr(1) : item;
         if (name.size() < 2 || name.front() != '"' || name.back() != '"') throw foreign();
-        e.Algorithms.push_back(ParseAlgorithm(name.substr(1, name.size() - 2)));
+        if (!names.empty()) names += ',';
+        names += name.substr(1, name.size() - 2);
       }
+      SetAlgorithms(e, names);
     }
     if (has("max_evaluations")) {
       e.MaxEvaluations = integer("max_evaluations");
@@ -255,11 +272,9 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     if (reference.starts_with(algorithmKey)) {
       const auto end = reference.find("\", ", algorithmKey.size());
       if (end == std::string::npos) throw foreign();
-      const TAlgorithmChoice choice =
-          ParseAlgorithm(reference.substr(algorithmKey.size(), end - algorithmKey.size()));
-      const auto found = std::find(e.Algorithms.begin(), e.Algorithms.end(), choice);
-      if (found == e.Algorithms.end()) throw foreign();
-      e.ReferenceAlgorithm = static_cast<std::size_t>(found - e.Algorithms.begin());
+      e.ReferenceAlgorithm =
+          FindAlgorithm(e, reference.substr(algorithmKey.size(), end - algorithmKey.size()));
+      if (!e.ReferenceAlgorithm) throw foreign();
       reference.erase(1, end + 3 - 1);  // "{" and what follows the algorithm
     }
     const std::string variationKey = "{\"variation\": ", mutateKey = ", \"mutate\": ";
@@ -291,22 +306,38 @@ void CheckAlgorithms(const TExperiment& e, const Name& name, const Range& range)
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   if (e.Algorithms.empty())
     throw std::invalid_argument(name("algorithms", "--algorithm") + " is empty");
+  if (!e.Pinned.empty() && e.Pinned.size() != e.Algorithms.size()) {
+    throw std::invalid_argument(name("algorithms", "--algorithm") + ": pinned moves do not match");
+  }
   bool moves = false, ea = false;
-  for (auto a = e.Algorithms.begin(); a != e.Algorithms.end(); ++a) {
-    a->Kind();  // a name this program knows
-    if (std::find(e.Algorithms.begin(), a, *a) != a) {
-      throw std::invalid_argument(name("algorithms", "--algorithm") + ": " + a->Text() +
-                                  " appears twice");
+  for (std::size_t a = 0; a < e.Algorithms.size(); ++a) {
+    e.Algorithms[a].Kind();  // a name this program knows
+    for (std::size_t earlier = 0; earlier < a; ++earlier) {
+      if (e.AlgorithmText(earlier) == e.AlgorithmText(a)) {
+        throw std::invalid_argument(name("algorithms", "--algorithm") + ": " + e.AlgorithmText(a) +
+                                    " appears twice");
+      }
     }
-    moves = moves || a->Kind().Moves;
-    ea = ea || a->Name == "ea";
+    if (const std::optional<TPinnedMoves> pinned = e.PinnedMoves(a)) {
+      if (!e.Moves(a)) {
+        throw std::invalid_argument(name("algorithms", "--algorithm") + ": " +
+                                    e.Algorithms[a].Name + " does not move squares by V and M");
+      }
+      range("algorithms", "--algorithm", pinned->Variation, kVariation.Min, kVariation.Max,
+            " (a pinned variation)");
+      range("algorithms", "--algorithm", pinned->Mutate, kMutate.Min, kMutate.Max,
+            " (a pinned mutate)");
+    } else {
+      moves = moves || e.Moves(a);
+    }
+    ea = ea || e.Algorithms[a].Name == "ea";
   }
   if (!moves && (e.Variations.size() > 1 || e.Mutates.size() > 1)) {
     throw std::invalid_argument(
         name(e.Variations.size() > 1 ? "variation" : "mutate",
              e.Variations.size() > 1 ? "--variation" : "--mutate") +
         ": no algorithm of " + name("algorithms", "--algorithm") +
-        " moves squares by V and M, so more than one value would repeat the same runs");
+        " moves squares by every V and M, so more than one value would repeat the same runs");
   }
   if (!e.EaAlone() && !e.MaxEvaluations) {
     throw std::invalid_argument(name("max_evaluations", "--max-evaluations") +
@@ -366,8 +397,24 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
     }
     throw std::invalid_argument(message + ')');
   };
-  if (e.ReferenceVariation) among("variation", "--variation", *e.ReferenceVariation, e.Variations);
-  if (e.ReferenceMutate) among("mutate", "--mutate", *e.ReferenceMutate, e.Mutates);
+  // A pinned reference runs its own V and M; any given are those.
+  const std::optional<TPinnedMoves> pinned =
+      e.ReferenceAlgorithm && *e.ReferenceAlgorithm < e.Algorithms.size()
+          ? e.PinnedMoves(*e.ReferenceAlgorithm)
+          : e.PinnedMoves(0);
+  if (pinned) {
+    if (e.ReferenceVariation.value_or(pinned->Variation) != pinned->Variation ||
+        e.ReferenceMutate.value_or(pinned->Mutate) != pinned->Mutate) {
+      throw std::invalid_argument(name("reference", "--reference") +
+                                  ": the reference's algorithm runs with variation " +
+                                  std::to_string(pinned->Variation) + " and mutate " +
+                                  std::to_string(pinned->Mutate) + " alone");
+    }
+  } else {
+    if (e.ReferenceVariation)
+      among("variation", "--variation", *e.ReferenceVariation, e.Variations);
+    if (e.ReferenceMutate) among("mutate", "--mutate", *e.ReferenceMutate, e.Mutates);
+  }
   if (e.Compare == TCompare::kAll && e.SettingsPerProblem() > kMaxPairwiseSettings) {
     throw std::invalid_argument(name("compare", "--compare all") + ": all pairs of " +
                                 std::to_string(e.SettingsPerProblem()) +
@@ -393,6 +440,75 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
     throw std::invalid_argument(name("shard", "--shard") + ": " + std::to_string(e.Shard.Index) +
                                 "/" + std::to_string(e.Shard.Count) + " is not I/N with I < N");
   }
+}
+
+namespace {
+
+// One item of an algorithm list, its pinned V and M taken out.
+std::pair<TAlgorithmChoice, std::optional<TPinnedMoves>> ParseItem(std::string_view item) {
+  std::string choice;
+  std::optional<std::int32_t> variation, mutate;
+  for (const std::string& part : Split(std::string(item), ':')) {
+    const bool isVariation = part.starts_with("variation="), isMutate = part.starts_with("mutate=");
+    if (!isVariation && !isMutate) {
+      if (!choice.empty()) choice += ':';
+      choice += part;
+      continue;
+    }
+    const TParameter& p = isVariation ? kVariation : kMutate;
+    std::optional<std::int32_t>& value = isVariation ? variation : mutate;
+    const std::string key = isVariation ? "variation" : "mutate";
+    if (value) throw std::invalid_argument(Quoted(std::string(item)) + ": " + key + " given twice");
+    const std::string text = part.substr(key.size() + 1);
+    value = ParseInteger<std::int32_t>(text, p.Min, p.Max);
+    if (!value) {
+      throw std::invalid_argument(Quoted(std::string(item)) + ": " + key + " " +
+                                  IntegerExpected(text, p.Min, p.Max));
+    }
+  }
+  TAlgorithmChoice parsed = ParseAlgorithm(choice);
+  if (variation.has_value() != mutate.has_value()) {
+    throw std::invalid_argument(Quoted(std::string(item)) +
+                                ": give both variation and mutate, or neither");
+  }
+  if (!variation) return {std::move(parsed), std::nullopt};
+  if (!parsed.Kind().Moves) {
+    throw std::invalid_argument(Quoted(std::string(item)) + ": " + parsed.Name +
+                                " does not move squares by V and M");
+  }
+  return {std::move(parsed), TPinnedMoves{*variation, *mutate}};
+}
+
+}  // namespace
+
+void SetAlgorithms(TExperiment& e, std::string_view list) {
+  TExperiment parsed;
+  parsed.Algorithms.clear();
+  bool anyPinned = false;
+  for (const std::string& item : Split(std::string(list), ',')) {
+    auto [choice, pinned] = ParseItem(item);
+    anyPinned = anyPinned || pinned.has_value();
+    parsed.Algorithms.push_back(std::move(choice));
+    parsed.Pinned.push_back(pinned);
+    for (std::size_t earlier = 0; earlier + 1 < parsed.Algorithms.size(); ++earlier) {
+      if (parsed.AlgorithmText(earlier) == parsed.AlgorithmText(parsed.Algorithms.size() - 1)) {
+        throw std::invalid_argument(Quoted(item) + " is listed twice");
+      }
+    }
+  }
+  if (!anyPinned) parsed.Pinned.clear();
+  e.Algorithms = std::move(parsed.Algorithms);
+  e.Pinned = std::move(parsed.Pinned);
+}
+
+std::optional<std::size_t> FindAlgorithm(const TExperiment& e, std::string_view item) {
+  TExperiment one;
+  SetAlgorithms(one, item);
+  const std::string text = one.AlgorithmText(0);
+  for (std::size_t a = 0; a < e.Algorithms.size(); ++a) {
+    if (e.AlgorithmText(a) == text) return a;
+  }
+  return std::nullopt;
 }
 
 void RequireVersion(const std::string& theirs, const std::string& ours) {

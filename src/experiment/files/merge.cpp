@@ -45,8 +45,8 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
   };
   const auto algorithms = [](const TExperiment& e) {
     std::string text;
-    for (const TAlgorithmChoice& choice : e.Algorithms)
-      text += (text.empty() ? "" : ",") + choice.Text();
+    for (std::size_t i = 0; i < e.Algorithms.size(); ++i)
+      text += (text.empty() ? "" : ",") + e.AlgorithmText(i);
     return text;
   };
   const auto compare = [](TCompare c) {
@@ -74,8 +74,8 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
       {"reference variation", {optional(a.ReferenceVariation), optional(b.ReferenceVariation)}},
       {"reference mutate", {optional(a.ReferenceMutate), optional(b.ReferenceMutate)}},
       {"reference algorithm",
-       {a.Algorithms[a.ReferenceAlgorithm.value_or(0)].Text(),
-        b.Algorithms[b.ReferenceAlgorithm.value_or(0)].Text()}},
+       {a.AlgorithmText(a.ReferenceAlgorithm.value_or(0)),
+        b.AlgorithmText(b.ReferenceAlgorithm.value_or(0))}},
       {"compare", {compare(a.Compare), compare(b.Compare)}},
       {"holm", {holm(a.Holm), holm(b.Holm)}},
   };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "algorithms/algorithm.h"
@@ -25,6 +26,15 @@ struct TExperimentRefused : std::runtime_error {
 // experiment of it alone).
 struct TSetting : TParameters {
   std::size_t Algorithm = 0;
+};
+
+// The V and M that a moving algorithm of an experiment runs with alone,
+// instead of every pair of the lists: "ea:variation=3:mutate=2" on the
+// command line and in experiment.json, what a tuning confirms.
+struct TPinnedMoves {
+  std::int32_t Variation = kVariation.Start;
+  std::int32_t Mutate = kMutate.Start;
+  friend bool operator==(const TPinnedMoves&, const TPinnedMoves&) = default;
 };
 
 // Which share of the runs one process makes: the runs whose number minus 1
@@ -56,12 +66,11 @@ inline constexpr std::size_t kMaxPairwiseSettings = 30;
 // A problem is what the search is given: the picture with numbers and size,
 // numbers outermost. Its settings are the algorithms in their order, each
 // that moves squares by V and M with every pair of variation and mutate
-// (mutate innermost), each other one once (with the reference's V and M, which it
-// ignores). They form a block of consecutive settings; problem p holds the
-// settings p * SettingsPerProblem() onwards. Results are compared only
-// within a problem, each setting with the problem's reference (fixed before
-// any run: the setting of ReferenceAlgorithm with ReferenceVariation and
-// ReferenceMutate), or every pair.
+// (mutate innermost), or once with the V and M pinned to it, each other one
+// once (with the reference's V and M, which it ignores). They form a block of consecutive settings;
+// problem p holds the settings p * SettingsPerProblem() onwards. Results are compared only within a
+// problem, each setting with the problem's reference (fixed before any run: the setting of
+// ReferenceAlgorithm with ReferenceVariation and ReferenceMutate), or every pair.
 //
 // Costs are counted in generations in an experiment of the window's search
 // alone, and in evaluations (one layout scored; ten a generation of the
@@ -79,6 +88,8 @@ struct TExperiment {
   std::vector<std::int32_t> Variations{kVariation.Start};
   std::vector<std::int32_t> Mutates{kMutate.Start};
   std::vector<TAlgorithmChoice> Algorithms{TAlgorithmChoice{}};
+  // Empty, or one for each of Algorithms: the V and M it runs with alone.
+  std::vector<std::optional<TPinnedMoves>> Pinned;
   std::int32_t Width = kPictureWidth;
   std::int32_t Height = kPictureHeight;
   std::int32_t Repeat = 10;
@@ -102,8 +113,18 @@ struct TExperiment {
   // Whether the algorithm at this place of the list moves squares by V
   // and M, and so has a setting for each pair of them.
   bool Moves(std::size_t algorithm) const { return Algorithms[algorithm].Kind().Moves; }
+  std::optional<TPinnedMoves> PinnedMoves(std::size_t algorithm) const {
+    return algorithm < Pinned.size() ? Pinned[algorithm] : std::nullopt;
+  }
+  // How many settings of a problem the algorithm at this place has.
+  std::size_t SettingsOf(std::size_t algorithm) const;
+  // The algorithm as --algorithm and experiment.json name it: its choice's
+  // text, then ":variation=V:mutate=M" where it is pinned.
+  std::string AlgorithmText(std::size_t algorithm) const;
   // The window's search alone, whose files name no algorithm.
-  bool EaAlone() const { return Algorithms.size() == 1 && Algorithms.front().Name == "ea"; }
+  bool EaAlone() const {
+    return Algorithms.size() == 1 && Algorithms.front().Name == "ea" && !PinnedMoves(0);
+  }
   bool InEvaluations() const { return MaxEvaluations.has_value(); }
   // The budget of every run, in the experiment's unit of cost.
   std::int32_t Budget() const { return MaxEvaluations.value_or(MaxGenerations); }
@@ -153,6 +174,16 @@ struct TExperiment {
 TShard ShardOfJson(const std::string& json);
 // The text with its shard line left out.
 std::string JsonWithoutShard(const std::string& json);
+
+// Reads --algorithm's list into e.Algorithms and e.Pinned: ParseAlgorithm's
+// items, each with ":variation=V:mutate=M" (both) where a moving algorithm
+// runs with those alone. Throws std::invalid_argument naming the item, the
+// values out of range, a pin on an algorithm that does not move, and an
+// item listed twice.
+void SetAlgorithms(TExperiment& e, std::string_view list);
+// The place in e's list of one item as SetAlgorithms reads it; none when
+// it is not listed. Throws std::invalid_argument for an item it refuses.
+std::optional<std::size_t> FindAlgorithm(const TExperiment& e, std::string_view item);
 
 // The most repetitions of a setting, and the most runs of an experiment.
 inline constexpr std::int32_t kMaxRepeat = 100000;
