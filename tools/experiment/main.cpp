@@ -1,15 +1,11 @@
 // rechtecke-experiment: many independent searches, their statistics, in
 // parallel, resumable, and in shards across machines.
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,16 +16,13 @@
 #include "experiment/merge.h"
 #include "experiment/run_experiment.h"
 #include "options.h"
+#include "programs.h"
 #include "toolkit/files/plain_file.h"
 #include "toolkit/output.h"
 #include "toolkit/quoting.h"
 #include "version.h"
 
 using namespace rechtecke;
-
-extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,23 +46,11 @@ void ShowProgress(const TProgress& p, int jobs) {
   std::fflush(stderr);
 }
 
-// rechtecke-plot draws the plots; it comes with the window's package. It is
-// looked for beside this program (installed) and in a build tree.
-std::optional<std::string> PlotProgram() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  for (const fs::path& candidate : {self.parent_path() / "rechtecke-plot",
-                                    self.parent_path().parent_path() / "plot" / "rechtecke-plot"}) {
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
-// Runs rechtecke-plot on dir, or says in one line why there are no plots.
-// The experiment's own files are written either way. Returns the exit code.
+// Runs rechtecke-plot (from the rechtecke package) on dir, or says in one
+// line why there are no plots. The experiment's own files are written
+// either way. Returns the exit code.
 int Plot(const std::string& dir, const std::vector<std::int32_t>& targets) {
-  const std::optional<std::string> program = PlotProgram();
+  const std::optional<std::string> program = CompanionProgram("rechtecke-plot", "plot");
   if (!program) {
     std::fprintf(stderr,
                  "rechtecke-experiment: no plots: they need rechtecke-plot from the rechtecke "
@@ -82,26 +63,12 @@ int Plot(const std::string& dir, const std::vector<std::int32_t>& targets) {
     for (const std::int32_t t : targets) list += (list.empty() ? "" : ",") + std::to_string(t);
     args.insert(args.end(), {"--targets", list});
   }
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program->c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    SayError("rechtecke-experiment", "cannot start " + *program);
-    return 1;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
-  const std::string how = WIFSIGNALED(status)
-                              ? "was killed by signal " + std::to_string(WTERMSIG(status))
-                              : "exited with " + std::to_string(WEXITSTATUS(status));
+  const int code = RunProgram(args);
+  if (code == 0) return 0;
   std::fprintf(stderr,
                "rechtecke-experiment: no plots: rechtecke-plot %s (the experiment's files are "
                "written)\n",
-               how.c_str());
+               ExitText(code).c_str());
   return 1;
 }
 
@@ -131,6 +98,9 @@ int main(int argc, char** argv) {
                     options.MaxOutputBytes);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }
+      case TExperimentOptions::TMode::kTune:
+        Tune(options.Tuning, options.Out, options.Jobs, kRechteckeVersion, std::cout);
+        return 0;
       case TExperimentOptions::TMode::kExport:
         ExportIohProfiler(options.ExportFolder, options.Out, options.Zip, kRechteckeVersion);
         return 0;

@@ -223,6 +223,48 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
   exporter->add_flag("--zip", o.Zip, "also write DIR.zip, the JSON files at its top, to upload");
   exporter->add_option("FOLDER", o.ExportFolder, "the experiment's folder")->required();
 
+  CLI::App* tune = app.add_subcommand(
+      "tune",
+      "races configurations of the algorithms on the problems with irace (R's irace package) "
+      "within --budget runs of rechtecke-trace, then confirms its elites against the default "
+      "(the first algorithm at its start values, V 10 and M 1 where it moves squares) in an "
+      "experiment of --repeat runs each on start states irace never gave, and prints the "
+      "comparison. A run's cost is its evaluations to a total of --target or less, ten times "
+      "--max-evaluations when it does not get there (PAR10). irace's files and log go to "
+      "DIR/irace, the confirmation to DIR/confirm; an interrupted tuning resumes when started "
+      "again with the same arguments and DIR");
+  TTuning& tuning = o.Tuning;
+  std::string tuneOut, tuneNumbers, tuneSizes, tuneAlgorithms = "ea";
+  AddText(*tune, "--out", tuneOut, "the folder of the tuning (required)", "a folder")
+      ->type_name("DIR");
+  AddText(*tune, "--numbers", tuneNumbers,
+          "the problems' numbers of squares N, a list as for a run (required)", "a list of values")
+      ->type_name("LIST");
+  AddText(*tune, "--size", tuneSizes, "the problems' half sides S, a list as for a run (required)",
+          "a list of values")
+      ->type_name("LIST");
+  AddText(*tune, "--algorithm", tuneAlgorithms,
+          "the algorithms whose parameters irace tunes, each once, with V and M where it moves "
+          "squares (ea); a parameter given (anneal:end=1) stays fixed",
+          "a list of algorithms")
+      ->type_name("LIST");
+  AddInteger(*tune, "--budget", tuning.Budget, 1, std::int64_t{1} << 40,
+             "runs of rechtecke-trace that irace may make (required; it names the least it "
+             "takes)")
+      ->type_name("RUNS");
+  AddInteger(*tune, "--repeat", tuning.Repeat, 2, 100000,
+             "runs of each configuration on each problem in the confirmation (30)");
+  AddInteger(*tune, "--seed", tuning.Seed, 1, std::numeric_limits<std::int32_t>::max(),
+             "irace's seed, and where the confirmation's start states are sought from (1)");
+  AddInteger(*tune, "--max-evaluations", tuning.MaxEvaluations, kPopulationSize,
+             std::numeric_limits<std::int32_t>::max(),
+             "the budget of a run in evaluations (100000)");
+  AddInteger(*tune, "--target", tuning.Target, 0, std::numeric_limits<std::int32_t>::max(),
+             "the total at which a run has succeeded (100)");
+  int tuneJobs = DefaultJobs();
+  AddInteger(*tune, "--jobs", tuneJobs, 1, kMaxJobs,
+             "runs at a time, irace's --parallel and the confirmation's (all processors)");
+
   switch (ParseCommandLine(app, args)) {
     case TParseResult::kHelp:
       o.Mode = TExperimentOptions::TMode::kHelp;
@@ -235,13 +277,28 @@ TExperimentOptions ParseExperimentOptions(const std::vector<std::string>& args) 
       break;
   }
 
-  if (merge->parsed() || exporter->parsed()) {
-    const std::string command = merge->parsed() ? "merge" : "export";
+  if (merge->parsed() || exporter->parsed() || tune->parsed()) {
+    const std::string command = merge->parsed() ? "merge" : exporter->parsed() ? "export" : "tune";
     for (const CLI::Option* option : app.get_options()) {
       if (option->count() > 0) {
         throw std::invalid_argument(option->get_name() + ": not an option of " + command);
       }
     }
+  }
+  if (tune->parsed()) {
+    for (const char* required : {"--out", "--numbers", "--size", "--budget"}) {
+      if (tune->count(required) == 0) {
+        throw std::invalid_argument(std::string(required) + ": missing (tune needs it)");
+      }
+    }
+    o.Mode = TExperimentOptions::TMode::kTune;
+    o.Out = tuneOut;
+    o.Jobs = tuneJobs;
+    tuning.Numbers = List(kNumbers, tuneNumbers);
+    tuning.Sizes = List(kSize, tuneSizes);
+    tuning.Algorithms =
+        ForOption("--algorithm", [&] { return ParseTunedAlgorithms(tuneAlgorithms); });
+    return o;
   }
   if (exporter->parsed()) {
     if (exporter->count("--out") == 0) {

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "tune.h"
 
 namespace rechtecke {
 
-// The command line of rechtecke-experiment: a run, a merge of shards, or an
-// export of a finished experiment in another program's format.
+// The command line of rechtecke-experiment: a run, a merge of shards, an
+// export of a finished experiment in another program's format, or a tuning
+// with irace.
 struct TExperimentOptions {
-  enum class TMode { kRun, kMerge, kExport, kHelp, kVersion } Mode = TMode::kRun;
+  enum class TMode { kRun, kMerge, kExport, kTune, kHelp, kVersion } Mode = TMode::kRun;
   TExperiment Experiment;
   std::string Out;
   int Jobs = 1;
@@ -20,6 +22,7 @@ struct TExperimentOptions {
   std::vector<std::string> ShardDirs;  // merge
   std::string ExportFolder;            // export: the experiment's folder
   bool Zip = false;                    // export: also Out.zip
+  TTuning Tuning;                      // tune
   std::string HelpText;
 };
 
