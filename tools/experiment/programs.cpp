@@ -57,8 +57,7 @@ int RunProgram(const std::vector<std::string>& args, const TProgramRun& how) {
   // After the output is opened: its path is taken from this program's folder.
   if (!how.Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, how.Folder.c_str());
   pid_t pid = 0;
-  const int started =
-      posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return 127;
   int status = 0;

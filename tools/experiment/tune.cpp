@@ -45,7 +45,9 @@ std::string JsonList(const std::vector<std::int32_t>& values) {
   return "[" + Joined(items, ", ") + "]";
 }
 
-std::string RString(const std::string& text) { return '"' + text + '"'; }
+std::string RString(const std::string& text) {
+  return '"' + text + '"';
+}
 
 bool Fixed(const TTunedAlgorithm& a, const std::string& key) {
   return std::find(a.Fixed.begin(), a.Fixed.end(), key) != a.Fixed.end();
@@ -110,6 +112,12 @@ constexpr const char* kElitesScript =
     "ids <- r$allElites[[length(r$allElites)]];"
     "conf <- r$allConfigurations[match(ids, r$allConfigurations$.ID.), , drop = FALSE];"
     "irace::configurations.print.command(conf, r$parameters)";
+
+// Exits with 0 when irace can resume from recover.Rdata, 4 when the file
+// holds no elite yet, and 5 when it cannot be read.
+constexpr const char* kRecoveryScript =
+    "r <- tryCatch({ load('recover.Rdata'); iraceResults }, error = function(e) NULL);"
+    "quit(status = if (is.null(r)) 5 else if (length(r$allElites) > 0) 0 else 4)";
 
 void CheckIrace() {
   const int code = RunProgram({"Rscript", "--vanilla", "--slave", "-e",
@@ -205,9 +213,9 @@ void Report(const TTuning& t, const fs::path& dir, const std::vector<std::string
     for (const TComparisonRow& row : summary) {
       if (row["numbers"] == numbers && row["size"] == size && RowItem(row, "") == item) {
         const std::string& cell = row["ert"];
-        return cell == "inf" || cell.empty() ? Figure(cell, 1)
-                                             : std::to_string(std::lround(std::strtod(
-                                                   cell.c_str(), nullptr)));
+        return cell == "inf" || cell.empty()
+                   ? Figure(cell, 1)
+                   : std::to_string(std::lround(std::strtod(cell.c_str(), nullptr)));
       }
     }
     return std::string("-");
@@ -279,9 +287,8 @@ TIraceFiles IraceFiles(const TTuning& t) {
   p += "algorithm \"--algorithm \" c (" + Joined(all, ", ") + ")\n";
   files.ParameterCount = 1;
   if (!moving.empty()) {
-    const std::string condition = moving.size() == all.size()
-                                      ? ""
-                                      : " | algorithm %in% c(" + Joined(moving, ", ") + ")";
+    const std::string condition =
+        moving.size() == all.size() ? "" : " | algorithm %in% c(" + Joined(moving, ", ") + ")";
     p += "variation \"--variation \" i,log (" + std::to_string(kVariation.Min) + ", " +
          std::to_string(kVariation.Max) + ")" + condition + "\n";
     p += "mutate \"--mutate \" i (" + std::to_string(kMutate.Min) + ", " +
@@ -363,9 +370,9 @@ std::string EliteItem(const std::string& commandLine) {
       std::string value = token.substr(equals + 1);
       if (value.find_first_of("eE") != std::string::npos) {
         char text[64];
-        const auto [end, error] = std::to_chars(text, text + sizeof text,
-                                                std::strtod(value.c_str(), nullptr),
-                                                std::chars_format::fixed);
+        const auto [end, error] =
+            std::to_chars(text, text + sizeof text, std::strtod(value.c_str(), nullptr),
+                          std::chars_format::fixed);
         if (error == std::errc()) value.assign(text, end);
       }
       parameters += token.substr(0, equals + 1) + value;
@@ -408,11 +415,10 @@ void Tune(const TTuning& t, const std::string& folder, int jobs, const std::stri
   fs::create_directories(irace);
   const fs::path elitesFile = irace / "elites.txt";
   if (!fs::exists(elitesFile)) {
-    std::vector<std::pair<std::string, std::string>> written{
-        {"parameters.txt", files.Parameters},
-        {"instances.txt", files.Instances},
-        {"scenario.txt", files.Scenario},
-        {"target-runner", kIraceTargetRunner}};
+    std::vector<std::pair<std::string, std::string>> written{{"parameters.txt", files.Parameters},
+                                                             {"instances.txt", files.Instances},
+                                                             {"scenario.txt", files.Scenario},
+                                                             {"target-runner", kIraceTargetRunner}};
     if (!files.Forbidden.empty()) written.emplace_back("forbidden.txt", files.Forbidden);
     for (const auto& [name, text] : written) {
       WritePlainFileAtomically((irace / name).string(), text);
@@ -421,23 +427,39 @@ void Tune(const TTuning& t, const std::string& folder, int jobs, const std::stri
                     fs::perm_options::add);
 
     // A log file of an interrupted irace is the recovery file of the next.
-    bool resume = false;
     if (fs::exists(irace / "irace.Rdata")) {
       fs::rename(irace / "irace.Rdata", irace / "recover.Rdata");
-      resume = true;
-    } else {
-      resume = fs::exists(irace / "recover.Rdata");
     }
-    std::vector<std::string> args{"Rscript", "--vanilla", "--slave", "-e",
+    bool resume = fs::exists(irace / "recover.Rdata");
+    if (resume) {
+      // irace cannot go on from a file it wrote before its first elites
+      // (nothing was decided yet): that tuning starts again.
+      const int state = RunProgram({"Rscript", "--vanilla", "--slave", "-e", kRecoveryScript},
+                                   {irace.string(), {}, "/dev/null"});
+      if (state == 4) {
+        fs::remove(irace / "recover.Rdata");
+        resume = false;
+      } else if (state != 0) {
+        throw std::runtime_error("cannot resume irace: its recovery file " +
+                                 (irace / "recover.Rdata").string() + " cannot be read; remove " +
+                                 folder + " to start the tuning again");
+      }
+    }
+    std::vector<std::string> args{"Rscript",
+                                  "--vanilla",
+                                  "--slave",
+                                  "-e",
                                   "library(irace);irace.cmdline()",
-                                  "--scenario", "scenario.txt", "--parallel",
+                                  "--scenario",
+                                  "scenario.txt",
+                                  "--parallel",
                                   std::to_string(jobs)};
     if (resume) args.insert(args.end(), {"--recovery-file", "recover.Rdata"});
-    const TProgramRun how{irace.string(),
-                          {"RECHTECKE_TRACE=" + *trace,
-                           "RECHTECKE_BUDGET=" + std::to_string(t.MaxEvaluations),
-                           "RECHTECKE_TARGET=" + std::to_string(t.Target)},
-                          (irace / "irace.log").string()};
+    const TProgramRun how{
+        irace.string(),
+        {"RECHTECKE_TRACE=" + *trace, "RECHTECKE_BUDGET=" + std::to_string(t.MaxEvaluations),
+         "RECHTECKE_TARGET=" + std::to_string(t.Target)},
+        (irace / "irace.log").string()};
     const int code = RunProgram(args, how);
     const std::string log = (irace / "irace.log").string();
     if (code != 0 && resume) {
