@@ -107,4 +107,31 @@ if (cd "$t/work" && RECHTECKE_SHARDS=12 "$here/../../examples/slurm-submit.sh" "
   die "slurm-submit.sh took --jobs"
 fi
 grep -q -- '--jobs is set for each task' "$t/refused.err" || die "--jobs: $(cat "$t/refused.err")"
+# Tunings as a job array: examples/irace/parallel-irace-slurm, two tasks of
+# irace and its confirmation, each printing what the same tuning prints in
+# one process.
+if Rscript --vanilla --slave -e 'quit(status = if (requireNamespace("irace", quietly = TRUE)) 0 else 3)' 2>/dev/null; then
+  tune=(--numbers 20 --size 30 --algorithm climb --budget 100 --max-evaluations 5000 --repeat 5)
+  (cd "$t/work" && RECHTECKE_SEED=3 "$here/../../examples/irace/parallel-irace-slurm" 2 tuning "${tune[@]}") \
+    >"$t/tune.out" 2>&1 || die "parallel-irace-slurm: $(cat "$t/tune.out")"
+  cat "$t/tune.out"
+  job=$(sed -n 's/^array job \([0-9]*\):.*/\1/p' "$t/tune.out")
+  [ -n "$job" ] || die "parallel-irace-slurm printed no job id: $(cat "$t/tune.out")"
+  wait_job "$job"
+  for i in 1 2; do
+    log="$t/work/logs/rechtecke-tune-${job}_$i.out"
+    [ -s "$t/work/tuning-$i/confirm/comparison.csv" ] || die "tuning task $i confirmed nothing: $(tail -5 "$log")"
+    "$experiment" tune "${tune[@]}" --seed $((2 + i)) --jobs 1 --out "$t/tune-$i" >"$t/tune-$i.out" ||
+      die "the tuning in one process failed"
+    diff <(sed "s|tuning-$i|DIR|g" "$log") <(sed "s|$t/tune-$i|DIR|g" "$t/tune-$i.out") >"$t/diff" ||
+      die "tuning task $i differs from one process: $(head -5 "$t/diff")"
+  done
+  echo "2 tunings as array tasks, seeds 3 and 4: each equal to one process"
+  if (cd "$t/work" && "$here/../../examples/irace/parallel-irace-slurm" 2 tuning "${tune[@]}" --seed 9) 2>"$t/refused.err"; then
+    die "parallel-irace-slurm took --seed"
+  fi
+  grep -q -- '--seed is set for each task' "$t/refused.err" || die "--seed: $(cat "$t/refused.err")"
+else
+  echo "parallel-irace-slurm left out: irace is not installed (scripts/install-deps.sh --tune)"
+fi
 echo "slurm: all checks passed in $(( ($(date +%s%N) - start) / 1000000 )) ms"

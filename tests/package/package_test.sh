@@ -80,6 +80,9 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo names no r
 [ "$(grep -o '<release version="[^"]*"' "$metainfo" | head -1)" = "<release version=\"$version\"" ] ||
   fail "the metainfo's newest release is not $version"
 changelog="$share/doc/rechtecke/changelog.gz"
+for recipe in slurm-submit.sh slurm-array.sh parallel-ssh.sh irace/target-runner irace/parallel-irace-slurm; do
+  [ -x "$share/doc/rechtecke-tools/examples/$recipe" ] || fail "the tools package holds no recipe $recipe"
+done
 [ "$(zcat "$changelog" | head -1 | cut -d' ' -f2)" = "($version)" ] ||
   fail "the Debian changelog starts with $(zcat "$changelog" | head -1)"
 news="$(dirname "$0")/../../NEWS.md"

@@ -1,9 +1,9 @@
+#include "tune.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
-
-#include "tune.h"
 
 namespace rechtecke {
 namespace {
@@ -58,8 +58,8 @@ TEST(Tuning, AnElitesCommandLineIsAnItemOfTheConfirmation) {
                 "cmaes:sigma=0.0001:population=8");
     }
   }
-  for (const char* bad : {"--variation 3", "--algorithm", "--algorithm ea --speed 3",
-                          "--algorithm climb :start=4"}) {
+  for (const char* bad :
+       {"--variation 3", "--algorithm", "--algorithm ea --speed 3", "--algorithm climb :start=4"}) {
     EXPECT_THROW(EliteItem(bad), std::invalid_argument) << bad;
   }
 }
