@@ -230,7 +230,55 @@ def across(results):
     return text
 
 
-BLOCKS = {"n22": n22, "n26": n26, "across": across}
+def tuning(results):
+    folder = f"{results}/tuning"
+    with open(f"{folder}/tune.json", encoding="utf-8") as f:
+        tune = json.load(f)
+    with open(f"{folder}/irace/elites.txt", encoding="ascii") as f:
+        elites = [line.split()[1:] for line in f if line.strip()]
+    summary = read(f"{folder}/confirm", "summary.csv")
+    comparison = read(f"{folder}/confirm", "comparison.csv")
+
+    def item(row, prefix=""):
+        return f"{row[prefix + 'algorithm']}:variation={row[prefix + 'variation']}:mutate={row[prefix + 'mutate']}"
+
+    def ert(problem, name):
+        return next(r["ert"] for r in summary
+                    if (r["numbers"], r["size"]) == problem and item(r) == name)
+
+    first = elites[0]
+    chosen = (f"{first[first.index('--algorithm') + 1]}:variation={first[first.index('--variation') + 1]}"
+              f":mutate={first[first.index('--mutate') + 1]}")
+    problems = [(str(n), str(s)) for n in tune["numbers"] for s in tune["size"]]
+    rows = ["| problem | ERT, the default (V 10, M 1) | ERT, tuned | ratio [95 %] | A12 | "
+            "p (Holm) |", "|---|---|---|---|---|---|"]
+    ratios, a12s, ps = [], [], []
+    for problem in problems:
+        row = next(r for r in comparison
+                   if (r["numbers"], r["size"]) == problem and item(r) == chosen)
+        ratios.append(float(row["ert_ratio"]))
+        a12s.append(float(row["a12"]))
+        ps.append(float(row["p_holm"]))
+        rows.append(f"| N {problem[0]}, S {problem[1]} | {whole(ert(problem, item(row, 'other_')))} | "
+                    f"{whole(ert(problem, chosen))} | {float(row['ert_ratio']):.3f} "
+                    f"[{float(row['ert_ratio_low']):.3f}, {float(row['ert_ratio_high']):.3f}] | "
+                    f"{float(row['a12']):.2f} | {float(row['p_holm']):.2g} |")
+    sweep = 20 * 9 * 30
+    names = [(f"(V {e[e.index('--variation') + 1]}, M {e[e.index('--mutate') + 1]})") for e in elites]
+    return (f"irace spent {tune['budget']:,} runs of at most {tune['max_evaluations']:,} "
+            f"evaluations on the {len(problems)} problems together, where a sweep of V 1–20 × "
+            f"M 0–8 with 30 runs a setting spends {sweep:,} a problem ({sweep * len(problems):,} "
+            f"for {len(problems)}). Its elites, best first: {listing(names)}. The first, "
+            f"`{chosen}`, confirmed with {tune['repeat']} runs a problem on start states irace "
+            f"never gave, against the default's {tune['repeat']}:\n\n" + "\n".join(rows) + "\n\n"
+            f"Tuned, the window's search needs {1 / max(ratios):.1f} to {1 / min(ratios):.1f} "
+            f"times fewer evaluations than at its start values (A12 {min(a12s):.2f}–"
+            f"{max(a12s):.2f}, every Holm-adjusted p at most {max(ps):.2g})"
+            + (", and the more, the more squares there are." if ratios == sorted(ratios, reverse=True)
+               else "."))
+
+
+BLOCKS = {"n22": n22, "n26": n26, "across": across, "tuning": tuning}
 
 
 def main():

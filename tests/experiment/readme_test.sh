@@ -42,4 +42,25 @@ cmp -s <(grep -v '"version"' "$work/across/experiment.json") <(grep -v '"version
 for f in auc.csv ranking.csv friedman.csv posthoc.csv; do
   cmp -s "$work/across/$f" "$root/docs/results/across/$f" || fail "docs/results/across/$f is not what this build makes"
 done
+# The tuning example, made again where irace is installed: irace's elites
+# and the confirmation's files.
+if Rscript --vanilla --slave -e 'quit(status = if (requireNamespace("irace", quietly = TRUE)) 0 else 3)' 2>/dev/null; then
+  tuned="$root/docs/results/tuning"
+  "$experiment" tune --numbers 20,22,26 --size 30 --budget 2000 --out "$work/tuning" --jobs 4 \
+    >/dev/null 2>"$work/err" || fail "the tuning example: $(cat "$work/err")"
+  cmp -s <(grep -v '"version"' "$work/tuning/tune.json") <(grep -v '"version"' "$tuned/tune.json") ||
+    fail "docs/results/tuning/tune.json is not this command's"
+  cmp -s "$work/tuning/irace/elites.txt" "$tuned/irace/elites.txt" ||
+    fail "irace's elites are not docs/results/tuning's: $(cat "$work/tuning/irace/elites.txt")"
+  cmp -s <(grep -v '"version"' "$work/tuning/confirm/experiment.json") \
+    <(grep -v '"version"' "$tuned/confirm/experiment.json") || fail "the confirmation is another experiment"
+  seconds=$(head -1 "$tuned/confirm/summary.csv" | tr ',' '\n' | grep -n '^seconds_median$' | cut -d: -f1)
+  cmp -s <(cut -d, -f"$seconds" --complement "$work/tuning/confirm/summary.csv") \
+    <(cut -d, -f"$seconds" --complement "$tuned/confirm/summary.csv") ||
+    fail "docs/results/tuning/confirm/summary.csv is not what this build makes"
+  cmp -s "$work/tuning/confirm/comparison.csv" "$tuned/confirm/comparison.csv" ||
+    fail "docs/results/tuning/confirm/comparison.csv is not what this build makes"
+else
+  echo "the tuning example left out: irace is not installed (scripts/install-deps.sh --tune)"
+fi
 finish "the README's figures"
