@@ -295,4 +295,13 @@ void CalcLayoutTotals(const std::vector<TRechtList>& layouts, std::span<std::int
   for (std::size_t i = 0; i < layouts.size(); ++i) totals[i] = LayoutTotal(layouts[i], scratch);
 }
 
+TProblemBounds ProblemBounds(std::int32_t numbers, std::int32_t size, std::int32_t width,
+                             std::int32_t height) {
+  if (size <= 0) return {};
+  const std::int64_t side = 2 * std::int64_t{size};
+  const std::int64_t grid = (width / side) * (height / side);
+  const std::int64_t covered = side * side * numbers - std::int64_t{width} * height;
+  return {grid >= numbers, std::max<std::int64_t>(covered, 0)};
+}
+
 }  // namespace rechtecke

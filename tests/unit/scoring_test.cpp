@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <vector>
 
+#include "engine/parameters.h"
 #include "engine/random.h"
 #include "support/overlap_records.h"
 
@@ -183,3 +186,60 @@ TEST(Scoring, WidestSquaresWrapAsThe32BitTotal) {
     EXPECT_EQ(wide[0], widened) << "N " << n;
   }
 }
+
+namespace rechtecke {
+namespace {
+
+// Whether n squares of half side s fit into a w x h picture without
+// overlap, centres on whole numbers from s to w - s: a search of every
+// placement, in order so that each is tried once.
+bool FitsWithoutOverlap(std::int32_t n, std::int32_t s, std::int32_t w, std::int32_t h,
+                        std::vector<std::pair<std::int32_t, std::int32_t>>& placed,
+                        std::int32_t from = 0) {
+  if (static_cast<std::int32_t>(placed.size()) == n) return true;
+  const std::int32_t across = w - 2 * s + 1;
+  for (std::int32_t at = from; at < across * (h - 2 * s + 1); ++at) {
+    const std::int32_t x = s + at % across, y = s + at / across;
+    bool free = true;
+    for (const auto& [px, py] : placed)
+      free = free && (std::abs(px - x) >= 2 * s || std::abs(py - y) >= 2 * s);
+    if (!free) continue;
+    placed.emplace_back(x, y);
+    if (FitsWithoutOverlap(n, s, w, h, placed, at + 1)) return true;
+    placed.pop_back();
+  }
+  return false;
+}
+
+// The figures of what a problem allows: the window's picture at the
+// tightest packing (a 10 x 10 grid at S 19) and just beyond it, and on small
+// pictures against a search of every placement.
+TEST(ProblemBounds, AGridSaysWhetherNoOverlapIsPossibleAndTheAreasBoundTheTotal) {
+  struct Case {
+    std::int32_t N, S;
+    bool Free;
+    std::int64_t AtLeast;
+  };
+  const Case window[] = {{20, 30, true, 0},  {100, 19, true, 0}, {101, 19, false, 0},
+                         {91, 20, false, 0}, {90, 20, true, 0},  {100, 25, false, 89263},
+                         {100, 0, true, 0},  {1, 100, true, 0},  {37, 30, false, 0}};
+  for (const Case& c : window) {
+    const TProblemBounds b = ProblemBounds(c.N, c.S, kPictureWidth, kPictureHeight);
+    EXPECT_EQ(b.OverlapFree, c.Free) << c.N << " " << c.S;
+    EXPECT_EQ(b.TotalAtLeast, c.AtLeast) << c.N << " " << c.S;
+  }
+  for (std::int32_t s = 1; s <= 2; ++s) {
+    for (std::int32_t w = 4 * s; w <= 4 * s + 3; ++w) {
+      for (std::int32_t h = 4 * s; h <= 6 * s + 1; ++h) {
+        for (std::int32_t n = 1; n <= 7; ++n) {
+          std::vector<std::pair<std::int32_t, std::int32_t>> placed;
+          EXPECT_EQ(ProblemBounds(n, s, w, h).OverlapFree, FitsWithoutOverlap(n, s, w, h, placed))
+              << n << " squares of half side " << s << " in " << w << " x " << h;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rechtecke

@@ -119,10 +119,12 @@ constexpr const char* kRecoveryScript =
     "r <- tryCatch({ load('recover.Rdata'); iraceResults }, error = function(e) NULL);"
     "quit(status = if (is.null(r)) 5 else if (length(r$allElites) > 0) 0 else 4)";
 
+// Exits with 0 when R has the irace package, and 3 when it has not.
+constexpr const char* kIraceThereScript =
+    "quit(status = if (requireNamespace('irace', quietly = TRUE)) 0 else 3)";
+
 void CheckIrace() {
-  const int code = RunProgram({"Rscript", "--vanilla", "--slave", "-e",
-                               "quit(status = if (requireNamespace('irace', quietly = TRUE)) 0 "
-                               "else 3)"},
+  const int code = RunProgram({"Rscript", "--vanilla", "--slave", "-e", kIraceThereScript},
                               {"", {}, "/dev/null"});
   if (code == 0) return;
   throw TExperimentRefused(
@@ -388,8 +390,9 @@ std::string EliteItem(const std::string& commandLine) {
          ":mutate=" + (mutate.empty() ? std::to_string(kMutate.Start) : mutate);
 }
 
-void Tune(const TTuning& t, const std::string& folder, int jobs, const std::string& version,
+void Tune(const TTuning& tuning, const std::string& folder, int jobs, const std::string& version,
           std::ostream& out) {
+  const TTuning& t = tuning;
   const fs::path dir(folder);
   // The problems, budget and target as an experiment checks them.
   try {

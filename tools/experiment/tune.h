@@ -68,13 +68,13 @@ std::int64_t LeastIraceBudget(std::size_t parameters);
 // ("anneal:start=40:variation=3:mutate=2").
 std::string EliteItem(const std::string& commandLine);
 
-// Runs the tuning into dir (irace's files, log and recovery file in
-// dir/irace, the confirmation in dir/confirm), jobs runs at a time, and
+// Runs the tuning into folder (irace's files, log and recovery file in
+// folder/irace, the confirmation in folder/confirm), jobs runs at a time, and
 // writes the elites and the confirmation's comparison to out. A folder of
 // the same tuning resumes where it stopped. Throws TExperimentRefused for
 // a folder, a budget or a missing program that refuses it, and
 // std::runtime_error when irace fails.
-void Tune(const TTuning& tuning, const std::string& dir, int jobs, const std::string& version,
+void Tune(const TTuning& tuning, const std::string& folder, int jobs, const std::string& version,
           std::ostream& out);
 
 }  // namespace rechtecke

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/scoring.h"
 #include "experiment/across.h"
 #include "experiment/comparison.h"
 #include "experiment/curves.h"
@@ -118,6 +119,10 @@ std::string SummaryRow(const TExperiment& experiment, const TSettingSummary& s) 
       .Set("best_total_min", Optional(s.BestTotalMin))
       .Set("best_total_max", Optional(s.BestTotalMax))
       .Set("seconds_median", s.MicrosecondsMedian ? Seconds(*s.MicrosecondsMedian) : "");
+  const TProblemBounds bounds =
+      ProblemBounds(s.Setting.Numbers, s.Setting.Size, experiment.Width, experiment.Height);
+  row.Set("overlap_free_possible", bounds.OverlapFree ? "1" : "0")
+      .Set("total_lower_bound", std::to_string(bounds.TotalAtLeast));
   if (!s.Success) return row.Text();
   row.Set("success_rate", FormatNumber(s.Success->Rate))
       .Set("success_low", FormatNumber(s.Success->Low))

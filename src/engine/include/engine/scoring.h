@@ -30,6 +30,22 @@ struct TScoringScratch {
 void CalcLayoutTotals(const std::vector<TRechtList>& layouts, std::span<std::int32_t> totals,
                       TScoringScratch& scratch);
 
+// What a problem allows, from its geometry alone. A square of half side S
+// spans 2S on each axis and lies within the W x H picture (its centre from
+// S to W - S).
+//  - A layout without overlap exists exactly when the grid of
+//    floor(W / 2S) x floor(H / 2S) squares holds N (always at S 0): each of
+//    N squares that do not overlap holds its own point of a lattice of step
+//    2S, shifted so that only that many of its points lie in the picture.
+//  - The total is at least 4 S^2 N - W H: the summed pairwise
+//    intersections are at least the summed areas less their union's.
+struct TProblemBounds {
+  bool OverlapFree = true;
+  std::int64_t TotalAtLeast = 0;
+};
+TProblemBounds ProblemBounds(std::int32_t numbers, std::int32_t size, std::int32_t width,
+                             std::int32_t height);
+
 // One layout whose squares move one at a time, for searches that change one
 // square a step: it keeps the layout's total, and finds the total after a
 // move of one square from that square's N - 1 pairs alone, in the arithmetic

@@ -33,24 +33,29 @@ inline TFileStyle FileStyle(const TExperiment& experiment) {
   return {!experiment.EaAlone(), experiment.InEvaluations()};
 }
 
-// A CSV file of the folder: its name, its header's columns, and how many
-// settings a row names (the algorithm columns that TFileStyle adds).
+// A CSV file of the folder: its name, its header's columns, how many
+// settings a row names (the algorithm columns that TFileStyle adds), and
+// how many of the last columns only a file that names its algorithms has
+// (files of the window's search alone keep the columns they always had).
 template <std::size_t N>
 struct TCsvFormat {
   const char* Name = "";
   std::array<const char*, N> Columns{};
   std::size_t Settings = 1;
+  std::size_t AlgorithmTail = 0;
 
   // The columns that the style puts before Columns.
   std::size_t Lead(TFileStyle style) const { return style.Algorithms ? Settings : 0; }
+  // How many of Columns the style writes.
+  std::size_t Count(TFileStyle style) const { return style.Algorithms ? N : N - AlgorithmTail; }
   // The header line, with its '\n'.
   std::string Header(TFileStyle style = {}) const {
     std::string line = Lead(style) == 0   ? ""
                        : Lead(style) == 1 ? "algorithm"
                                           : "algorithm,other_algorithm";
-    for (const char* column : Columns) {
+    for (std::size_t i = 0; i < Count(style); ++i) {
       if (!line.empty()) line += ',';
-      std::string name = column;
+      std::string name = Columns[i];
       if (const auto at = name.find("generation"); style.Evaluations && at != std::string::npos) {
         name.replace(at, 10, "evaluation");
       }
@@ -75,7 +80,7 @@ template <std::size_t N>
 class TCsvRow {
  public:
   explicit TCsvRow(const TCsvFormat<N>& format, TFileStyle style = {})
-      : format_(&format), lead_(format.Lead(style)) {}
+      : format_(&format), lead_(format.Lead(style)), count_(format.Count(style)) {}
 
   TCsvRow& Set(std::string_view column, std::string_view text) {
     std::size_t i = 0;
@@ -96,7 +101,7 @@ class TCsvRow {
   std::string Text() const {
     std::string line;
     for (std::size_t i = 0; i < lead_; ++i) line += algorithms_[i] + ',';
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < count_; ++i) {
       if (i > 0) line += ',';
       line += cells_[i];
     }
@@ -106,6 +111,7 @@ class TCsvRow {
  private:
   const TCsvFormat<N>* format_;
   std::size_t lead_;
+  std::size_t count_;
   std::array<std::string, 2> algorithms_;
   std::array<std::string, N> cells_;
 };
@@ -116,10 +122,13 @@ inline constexpr TCsvFormat<11> kRunsFormat{
     {"run", "numbers", "size", "variation", "mutate", "repetition", "seed", "generations",
      "best_total", "finished", "seconds"}};
 
-// One row per setting. The ERT's interval names its method in the last
-// column (kErtIntervalMethod), so that a reader knows what its bounds mean.
+// One row per setting. The ERT's interval names its method
+// (kErtIntervalMethod), so that a reader knows what its bounds mean. A file
+// that names its algorithms ends with what the problem allows
+// (TProblemBounds): whether a layout without overlap exists (1 or 0) and
+// the least total the areas allow.
 inline constexpr const char* kErtIntervalMethod = "bootstrap-t-log";
-inline constexpr TCsvFormat<23> kSummaryFormat{"summary.csv",
+inline constexpr TCsvFormat<25> kSummaryFormat{"summary.csv",
                                                {"numbers",
                                                 "size",
                                                 "variation",
@@ -142,7 +151,11 @@ inline constexpr TCsvFormat<23> kSummaryFormat{"summary.csv",
                                                 "generations_all_high",
                                                 "ert_low",
                                                 "ert_high",
-                                                "ert_interval"}};
+                                                "ert_interval",
+                                                "overlap_free_possible",
+                                                "total_lower_bound"},
+                                               1,
+                                               2};
 
 // One row per comparison within a problem: a setting (its four values) with
 // another of the same problem (its variation and mutate), the reference
