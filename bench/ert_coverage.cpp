@@ -10,7 +10,10 @@
 // percentile bootstrap and the studentized bootstrap on the log scale; when
 // the folder holds a second setting (the other of comparison.csv), also
 // A12's interval and the ERT ratio's, the first setting against the second.
-// Rows for R 20, 50, 100 and 200. Asserts nothing.
+// Rows for R 20, 50, 100 and 200. Then, without a folder's runs, A12's
+// interval where Brunner and Munzel's variance is often 0: samples that lie
+// apart, and rare successes that leave every run of both unfinished.
+// Asserts nothing.
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +124,71 @@ void PrintTable(const TMethod& method, const TPool& a, const TPool& b, const TPo
   }
 }
 
+// A12's interval where samples often separate or tie throughout: its
+// coverage now, and what it was with Brunner and Munzel's interval alone
+// (A12 alone where their variance is 0).
+void PrintDegenerateTable(int samples) {
+  struct TScenario {
+    const char* Name;
+    double Truth;
+    std::function<double(std::uint64_t&, bool first)> Draw;
+  };
+  const auto uniform = [](std::uint64_t& state) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  // Normal by Box and Muller.
+  const auto normal = [uniform](std::uint64_t& state) {
+    const double u = 1 - uniform(state), v = uniform(state);
+    return std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v);
+  };
+  // A run that finishes (at 1) with chance p, else is unfinished.
+  const auto rare = [uniform](std::uint64_t& state, double p) {
+    return uniform(state) < p ? 1.0 : kInfinite;
+  };
+  const double shift = 3.2897072539029435;  // sqrt(2) z(0.99): P(X < Y) = 0.99
+  const TScenario scenarios[] = {
+      {"samples apart: N(0, 1) against N(3.29, 1), A12 0.99", 0.99,
+       [normal, shift](std::uint64_t& state, bool first) {
+         return normal(state) + (first ? 0 : shift);
+       }},
+      {"rare successes: 10 % against 3 % of runs finish, A12 0.5355",
+       0.1 * 0.97 + 0.5 * (0.1 * 0.03 + 0.9 * 0.97),
+       [rare](std::uint64_t& state, bool first) { return rare(state, first ? 0.1 : 0.03); }},
+  };
+  for (const TScenario& scenario : scenarios) {
+    std::printf(
+        "\nA12's interval where its variance is often 0, %s\n"
+        "      R | coverage | before 1.10.0 (A12 alone there) | samples with variance 0 "
+        "| coverage among them | the score interval everywhere\n",
+        scenario.Name);
+    for (const int r : {10, 20, 30, 50}) {
+      std::uint64_t state = 0xA12u + static_cast<std::uint64_t>(r);
+      int now = 0, before = 0, degenerate = 0, within = 0, alone = 0;
+      for (int s = 0; s < samples; ++s) {
+        std::vector<double> x(static_cast<std::size_t>(r)), y(static_cast<std::size_t>(r));
+        for (double& v : x) v = scenario.Draw(state, true);
+        for (double& v : y) v = scenario.Draw(state, false);
+        const TCountedSample a = Counted(x), b = Counted(y);
+        const TInterval interval = A12Interval(a, b);
+        const double a12 = VarghaDelaneyA(a, b);
+        // The variance is 0 exactly where the score interval stood in.
+        const TInterval score = A12ScoreInterval(a12, r, r);
+        const bool zero = interval.Low == score.Low && interval.High == score.High;
+        degenerate += zero;
+        const TInterval old = zero ? TInterval{a12, a12} : interval;
+        now += interval.Low <= scenario.Truth && scenario.Truth <= interval.High;
+        alone += score.Low <= scenario.Truth && scenario.Truth <= score.High;
+        within += zero && interval.Low <= scenario.Truth && scenario.Truth <= interval.High;
+        before += old.Low <= scenario.Truth && scenario.Truth <= old.High;
+      }
+      std::printf("  %5d | %5.1f %% | %5.1f %% | %5.1f %% | %5.1f %% | %5.1f %%\n", r,
+                  100.0 * now / samples, 100.0 * before / samples, 100.0 * degenerate / samples,
+                  degenerate > 0 ? 100.0 * within / degenerate : 100.0, 100.0 * alone / samples);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +247,7 @@ int main(int argc, char** argv) {
            }});
     }
     for (const TMethod& method : methods) PrintTable(method, a, b, both, samples);
+    PrintDegenerateTable(samples);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "rechtecke-coverage: %s\n", e.what());

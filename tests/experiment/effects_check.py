@@ -8,7 +8,11 @@ columns' description and not from the program's code:
   every finished one);
 - a12_low, a12_high: A12 -+ t(0.975, df) se, cut to [0, 1], se taken from
   scipy.stats.brunnermunzel's statistic ((A12 - 1/2) / se), df by Welch and
-  Satterthwaite's rule from both samples' placement variances;
+  Satterthwaite's rule from both samples' placement variances; where those
+  variances are 0 (the samples apart, or all tied), Newcombe's score
+  interval (his method 5): every theta with (A12 - theta)^2 at most
+  1.96^2 theta (1 - theta) / (n1 n2) (1 + (n - 1)(1 - theta) / (2 - theta)
+  + (n - 1) theta / (1 + theta)), n = (n1 + n2) / 2, found by brentq;
 - ert_ratio and its bounds: the ERT of this setting over the other's, by the
   studentized bootstrap on the log scale, both samples drawn from one
   splitmix64 stream (this setting's runs first), seeded by
@@ -31,7 +35,7 @@ import sys
 
 import folder_settings
 
-from scipy import stats
+from scipy import optimize, stats
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ert_interval_check import MASK, ends, log_se, splitmix, studentized, sums, wilson  # noqa: E402
@@ -42,6 +46,22 @@ UNFINISHED = 1e15  # above every finished run, for scipy
 def a12(other, this):
     wins = sum((o < t) + 0.5 * (o == t) for o in other for t in this)
     return wins / (len(other) * len(this))
+
+
+def newcombe(estimate, n1, n2):
+    z = stats.norm.isf(0.025)
+    n = (n1 + n2) / 2
+
+    def gap(theta):
+        v = theta * (1 - theta) / (n1 * n2) * (1 + (n - 1) * (1 - theta) / (2 - theta)
+                                              + (n - 1) * theta / (1 + theta))
+        return (estimate - theta) ** 2 - z * z * v
+
+    # Just beside the estimate theta lies inside: the roots are bracketed
+    # there, not at the estimate, where the gap is 0 at 0 and 1.
+    low = 0.0 if gap(0.0) <= 0 else optimize.brentq(gap, 0.0, estimate - 1e-9, xtol=1e-15)
+    high = 1.0 if gap(1.0) <= 0 else optimize.brentq(gap, estimate + 1e-9, 1.0, xtol=1e-15)
+    return low, high
 
 
 def a12_interval(other, this):
@@ -59,7 +79,7 @@ def a12_interval(other, this):
 
     part1, part2 = variance(of_other) / n1, variance(of_this) / n2
     if part1 + part2 <= 0:
-        return estimate, estimate
+        return newcombe(estimate, n1, n2)
     if estimate != 0.5:
         statistic = stats.brunnermunzel(other, this).statistic
         se = (estimate - 0.5) / statistic

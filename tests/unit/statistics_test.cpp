@@ -160,6 +160,30 @@ TEST(Statistics, VarghaDelaneyCountsTiesAsHalf) {
   EXPECT_DOUBLE_EQ(VarghaDelaneyA({2, 1, 2}, {3, 2}), 5.0 / 6.0);  // in any order
 }
 
+// Samples apart, or tied throughout, leave Brunner and Munzel's variance at
+// 0; the interval is then Newcombe's score interval, never of width 0. The
+// bounds are scipy's brentq on his formula.
+TEST(Statistics, A12IntervalKeepsItsWidthWhereTheSamplesSeparateOrTie) {
+  std::vector<double> low(30), high(30), unfinished(30, inf);
+  for (std::size_t i = 0; i < 30; ++i) {
+    low[i] = static_cast<double>(i);
+    high[i] = 100.0 + static_cast<double>(i);
+  }
+  const TInterval apart = A12Interval(Counted(low), Counted(high));
+  EXPECT_DOUBLE_EQ(apart.High, 1);
+  EXPECT_NEAR(apart.Low, 0.933023821819488, 1e-12);
+  const TInterval mirrored = A12Interval(Counted(high), Counted(low));
+  EXPECT_NEAR(mirrored.Low, 0, 1e-15);
+  EXPECT_NEAR(mirrored.High, 1 - 0.933023821819488, 1e-12);
+  const TInterval tied = A12Interval(Counted(unfinished), Counted(unfinished));
+  EXPECT_LT(tied.Low, 0.5);
+  EXPECT_NEAR(tied.Low + tied.High, 1, 1e-12);  // symmetric about 0.5
+  EXPECT_NEAR(tied.High, 0.6402004336508366, 1e-12);
+  // Overlapping samples keep Brunner and Munzel's interval.
+  const TInterval overlapping = A12Interval(Counted({1, 3, 5, 7}), Counted({2, 4, 6, 8}));
+  EXPECT_NE(overlapping.Low, A12ScoreInterval(0.625, 4, 4).Low);
+}
+
 TEST(Statistics, WilsonIntervalErtAndCensoredMedians) {
   const TShare seven = WilsonInterval(7, 10);
   EXPECT_DOUBLE_EQ(seven.Rate, 0.7);

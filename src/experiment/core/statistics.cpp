@@ -196,6 +196,34 @@ TPlacements Placements(const TCountedSample& of, const TCountedSample& among) {
 
 }  // namespace
 
+TInterval A12ScoreInterval(double a12, std::int64_t na, std::int64_t nb) {
+  if (na < 1 || nb < 1) return {0, 1};
+  // Hanley and McNeil's variance at theta with both samples taken as
+  // (na + nb) / 2 values (Newcombe's method 5).
+  const double half = static_cast<double>(na + nb) / 2;
+  const double pairs = static_cast<double>(na) * static_cast<double>(nb);
+  const boost::math::normal_distribution<double> normal;
+  const double z = boost::math::quantile(boost::math::complement(normal, 0.025));
+  const auto outside = [&](double theta) {
+    const double variance =
+        theta * (1 - theta) / pairs *
+        (1 + (half - 1) * (1 - theta) / (2 - theta) + (half - 1) * theta / (1 + theta));
+    return (a12 - theta) * (a12 - theta) > z * z * variance;
+  };
+  // Each bound by bisection between a12, inside, and the end of [0, 1]
+  // beyond it, which is outside unless a12 lies there.
+  const auto bound = [&](double end) {
+    if (!outside(end)) return end;
+    double inside = a12;
+    for (int i = 0; i < 100; ++i) {
+      const double middle = (inside + end) / 2;
+      (outside(middle) ? end : inside) = middle;
+    }
+    return inside;
+  };
+  return {bound(0), bound(1)};
+}
+
 TInterval A12Interval(const TCountedSample& a, const TCountedSample& b) {
   const std::int64_t na = SizeOf(a), nb = SizeOf(b);
   if (na < 2 || nb < 2) return {0, 1};
@@ -206,7 +234,7 @@ TInterval A12Interval(const TCountedSample& a, const TCountedSample& b) {
   const double partA = ofA.Variance / static_cast<double>(na);
   const double partB = ofB.Variance / static_cast<double>(nb);
   const double variance = partA + partB;
-  if (!(variance > 0)) return {a12, a12};
+  if (!(variance > 0)) return A12ScoreInterval(a12, na, nb);
   const double degrees =
       variance * variance /
       (partA * partA / static_cast<double>(na - 1) + partB * partB / static_cast<double>(nb - 1));

@@ -72,9 +72,17 @@ double VarghaDelaneyA(const TCountedSample& a, const TCountedSample& b);
 // var(placements of b) / nb, and the interval is A12 -+ t(0.975, df) times
 // its root, df by Welch and Satterthwaite's rule, cut to [0, 1]. The same
 // standard error as scipy.stats.brunnermunzel. [0, 1] when a sample has
-// fewer than two values; A12 alone when both samples' placements are all
-// equal (the samples apart, or every value the same).
+// fewer than two values. Where both samples' placements are all equal (the
+// samples apart, or every value the same) that variance is 0, and the
+// interval A12ScoreInterval, which keeps its width there.
 TInterval A12Interval(const TCountedSample& a, const TCountedSample& b);
+
+// A score interval for a probability of superiority: every theta whose
+// distance from the estimate is within 1.96 of its standard error at theta
+// itself, by Hanley and McNeil's variance with both samples taken as their
+// mean size (Newcombe 2006, method 5). Wide enough at 0, 1 and where every
+// value ties, as Wilson's interval is for a share.
+TInterval A12ScoreInterval(double a12, std::int64_t na, std::int64_t nb);
 
 // The chance that a two-sided Mann-Whitney test at `level` finds a true
 // A12 (or 1 - A12) between samples of n1 and n2 values without ties, by
