@@ -18,9 +18,11 @@ columns' description and not from the program's code:
   splitmix64 stream (this setting's runs first), seeded by
   ((seed << 32) ^ key(this)) * 0x9E3779B97F4A7C15 + key(other); empty when
   neither setting has a finished run;
-- power_a12_042: Noether's power of a two-sided test at 0.05 over the
-  number of comparisons in Holm's family (the problem's, or the
-  experiment's), for an A12 of 0.42, from scipy.stats.norm.
+- power_a12_042: the power of a two-sided test at 0.05 over the number of
+  comparisons in Holm's family (the problem's, or the experiment's), for an
+  A12 of 0.42, by Noether's normal approximation with U's exact null
+  variance and both tails: Phi(d - z) + Phi(-d - z), d = 0.08 sqrt(12 n1 n2
+  / (n1 + n2 + 1)), from scipy.stats.norm.
 
 Prints a row per comparison; exits 1 when a value differs by more than 1e-9
 relative (1e-6 for what scipy's statistic gives).
