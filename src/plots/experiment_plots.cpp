@@ -715,6 +715,10 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
                       alike.isEmpty() ? QStringLiteral("none")
                                       : Q(sweep.Short) + QStringLiteral(" = ") +
                                             alike.join(QStringLiteral(", ")));
+    title += QStringLiteral(
+        "<br>marks: the test's verdict (A12 and Holm's p of all runs); ★ where the ERT lies on "
+        "the other side of the reference's<br>(the test compares all runs, the ERT their mean "
+        "cost); bars: the ERT ratio's 95 % interval times the reference's ERT");
   }
 
   // Above: generations, log scale when they span more than tenfold, on an
@@ -777,28 +781,57 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
   open->setColor(QColor(0x33, 0x33, 0x33));
   open->setBorderColor(QColor(0x33, 0x33, 0x33));
   open->setMarkerSize(10);
-  // Told apart from the reference or not: a filled marker or a hollow one.
-  auto* alikeErt = new QScatterSeries;
-  alikeErt->setName(QStringLiteral("ERT: not told apart (Holm p ≥ 0.05)"));
-  alikeErt->setColor(Qt::white);
-  alikeErt->setBorderColor(Colour(3));
-  alikeErt->setMarkerSize(9);
+  // What the test said of each setting against the reference: its mark's
+  // shape and fill (the reference and a sweep across problems keep the
+  // filled circle).
   const bool compared = !sweep.AcrossProblems && !reference.isEmpty();
+  const auto verdictSeries = [&](const QString& name, QScatterSeries::MarkerShape shape,
+                                 const QColor& fill, qreal size) {
+    auto* series = new QScatterSeries;
+    series->setName(name);
+    series->setMarkerShape(shape);
+    series->setColor(fill);
+    series->setBorderColor(Colour(3));
+    series->setMarkerSize(size);
+    return series;
+  };
+  auto* alikeErt = verdictSeries(QStringLiteral("ERT, not told apart"),
+                                 QScatterSeries::MarkerShapeCircle, Qt::white, 9);
+  auto* fewerErt = verdictSeries(QStringLiteral("ERT, fewer generations (told apart)"),
+                                 QScatterSeries::MarkerShapeRotatedRectangle, Colour(3), 11);
+  auto* moreErt = verdictSeries(QStringLiteral("ERT, more generations (told apart)"),
+                                QScatterSeries::MarkerShapePentagon, Colour(3), 11);
+  auto* oppositeErt = verdictSeries(QStringLiteral("told apart, the ERT on the other side"),
+                                    QScatterSeries::MarkerShapeStar, QColor(0xcc, 0x33, 0x11), 13);
   if (compared) {
-    ert->setName(QStringLiteral("ERT: the reference, or told apart"));
+    ert->setName(QStringLiteral("ERT, the reference (95 % bootstrap-t)"));
   }
   for (std::size_t i = 0; i < points.size(); ++i) {
     const double at = points[i].Value;
     const TSweepLayout::TMark& e = layout.Erts[i];
     const TSweepLayout::TMark& m = layout.Medians[i];
-    const bool hollow = compared && points[i].Indistinguishable && !points[i].Reference;
-    (e.Unknown ? unknown : hollow ? alikeErt : ert)->append(at, e.Y);
+    QScatterSeries* mark = ert;
+    switch (points[i].Verdict(compared)) {
+      case TSweep::TVerdict::kAlike:
+        mark = alikeErt;
+        break;
+      case TSweep::TVerdict::kFewer:
+      case TSweep::TVerdict::kMore:
+        mark = points[i].Opposite()                                      ? oppositeErt
+               : points[i].Verdict(compared) == TSweep::TVerdict::kFewer ? fewerErt
+                                                                         : moreErt;
+        break;
+      case TSweep::TVerdict::kReference:
+      case TSweep::TVerdict::kNotCompared:
+        break;
+    }
+    (e.Unknown ? unknown : mark)->append(at, e.Y);
     (m.Unknown ? unknown : median)->append(at + offset, m.Y);
     erts.emplace_back(at, e.Unknown ? kInfinite : e.Y);
     medians.emplace_back(at + offset, m.Unknown ? kInfinite : m.Y);
   }
-  for (QAbstractSeries* series :
-       std::initializer_list<QAbstractSeries*>{ert, alikeErt, median, unknown, open}) {
+  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
+           ert, alikeErt, fewerErt, moreErt, oppositeErt, median, unknown, open}) {
     generations->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);
@@ -817,7 +850,9 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
     }
   }
   if (unknown->count() == 0) HideFromLegend(generations, unknown);
-  if (alikeErt->count() == 0) HideFromLegend(generations, alikeErt);
+  for (QScatterSeries* series : {alikeErt, fewerErt, moreErt, oppositeErt}) {
+    if (series->count() == 0) HideFromLegend(generations, series);
+  }
   if (open->count() == 0) HideFromLegend(generations, open);
   Segments(generations, x, y, erts, QPen(Colour(3), 2));
   Segments(generations, x, y, medians, QPen(Colour(4), 1.5, Qt::DashLine));
@@ -827,6 +862,7 @@ TSweepCharts SweepCharts(const TSweep& sweep) {
     budget->setName(QStringLiteral("budget (%1 generations)").arg(sweep.Budget));
   }
   generations->legend()->setAlignment(Qt::AlignRight);
+  generations->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
   // Below: the share of finished runs with its Wilson interval.
   auto* finished = new QChart;

@@ -93,9 +93,9 @@ void AdjustFamily(std::span<TComparison> family) {
 }
 
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment,
-                                                const std::vector<TRunResult>& runs) {
+                                                const std::vector<TRunResult>& runs, bool effects) {
   TRunsInMemory source(runs);
-  return CompareSettings(experiment, source);
+  return CompareSettings(experiment, source, effects);
 }
 
 namespace {
@@ -145,15 +145,31 @@ std::vector<TComparison> CompareRuns(const TExperiment& experiment,
   return rows;
 }
 
-std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs) {
+std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs,
+                                                bool effects) {
   std::vector<TSettingComparison> rows(experiment.SettingCount());
   std::vector<TComparison> family;  // the experiment's, with THolm::kExperiment
-  const auto mark = [&rows, &experiment](const std::vector<TComparison>& comparisons) {
+  const auto mark = [&rows, &experiment, effects](const std::vector<TComparison>& comparisons) {
     for (const TComparison& c : comparisons) {
       const std::size_t reference =
           experiment.ReferenceIndex(c.Setting / experiment.SettingsPerProblem());
-      if (c.Other == reference) rows[c.Setting].Indistinguishable = c.Indistinguishable;
-      if (c.Setting == reference) rows[c.Other].Indistinguishable = c.Indistinguishable;
+      if (c.Other == reference) {
+        rows[c.Setting].Indistinguishable = c.Indistinguishable;
+        if (effects) {
+          rows[c.Setting].A12 = c.A12;
+          rows[c.Setting].Ratio = c.Ratio;
+        }
+      }
+      if (c.Setting == reference) {  // every pair: the reference is first
+        rows[c.Other].Indistinguishable = c.Indistinguishable;
+        if (effects) {
+          rows[c.Other].A12 = 1 - c.A12;
+          if (c.Ratio) {
+            rows[c.Other].Ratio = TErtRatio{
+                1 / c.Ratio->Ratio, {1 / c.Ratio->Interval.High, 1 / c.Ratio->Interval.Low}};
+          }
+        }
+      }
     }
   };
   for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
@@ -163,7 +179,7 @@ std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, T
     const std::size_t reference = experiment.ReferenceIndex(problem);
     rows[reference].Reference = true;
     rows[reference].Indistinguishable = true;
-    std::vector<TComparison> comparisons = CompareProblem(experiment, problem, samples, false);
+    std::vector<TComparison> comparisons = CompareProblem(experiment, problem, samples, effects);
     if (experiment.Holm == THolm::kExperiment) {
       family.insert(family.end(), comparisons.begin(), comparisons.end());
     } else {

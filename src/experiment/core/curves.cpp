@@ -337,6 +337,19 @@ std::string Number(double v) {
 
 }  // namespace
 
+TSweep::TVerdict TSweep::TPoint::Verdict(bool compared) const {
+  if (!compared) return TVerdict::kNotCompared;
+  if (Reference) return TVerdict::kReference;
+  if (Indistinguishable || !A12) return TVerdict::kAlike;
+  return *A12 < 0.5 ? TVerdict::kFewer : TVerdict::kMore;
+}
+
+bool TSweep::TPoint::Opposite() const {
+  const TVerdict verdict = Verdict(true);
+  if (!Ratio || (verdict != TVerdict::kFewer && verdict != TVerdict::kMore)) return false;
+  return verdict == TVerdict::kFewer ? Ratio->Ratio > 1 : Ratio->Ratio < 1;
+}
+
 TSweepLayout LayOutSweep(const TSweep& sweep) {
   TSweepLayout layout;
   double lo = kInfinite, hi = -kInfinite;
@@ -413,7 +426,8 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, TRunSource& runs) {
   sweep.Repeat = experiment.Repeat;
   sweep.Budget = experiment.Budget();
   sweep.AcrossProblems = experiment.ProblemCount() > 1;
-  const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
+  const std::vector<TSettingComparison> compared =
+      CompareSettings(experiment, runs, !sweep.AcrossProblems);
   // One parameter varies: at most 100 settings, each read on its own.
   std::vector<std::size_t> all(experiment.SettingCount());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
@@ -438,6 +452,14 @@ std::optional<TSweep> Sweep(const TExperiment& experiment, TRunSource& runs) {
     point.MedianInterval = MedianInterval(p.GenerationsAll);
     point.Reference = !sweep.AcrossProblems && compared[i].Reference;
     point.Indistinguishable = !sweep.AcrossProblems && compared[i].Indistinguishable;
+    point.A12 = compared[i].A12;
+    point.Ratio = compared[i].Ratio;
+    const double reference = compared[experiment.ReferenceIndex(0)].Ert;
+    if (!point.Reference && point.Ratio && std::isfinite(reference)) {
+      point.ErtLow = point.Ratio->Interval.Low * reference;
+      point.ErtHigh = point.Ratio->Interval.High * reference;
+      point.RatioBar = true;
+    }
     sweep.Points.push_back(point);
   });
   // A shard may hold no run of any setting: nothing to sweep.

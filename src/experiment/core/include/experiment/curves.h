@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "experiment/comparison.h"
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 #include "experiment/statistics.h"
@@ -129,14 +130,30 @@ struct TSweep {
   std::int32_t Repeat = 0;
   std::int32_t Budget = 0;  // generations at most per run
   bool AcrossProblems = false;
+  // What a point's mark says of the comparison with the reference
+  // (comparison.csv's test): the reference itself, nothing compared (each
+  // value a problem of its own), not told apart (Holm-adjusted p >= 0.05),
+  // told apart with fewer generations (A12 below 0.5) or with more.
+  enum class TVerdict { kReference, kNotCompared, kAlike, kFewer, kMore };
   struct TPoint {
     std::int32_t Value = 0;
-    double Ert = 0, ErtLow = 0, ErtHigh = 0;  // may be infinite
+    // The ERT and its bar, which may be infinite: for a point compared with
+    // the reference the ERT ratio's interval times the reference's ERT
+    // (where both are known), else the ERT's own interval.
+    double Ert = 0, ErtLow = 0, ErtHigh = 0;
+    bool RatioBar = false;                    // the bar is the ratio's
     double MedianAll = 0;                     // may be infinite
     std::optional<TInterval> MedianInterval;  // none below six runs
     double SuccessPercent = 0, SuccessLowPercent = 0, SuccessHighPercent = 0;
     bool Reference = false;
     bool Indistinguishable = false;  // from the reference (Holm-corrected p >= 0.05)
+    std::optional<double> A12;       // against the reference, as comparison.csv
+    std::optional<TErtRatio> Ratio;  // its ERT over the reference's
+    TVerdict Verdict(bool compared) const;
+    // Told apart, but the ERT lies on the other side of the reference's
+    // from what the test found: the test compares all runs, the ERT their
+    // mean cost, so the two may disagree.
+    bool Opposite() const;
   };
   std::vector<TPoint> Points;
 };
