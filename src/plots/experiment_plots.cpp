@@ -193,7 +193,12 @@ class TGridView : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::white);
-    const int left = 110, top = 70, right = 150, bottom = 80;
+    // A fourth line of the title names the star where a cell has one.
+    bool opposite = false;
+    for (const auto& row : grid_.Cells) {
+      for (const TGrid::TCell& cell : row) opposite = opposite || cell.Opposite;
+    }
+    const int left = 110, top = opposite ? 90 : 70, right = 150, bottom = 80;
     const QRect area(left, top, width() - left - right, height() - top - bottom);
     const auto columns = static_cast<int>(grid_.Columns.size());
     const auto rows = static_cast<int>(grid_.Rows.size());
@@ -254,6 +259,7 @@ class TGridView : public QWidget {
             painter.drawText(
                 cell, Qt::AlignCenter,
                 (std::isinf(v.Ert) ? QStringLiteral("∞") : QString::number(std::lround(v.Ert))) +
+                    (references && v.Opposite ? QStringLiteral(" ★") : QString()) +
                     QStringLiteral("\n%1/%2").arg(v.Finished).arg(v.Runs));
           }
           if (references && v.Reference) {
@@ -509,8 +515,18 @@ QString GridTitle(const TGrid& grid) {
              ? QStringLiteral(
                    "Expected running time (%4; ∞: no run finished) and finished/runs "
                    "by %1 and %2;\ncolour: ERT over the reference of its problem (outlined), "
-                   "log scale; dashed: told apart from it (Mann–Whitney, Holm, p < 0.05) (%3)")
-                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed), Q(grid.Costs))
+                   "log scale; dashed: told apart from it (Mann–Whitney, Holm, p < 0.05)%5 (%3)")
+                   .arg(Q(grid.Across), Q(grid.Down), Q(grid.Fixed), Q(grid.Costs),
+                        std::any_of(grid.Cells.begin(), grid.Cells.end(),
+                                    [](const std::vector<TGrid::TCell>& row) {
+                                      return std::any_of(
+                                          row.begin(), row.end(),
+                                          [](const TGrid::TCell& c) { return c.Opposite; });
+                                    })
+                            ? QStringLiteral(";\n★: told apart, while the colour lies on the "
+                                             "other side of the reference's (the test compares "
+                                             "all runs, the ERT their mean cost)")
+                            : QString())
              : QStringLiteral(
                    "Expected running time (%4; ∞: no run finished) and finished/runs "
                    "by %1 and %2\n(%3)")

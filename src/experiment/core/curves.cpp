@@ -475,7 +475,8 @@ std::optional<TGrid> Grid(const TExperiment& experiment, const std::vector<TRunR
 std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
   const std::vector<int> varying = Varying(experiment);
   if (varying.size() != 2 || experiment.Algorithms.size() != 1) return std::nullopt;
-  const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs);
+  const bool ratios = experiment.SettingsPerProblem() > 1;
+  const std::vector<TSettingComparison> compared = CompareSettings(experiment, runs, ratios);
   TGrid grid;
   // The inner parameter across, the outer one down.
   const int across = varying[1], down = varying[0];
@@ -483,7 +484,7 @@ std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
   grid.Down = Named(down).Long;
   grid.Fixed = FixedParameters(experiment);
   if (experiment.InEvaluations()) grid.Costs = "evaluations";
-  grid.Ratios = experiment.SettingsPerProblem() > 1;
+  grid.Ratios = ratios;
   for (std::size_t i = 0; i < experiment.SettingCount(); ++i) {
     const TSetting s = experiment.SettingAt(i);
     const std::int32_t c = Get(s, across), r = Get(s, down);
@@ -510,6 +511,9 @@ std::optional<TGrid> Grid(const TExperiment& experiment, TRunSource& runs) {
     cell.Ratio = !reference.HasRuns || (std::isinf(cell.Ert) && std::isinf(reference.Ert))
                      ? std::nan("")
                      : cell.Ert / reference.Ert;
+    if (cell.ToldApart && compared[i].A12) {
+      cell.Opposite = *compared[i].A12 < 0.5 ? cell.Ratio > 1 : cell.Ratio < 1;
+    }
   }
   return grid;
 }

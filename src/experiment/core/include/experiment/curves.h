@@ -208,6 +208,9 @@ struct TGrid {
     double Ratio = 0;  // ERT over the reference's ERT; NaN when both are infinite
     bool Reference = false;
     bool ToldApart = false;  // from the reference (Holm-corrected p < 0.05)
+    // Told apart, but the colour (the ERT ratio) lies on the other side of
+    // the reference's from what the test found (A12).
+    bool Opposite = false;
   };
   std::vector<std::vector<TCell>> Cells;  // [row][column]
 };
