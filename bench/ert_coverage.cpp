@@ -175,12 +175,15 @@ void PrintDegenerateTable(int samples) {
         // The variance is 0 exactly where the score interval stood in.
         const TInterval score = A12ScoreInterval(a12, r, r);
         const bool zero = interval.Low == score.Low && interval.High == score.High;
-        degenerate += zero;
         const TInterval old = zero ? TInterval{a12, a12} : interval;
-        now += interval.Low <= scenario.Truth && scenario.Truth <= interval.High;
-        alone += score.Low <= scenario.Truth && scenario.Truth <= score.High;
-        within += zero && interval.Low <= scenario.Truth && scenario.Truth <= interval.High;
-        before += old.Low <= scenario.Truth && scenario.Truth <= old.High;
+        const auto holds = [&scenario](const TInterval& i) {
+          return i.Low <= scenario.Truth && scenario.Truth <= i.High ? 1 : 0;
+        };
+        degenerate += zero ? 1 : 0;
+        now += holds(interval);
+        alone += holds(score);
+        within += zero ? holds(interval) : 0;
+        before += holds(old);
       }
       std::printf("  %5d | %5.1f %% | %5.1f %% | %5.1f %% | %5.1f %% | %5.1f %%\n", r,
                   100.0 * now / samples, 100.0 * before / samples, 100.0 * degenerate / samples,

@@ -320,6 +320,8 @@ std::string Open(const std::string& address) {
   std::string refused;
   try {
     page->Form().Open(ParseLink(address));
+    // A link paused past the first generation opens where it waited.
+    page->Form().MakeToPause();
   } catch (const std::invalid_argument& e) {
     page = std::make_unique<TPage>();
     refused = e.what();

@@ -158,9 +158,15 @@ TLink ParseLink(std::string_view address) {
     } else if (key == "seed") {
       link.Seed = static_cast<std::uint32_t>(
           Integer(key, value.value_or(""), 0, std::numeric_limits<std::uint32_t>::max()));
-    } else if (key == "start" || key == "paused") {
+    } else if (key == "start") {
       if (value) Refuse(key, "takes no value, got '" + key + "=" + Quoted(*value).substr(1));
-      (key == "start" ? link.Start : link.Paused) = true;
+      link.Start = true;
+    } else if (key == "paused") {
+      link.Paused = true;
+      if (value) {
+        link.PausedAt =
+            static_cast<std::int32_t>(Integer("paused generation", *value, 2, kLinkLastGeneration));
+      }
     } else if (key == "speed") {
       link.Speed = Speed(value.value_or(""));
     } else if (key == "lang") {
@@ -185,6 +191,9 @@ TLink ParseLink(std::string_view address) {
   if (!link.Changes.empty() && !link.Start) {
     Refuse("at", "changes during a search need start");
   }
+  if (link.PausedAt > 0 && !link.Start) {
+    Refuse("paused", "a generation to wait at needs start");
+  }
   return link;
 }
 
@@ -205,6 +214,10 @@ std::string LinkQuery(const TLink& link) {
   }
   if (link.Speed != 0) query += "&speed=" + SpeedText(link.Speed);
   if (link.Paused) query += "&paused";
+  if (link.Paused && link.PausedAt > 0) {
+    query += '=';
+    query += std::to_string(link.PausedAt);
+  }
   if (!link.Language.empty()) query += "&lang=" + link.Language;
   return query;
 }

@@ -53,6 +53,7 @@ void TRecordedForm::Open(const TLink& link) {
   if (link.Start) {
     Create();
     pending_ = link.Changes;
+    pauseAt_ = link.Paused ? link.PausedAt : 0;
   }
 }
 
@@ -72,6 +73,7 @@ bool TRecordedForm::Move(std::size_t bar, const std::function<bool(TScrollPositi
 void TRecordedForm::Create() {
   pending_.clear();
   next_ = 0;
+  pauseAt_ = 0;
   rules_.CreateClick();
   shown_ = true;
   record_ = TLink{};
@@ -83,6 +85,7 @@ void TRecordedForm::Create() {
 void TRecordedForm::Delete() {
   pending_.clear();
   next_ = 0;
+  pauseAt_ = 0;
   rules_.DeleteClick();
   shown_ = false;
 }
@@ -126,6 +129,7 @@ TLink TRecordedForm::Link() const {
   }
   link.Speed = speed_;
   link.Paused = paused_;
+  link.PausedAt = paused_ && shown_ && rules_.Generations() > 1 ? rules_.Generations() : 0;
   link.Language = language_;
   return link;
 }

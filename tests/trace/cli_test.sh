@@ -145,6 +145,16 @@ awk -F, 'NR > 1 {
   fail "--link with --population"
 cmp -s "$work/population.csv" "$work/population-link.csv" || fail "--link --population rows differ"
 
+# A link paused at a generation stops there: its rows are the first rows
+# of the same search unpaused, its summary that of the last.
+"$trace" --link "numbers=30&size=25&seed=99&start&at=40:mutate=6&paused=205" --png "$work/paused.png" \
+  >"$work/paused.csv" || fail "--link paused=205"
+[ "$(tail -n 1 "$work/paused.csv" | cut -d, -f2)" = 205 ] || fail "a link paused at 205 ends at $(tail -n 1 "$work/paused.csv")"
+"$trace" --link "numbers=30&size=25&seed=99&start&at=40:mutate=6" >"$work/unpaused.csv" || fail "--link unpaused"
+cmp -s "$work/paused.csv" <(head -n 206 "$work/unpaused.csv") || fail "a paused link's rows are not the search's first"
+"$trace" --link "numbers=30&size=25&seed=99&start&at=40:mutate=6&paused=205" --summary | tail -n 1 | cut -d, -f2-3 |
+  cmp -s - <(sed -n 206p "$work/unpaused.csv" | cut -d, -f2,4) || fail "a paused link's summary is not its last row"
+
 # Another algorithm: a row per improvement in evaluations, best totals that
 # only fall, the summary's evaluations and total those of the rows' run, a
 # seed that is a run, a second run that goes on from where the first left.

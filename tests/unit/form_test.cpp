@@ -293,6 +293,9 @@ TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
   EXPECT_EQ(LinkQuery(ParseLink("speed=max")), LinkQuery(TLink{}));
   EXPECT_EQ(LinkQuery(ParseLink("paused&speed=10")),
             "numbers=20&size=30&variation=10&mutate=1&speed=10&paused");
+  EXPECT_EQ(ParseLink("start&paused=205").PausedAt, 205);
+  EXPECT_EQ(LinkQuery(ParseLink("start&paused=205&speed=10")),
+            "numbers=20&size=30&variation=10&mutate=1&start&speed=10&paused=205");
   // No query at all: the start values, the page's own sequence, no search.
   EXPECT_EQ(ParseLink("file:///tmp/rechtecke.html"), TLink{});
   EXPECT_EQ(ParseLink("https://example.org/rechtecke.html#numbers=30"), TLink{});
@@ -326,7 +329,9 @@ TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
       {"start&at=5:size=101", "at size: expected an integer from 0 to 100, got '101'"},
       {"speed=5", "speed: expected 1, 10, 100 or max, got '5'"},
       {"speed", "speed: expected 1, 10, 100 or max, got ''"},
-      {"paused=yes", "paused: takes no value, got 'paused=yes'"},
+      {"start&paused=yes", "paused generation: expected an integer from 2 to 100000, got 'yes'"},
+      {"start&paused=1", "paused generation: expected an integer from 2 to 100000, got '1'"},
+      {"paused=205", "paused: a generation to wait at needs start"},
       {"lang=fr", "lang: expected de or en, got 'fr'"},
       {"start&at=9:size=3&at=5:size=4",
        "at: changes come in the order of their generations, "
@@ -422,6 +427,51 @@ TEST(RecordedForm, ALinkReplaysItsSearchWithTheBarChangesMadeDuringIt) {
 
 // What a link holds beyond the search: changes after its end, and two at
 // one generation.
+// A search paused at a generation, with a bar change before it: its link
+// opens made to that generation and waiting there, with the same totals,
+// pixels and link; stepped on, both go on alike. A paused link of the first
+// generation writes no generation.
+TEST(RecordedForm, ALinkPausedAtAGenerationOpensThere) {
+  TRecordedForm original;
+  original.Open(ParseLink("numbers=40&size=25&seed=4242&start&speed=100"));
+  for (int i = 0; i < 20; ++i) original.Idle();
+  original.Move(3, [](TScrollPosition& bar) { return bar.MoveTo(4); });
+  while (original.Rules().Generations() < 205) original.Idle();
+  original.SetTimeControl(100, true);
+  const TLink link = original.Link();
+  EXPECT_EQ(LinkQuery(link),
+            "numbers=40&size=25&variation=10&mutate=1&seed=4242&start&at=22:mutate=4&speed=100"
+            "&paused=205");
+
+  TRecordedForm opened;
+  opened.Open(ParseLink(LinkQuery(link)));
+  EXPECT_FALSE(opened.AtPause());
+  opened.MakeToPause();
+  EXPECT_TRUE(opened.AtPause());
+  EXPECT_EQ(opened.Rules().Generations(), 205);
+  EXPECT_EQ(opened.Link(), link);
+  EXPECT_EQ(opened.Form().Caption(TFormLabel::kLabelArea),
+            original.Form().Caption(TFormLabel::kLabelArea));
+  const auto pixels = [](const TRecordedForm& form) {
+    const TBitmap& picture = form.Form().Picture();
+    return std::vector<TPixel>(picture.Bits(), picture.Bits() + picture.Width() * picture.Height());
+  };
+  EXPECT_EQ(pixels(opened), pixels(original));
+  for (int i = 0; i < 3; ++i) {
+    original.Idle();
+    opened.Idle();
+  }
+  EXPECT_EQ(pixels(opened), pixels(original));
+  EXPECT_EQ(LinkQuery(opened.Link()), LinkQuery(original.Link()));
+
+  TRecordedForm first;
+  first.Open(ParseLink("numbers=40&seed=1&start&paused"));
+  first.MakeToPause();  // nothing to make: it waits at the first
+  EXPECT_EQ(first.Rules().Generations(), 1);
+  EXPECT_EQ(LinkQuery(first.Link()),
+            "numbers=40&size=30&variation=10&mutate=1&seed=1&start&paused");
+}
+
 TEST(RecordedForm, ChangesAfterTheEndAreMadeThenAndTwoAtOneGenerationInTheirOrder) {
   const auto replay = [](const std::string& query, std::vector<std::int32_t>* totals = nullptr) {
     struct TTotals final : TSearchObserver {

@@ -479,6 +479,41 @@ test('bars moved during a search: its link replays it, on the page and in rechte
   assert.equal(await page.evaluate(() => location.href), link);
 });
 
+// A link copied while paused opens where it waited: the sender's
+// generation, total, population and pixels, in the page and through
+// rechtecke-trace --link; a search paused on the page writes its generation
+// into the address.
+test('a link paused at a generation opens there, on the page and in rechtecke-trace --link', async () => {
+  const link = 'numbers=30&size=25&seed=99&start&at=40:mutate=6&speed=100&paused=205';
+  const png = path.join(scratch, 'paused.png');
+  const rows = execFileSync(args.trace, ['--link', link, '--population', '--png', png], { encoding: 'utf8' })
+    .trim()
+    .split('\n');
+  const last = rows[rows.length - 1].split(',').map(Number);
+  assert.equal(last[1], 205, 'rechtecke-trace stops at the paused generation');
+  await open(`?${link}`);
+  await settled(() => document.getElementById('population-line').textContent.startsWith('Generation 205:'));
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await generationShown(), 205, 'it waits at generation 205');
+  assert.equal((await state()).area, String(last[3]));
+  assert.deepEqual(
+    (await populationShown()).map(([, total]) => total),
+    last.slice(4),
+    'the ten totals of generation 205',
+  );
+  assertSamePicture(await canvasPixels(), readPng(png), 'the paused link opened');
+  assert.match(await page.evaluate(() => location.href), /&paused=205$/);
+
+  // Paused on the page, the address holds the generation it shows.
+  await open('?numbers=30&size=25&seed=99&start&speed=100');
+  await generationPast(30);
+  await page.click('#pause');
+  await settled(() => /&paused=\d+$/.test(location.href));
+  await new Promise((r) => setTimeout(r, 300));
+  const shown = await generationShown();
+  assert.equal(await page.evaluate(() => location.href.match(/&paused=(\d+)$/)[1]), String(shown));
+});
+
 // The generation the search's line names.
 
 // The population panel's items: [number, total, the rest of the name].
@@ -552,7 +587,11 @@ test('paused and stepped by button and key, the search shows every layout as the
   }
   await new Promise((r) => setTimeout(r, 200));
   assert.equal(await generationShown(), 26, 'a step makes exactly one generation');
-  assert.match(await page.evaluate(() => location.href), /&paused$/, 'the address keeps the pause');
+  assert.match(
+    await page.evaluate(() => location.href),
+    /&paused=26$/,
+    'the address keeps the pause and its generation',
+  );
 
   // Space goes on: the same end as the trace's, total and pixels.
   await page.evaluate(() => document.activeElement?.blur());

@@ -200,7 +200,8 @@ bool RunLink(const TTraceOptions& o, TOutput& out) {
   search.AddObserver(&rows);
   form.Open(*o.Link);
   bool interrupted = false;
-  while (!interrupted && !form.Idle()) interrupted = PendingInterrupt() != 0;
+  // A link paused at a generation ends there, as the page shows it.
+  while (!interrupted && !form.AtPause() && !form.Idle()) interrupted = PendingInterrupt() != 0;
   search.RemoveObserver(&rows);
   search.RemoveObserver(&totals);
   if (interrupted) return false;

@@ -29,9 +29,10 @@ struct TBarChange {
 //   numbers=30&size=25&variation=12&mutate=2&seed=12345&start&at=3512:size=20
 //
 // The page's time control rides along: `speed=1|10|100` generations a second
-// (none: as fast as it can, `speed=max`) and `paused`. Neither changes the
-// search, only when its generations are made. So does the page's language,
-// `lang=de|en`.
+// (none: as fast as it can, `speed=max`) and `paused`, or `paused=G` for a
+// search paused at generation G (from 2; with start), which opens made to
+// generation G and waits there. Neither changes the search, only when its
+// generations are made. So does the page's language, `lang=de|en`.
 struct TLink {
   TParameters Setting;
   std::optional<std::uint32_t> Seed;  // none: the page's own sequence from its start
@@ -39,7 +40,8 @@ struct TLink {
   std::vector<TBarChange> Changes;  // in the order of their generations
   std::int32_t Speed = 0;           // generations a second; 0 as fast as possible
   bool Paused = false;
-  std::string Language;  // the page's "de" or "en"; none: the browser's
+  std::int32_t PausedAt = 0;  // with Paused: the generation it waits at; 0 the first
+  std::string Language;       // the page's "de" or "en"; none: the browser's
   friend bool operator==(const TLink&, const TLink&) = default;
 };
 

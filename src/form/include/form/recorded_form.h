@@ -63,6 +63,15 @@ class TRecordedForm {
   // time control; with Start, the search created and its changes waiting
   // for their generations.
   void Open(const TLink& link);
+  // Whether an opened link's search has come to the generation it was
+  // paused at (never for a link without one, or after a create or delete).
+  bool AtPause() const { return pauseAt_ > 0 && rules_.Generations() >= pauseAt_; }
+  // Idle calls until then, or until the search ends before it.
+  void MakeToPause() {
+    if (pauseAt_ == 0) return;
+    while (!AtPause() && !Idle()) {
+    }
+  }
   // A user's move of bar `bar`: `move` changes its position. When it did,
   // the value label follows, and a running search records the change
   // before its next generation; changes of an opened link still to come are
@@ -87,8 +96,9 @@ class TRecordedForm {
   void SetLanguage(const std::string& language) { language_ = language; }
 
   // The link of what the form shows: the search since its create, with its
-  // changes so far; with none (at the start, after a delete), the bars and
-  // the random state the next create starts from.
+  // changes so far, paused at its generation where it waits past the first;
+  // with none (at the start, after a delete), the bars and the random state
+  // the next create starts from.
   TLink Link() const;
 
  private:
@@ -100,6 +110,7 @@ class TRecordedForm {
   TLink record_;
   std::vector<TBarChange> pending_;
   std::size_t next_ = 0;
+  std::int32_t pauseAt_ = 0;
   std::int32_t speed_ = 0;
   bool paused_ = false;
   std::string language_;
