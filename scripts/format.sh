@@ -9,13 +9,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 formatter=$(command -v clang-format-14 || command -v clang-format)
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
-# The JavaScript, when tests/web's packages are installed (install-deps.sh
-# --web, which the test command runs).
+# The JavaScript, with tests/web's packages (install-deps.sh --web, which
+# the test command runs). A check without them fails: it could not look;
+# formatting in place leaves the JavaScript alone and says so.
 tools=tests/web/node_modules/.bin
 mapfile -t scripts < <(git ls-files '*.js' '*.mjs')
 javascript() {
   if [ ! -x "$tools/prettier" ] || [ ! -x "$tools/eslint" ]; then
-    echo "format: JavaScript left out: bash scripts/install-deps.sh --web installs Prettier and ESLint" >&2
+    echo "format: the JavaScript needs Prettier and ESLint: bash scripts/install-deps.sh --web installs them" >&2
+    [ "$1" = --check ] && return 1
     return 0
   fi
   "$tools/prettier" --log-level warn "$1" .prettierrc.json "${scripts[@]}" || return 1
@@ -24,7 +26,8 @@ javascript() {
 }
 
 if [ "${1:-}" = "--check" ]; then
-  javascript --check
+  checked=0
+  javascript --check || checked=1
   differ=()
   for f in "${files[@]}"; do
     "$formatter" --dry-run --Werror "$f" >/dev/null 2>&1 || differ+=("$f")
@@ -35,6 +38,7 @@ if [ "${1:-}" = "--check" ]; then
     exit 1
   fi
   echo "format: all ${#files[@]} files as .clang-format says"
+  exit "$checked"
 else
   "$formatter" -i "${files[@]}"
   javascript --write
