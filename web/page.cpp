@@ -602,6 +602,7 @@ val State() {
   v.set("budget", rules.Budget());
   v.set("generations", rules.Generations());
   v.set("startState", static_cast<double>(rules.StartState()));
+  v.set("shown", page->Form().Shown());
   v.set("randomState", static_cast<double>(rules.Search().Random().State()));
   v.set("link", Link());
   v.set("speed", page->Form().Speed());
@@ -720,6 +721,28 @@ void Create() {
 void Remove() {
   page->Form().Delete();
 }
+// "Gleicher Lauf noch einmal": the search shown, made again from its start.
+void Again() {
+  if (!page->Form().Again()) return;
+  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
+  page->Pace().Made(1);
+}
+// A new search from the seed typed: the bars' setting from that random
+// state.
+void CreateFrom(double seed) {
+  page->Form().CreateFrom(static_cast<std::uint32_t>(seed));
+  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
+  page->Pace().Made(1);
+}
+// What the seed field holds: {seed}, or {error} (FieldError).
+val SeedField(const std::string& text) {
+  val v = val::object();
+  if (const auto seed =
+          Field<std::int64_t>(v, "seedLabel", text, 0, std::numeric_limits<std::uint32_t>::max())) {
+    v.set("seed", static_cast<double>(*seed));
+  }
+  return v;
+}
 std::string HistoryCsvText() {
   return page->HistoryText();
 }
@@ -743,6 +766,9 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("scroll", &Scroll);
   function("create", &Create);
   function("remove", &Remove);
+  function("again", &Again);
+  function("createFrom", &CreateFrom);
+  function("seedField", &SeedField);
   function("idle", &Idle);
   function("running", &Running);
   function("state", &State);

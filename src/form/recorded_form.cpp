@@ -82,6 +82,22 @@ void TRecordedForm::Create() {
   record_.Start = true;
 }
 
+bool TRecordedForm::Again() {
+  if (!shown_) return false;
+  TLink again = record_;
+  again.Speed = speed_;
+  again.Paused = paused_;
+  again.PausedAt = 0;
+  again.Language = language_;
+  Open(again);
+  return true;
+}
+
+void TRecordedForm::CreateFrom(std::uint32_t seed) {
+  rules_.Search().Random() = TRandom(seed);
+  Create();
+}
+
 void TRecordedForm::Delete() {
   pending_.clear();
   next_ = 0;

@@ -159,6 +159,16 @@ constexpr std::array kWords{
     TWord{"curveMean", "Mittel", "mean"},
     TWord{"curveWorst", "schlechteste", "worst"},
 
+    // The same run again, and a seed typed in.
+    TWord{"again", "Gleicher Lauf noch einmal", "Same run again"},
+    TWord{"seedLabel", "Startwert", "Seed"},
+    TWord{"seedStart", "Mit diesem Startwert", "Start from this seed"},
+    TWord{"seedHelp",
+          "Der Startwert des gezeigten Laufs; ein neuer startet eine neue Suche mit den "
+          "Schiebern.",
+          "The seed of the run shown; a new one starts a new search of the bars' setting."},
+    TWord{"seedNotStarted", "Nicht gestartet: {reason}.", "Not started: {reason}."},
+
     // Repetitions.
     TWord{"repetitionsTitle", "Wiederholungen", "Repetitions"},
     TWord{"repetitionsHelp",

@@ -514,6 +514,54 @@ test('a link paused at a generation opens there, on the page and in rechtecke-tr
   assert.equal(await page.evaluate(() => location.href.match(/&paused=(\d+)$/)[1]), String(shown));
 });
 
+// "Gleicher Lauf noch einmal" makes the search shown again from its start,
+// its bar changes included, to the same total and pixels; a seed typed in
+// starts the bars' setting from it, as rechtecke-trace --seed does; a bad
+// seed is refused in the page's language and starts nothing.
+test('the same run again ends as the first, and a seed typed in starts that run', async () => {
+  await open('?numbers=30&size=25&variation=12&mutate=2&seed=4242&start&at=30:mutate=6');
+  assert.equal(await page.$eval('#seed', (e) => e.value), '4242', 'the field shows the seed of the run');
+  await waitForRest();
+  const first = {
+    area: (await state()).area,
+    pixels: await canvasPixels(),
+    link: await page.evaluate(() => location.href),
+  };
+  await page.click('#again');
+  await settled(() => !document.getElementById('pause').disabled);
+  await waitForRest();
+  assert.equal((await state()).area, first.area, 'the same run ends on the same total');
+  assertSamePicture(await canvasPixels(), { rgba: first.pixels }, 'the same run again');
+  assert.equal(await page.evaluate(() => location.href), first.link, 'and has the same link');
+
+  // A seed typed in: the bars' setting (mutate 6 since the change) from it.
+  const expected = trace({ numbers: 30, size: 25, variation: 12, mutate: 6, seed: 777 });
+  const typeSeed = async (text) => {
+    await page.$eval('#seed', (e) => {
+      e.value = '';
+    });
+    await page.type('#seed', text);
+  };
+  await typeSeed('777');
+  await page.keyboard.press('Enter');
+  await settled(() => /[?&]seed=777&start/.test(location.href));
+  await waitForRest();
+  assert.equal((await state()).area, String(expected.rows[expected.rows.length - 1][3]));
+  assertSamePicture(await canvasPixels(), expected.picture, 'a run from the seed typed in');
+
+  for (const [text, reason] of [
+    ['12a', 'Startwert: erwartet wird eine ganze Zahl von 0 bis 4.294.967.295, nicht „12a“'],
+    ['0777', 'ohne führende Nullen'],
+  ]) {
+    await typeSeed(text);
+    await page.click('#seed-start');
+    await settled(() => document.getElementById('seed-line').textContent !== '');
+    const said = await page.$eval('#seed-line', (e) => e.textContent);
+    assert.ok(said.startsWith('Nicht gestartet: ') && said.includes(reason), said);
+    assert.match(await page.evaluate(() => location.href), /[?&]seed=777&start/, 'nothing started');
+  }
+});
+
 // The generation the search's line names.
 
 // The population panel's items: [number, total, the rest of the name].

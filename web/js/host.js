@@ -122,6 +122,14 @@ export function searchHost(m, post) {
         m.remove();
         searchChanged();
         break;
+      case 'again':
+        m.again();
+        searchChanged();
+        break;
+      case 'seed':
+        m.createFrom(message.seed);
+        searchChanged();
+        break;
       case 'time':
         m.setTimeControl(message.speed, message.paused);
         searchChanged();

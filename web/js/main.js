@@ -6,6 +6,7 @@
 // page stays free for drawing and input. Every text comes from the
 // module's table of words, in German or English.
 
+import { setUpRunAgain } from './again.js';
 import { pageRuns } from './batch.js';
 import { drawCurve } from './charts.js';
 import { setUpComparison } from './compare.js';
@@ -49,6 +50,7 @@ const send = (message) => search.send(message);
 
 const controls = setUpControls(m, texts, send);
 const time = setUpTimeControl(m, texts, send);
+const runAgain = setUpRunAgain(m, send);
 const population = setUpPopulation(texts);
 const stage = setUpStage(texts);
 const frames = frameScheduler(send);
@@ -75,6 +77,7 @@ function showNotices(state) {
 function showFrame(message) {
   controls.show(message.state);
   time.show(message.state);
+  runAgain.show(message.state);
   population.show(message.population);
   stage.show(message.population);
   showNotices(message.state);
@@ -114,6 +117,7 @@ $('language').addEventListener('change', () => {
   translate();
   controls.translate();
   time.translate();
+  runAgain.translate();
   repetitions.translate();
   comparison.translate();
   send({ type: 'language', language: $('language').value });

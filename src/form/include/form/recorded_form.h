@@ -80,6 +80,13 @@ class TRecordedForm {
   // "Rechtecke erstellen" and "Rechtecke löschen".
   void Create();
   void Delete();
+  // The search shown made again from its start: its bars, its seed and its
+  // changes, as its link replays it. Returns false when none is shown.
+  bool Again();
+  // Whether a search is shown (created, and not deleted since).
+  bool Shown() const { return shown_; }
+  // A new search of the bars' setting from the random state `seed`.
+  void CreateFrom(std::uint32_t seed);
   // One idle call: a link's changes due before the next generation (two at
   // one generation in their order), then the rules' idle call; once the
   // search has ended, the link's changes still to come. Returns true when
