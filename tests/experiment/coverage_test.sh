@@ -42,5 +42,7 @@ grep -q ", 3 post-hoc rows" "$work/out" || fail "no post-hoc comparison was chec
   >/dev/null 2>"$work/err" || fail "pool: $(cat "$work/err")"
 "$coverage" "$work/pool" 300 300 >"$work/table" 2>"$work/err" || fail "coverage: $(cat "$work/err")"
 cat "$work/table"
-[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 16 ] || fail "the coverage tables are not whole"
+# Four tables of the folder's runs and two of A12 where its variance is
+# often 0, four rows each.
+[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 24 ] || fail "the coverage tables are not whole"
 finish "ERT interval, effects and their coverage"

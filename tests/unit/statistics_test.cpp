@@ -285,7 +285,8 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   // / 36 against M 2, whose runs all failed.
   //
   // A12's interval: M 1 lies wholly below M 0, every placement alike, so the
-  // interval is the point; against M 2, scipy 1.10's
+  // interval is Newcombe's score interval, [0, 0.31076942526954476] by
+  // scipy's brentq on his formula with 6 and 6 runs; against M 2, scipy 1.10's
   // brunnermunzel(m0, m2).statistic gives the standard error, with t(0.975,
   // df) and df by Welch-Satterthwaite: [0.5623702161479536, 1]. The power
   // at 0.05 / 2 (Holm over two) for A12 0.42 with 6 and 6 runs:
@@ -304,8 +305,8 @@ TEST(Statistics, SummaryComparisonAndTargetsOfAHandMadeExperiment) {
   const struct {
     const char* Setting;
     double P, PHolm, A12, A12Low, A12High, Ratio;
-  } expected[] = {{"20,30,10,1,10,0", 0.004998124765082457, 2 * 0.004998124765082457, 0, 0, 0,
-                   (50 + 60 + 70 + 80 + 90 + 95) / 6.0 / 750},
+  } expected[] = {{"20,30,10,1,10,0", 0.004998124765082457, 2 * 0.004998124765082457, 0, 0,
+                   0.31076942526954476, (50 + 60 + 70 + 80 + 90 + 95) / 6.0 / 750},
                   {"20,30,10,2,10,0", 0.028440662266474792, 0.028440662266474792, 30.0 / 36,
                    0.5623702161479536, 1, inf}};
   for (std::size_t i = 0; i < 2; ++i) {
