@@ -390,6 +390,9 @@ val Texts() {
   val speeds = val::array();
   for (const std::int32_t speed : kLinkSpeeds) speeds.call<void>("push", speed);
   v.set("speeds", speeds);
+  // A screen reader hears the search's progress at most this often while
+  // it runs (milliseconds), and at once after a step, a pause and the end.
+  v.set("announceEvery", 5000);
   v.set("repeatMin", kPageRepeatMin);
   v.set("repeatMax", kPageRepeatMax);
   return v;

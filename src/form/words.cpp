@@ -161,12 +161,16 @@ constexpr std::array kWords{
 
     // The same run again, and a seed typed in.
     TWord{"again", "Gleicher Lauf noch einmal", "Same run again"},
-    TWord{"seedLabel", "Startwert", "Seed"},
-    TWord{"seedStart", "Mit diesem Startwert", "Start from this seed"},
+    TWord{"seedLabel", "Startzustand (Seed)", "Start state (seed)"},
+    TWord{"seedStart", "Damit starten", "Start from it"},
     TWord{"seedHelp",
-          "Der Startwert des gezeigten Laufs; ein neuer startet eine neue Suche mit den "
+          "Der Startzustand des gezeigten Laufs; ein neuer startet eine neue Suche mit den "
           "Schiebern.",
-          "The seed of the run shown; a new one starts a new search of the bars' setting."},
+          "The start state of the run shown; a new one starts a new search of the bars' "
+          "setting."},
+    // What a screen reader hears of the search.
+    TWord{"announce", "{status}: Generation {generation}, {area} {total}",
+          "{status}: generation {generation}, {area} {total}"},
     TWord{"seedNotStarted", "Nicht gestartet: {reason}.", "Not started: {reason}."},
 
     // Repetitions.

@@ -550,7 +550,7 @@ test('the same run again ends as the first, and a seed typed in starts that run'
   assertSamePicture(await canvasPixels(), expected.picture, 'a run from the seed typed in');
 
   for (const [text, reason] of [
-    ['12a', 'Startwert: erwartet wird eine ganze Zahl von 0 bis 4.294.967.295, nicht „12a“'],
+    ['12a', 'Startzustand (Seed): erwartet wird eine ganze Zahl von 0 bis 4.294.967.295, nicht „12a“'],
     ['0777', 'ohne führende Nullen'],
   ]) {
     await typeSeed(text);
@@ -560,6 +560,53 @@ test('the same run again ends as the first, and a seed typed in starts that run'
     assert.ok(said.startsWith('Nicht gestartet: ') && said.includes(reason), said);
     assert.match(await page.evaluate(() => location.href), /[?&]seed=777&start/, 'nothing started');
   }
+});
+
+// A screen reader hears the status, the generation and the total: at once
+// after each step, a pause, a go-on and the end, and while the search runs
+// at most every five seconds.
+test('the live region announces steps, pauses and the end at once, and a running search at most every five seconds', async () => {
+  await open('?numbers=30&size=25&variation=12&mutate=2&seed=4242&start&speed=10&paused');
+  const announced = () => page.$eval('#announce', (e) => e.textContent);
+  const expect = async (status) => {
+    const { area } = await state();
+    const generation = await generationShown();
+    return `${status}: Generation ${generation.toLocaleString('de-DE')}, min. Überlagerungsfläche ${area}`;
+  };
+  await settled(() => document.getElementById('announce').textContent !== '');
+  assert.equal(await announced(), await expect('Suche pausiert'));
+  for (let i = 0; i < 3; ++i) {
+    const before = await generationShown();
+    await page.click('#step');
+    await settled(
+      (g) => document.getElementById('announce').textContent.includes(`Generation ${g},`),
+      String(before + 1),
+    );
+    assert.equal(await announced(), await expect('Suche pausiert'), `after step ${i + 1}`);
+  }
+  assert.equal(await page.$eval('#announce', (e) => e.getAttribute('aria-live')), 'polite');
+  assert.equal(await page.$eval('#area', (e) => e.getAttribute('role')), 'group');
+
+  // Going on is said at once; then, at ten generations a second, nothing
+  // more for five seconds.
+  await page.evaluate(() => {
+    window.announcements = [];
+    new MutationObserver(() => window.announcements.push(document.getElementById('announce').textContent)).observe(
+      document.getElementById('announce'),
+      { childList: true, characterData: true, subtree: true },
+    );
+  });
+  await page.click('#pause');
+  await new Promise((r) => setTimeout(r, 3000));
+  const said = await page.evaluate(() => window.announcements);
+  assert.equal(said.length, 1, JSON.stringify(said));
+  assert.match(said[0], /^Optimierung läuft/);
+  assert.ok((await generationShown()) > 20, 'the search went on meanwhile');
+  // The end is said at once.
+  await page.select('#speed', '0');
+  await waitForRest();
+  await settled(() => document.getElementById('announce').textContent.startsWith('Programm bereit'));
+  assert.equal(await announced(), await expect('Programm bereit'));
 });
 
 // The generation the search's line names.

@@ -7,6 +7,7 @@
 // module's table of words, in German or English.
 
 import { setUpRunAgain } from './again.js';
+import { setUpAnnouncements } from './announce.js';
 import { pageRuns } from './batch.js';
 import { drawCurve } from './charts.js';
 import { setUpComparison } from './compare.js';
@@ -51,6 +52,7 @@ const send = (message) => search.send(message);
 const controls = setUpControls(m, texts, send);
 const time = setUpTimeControl(m, texts, send);
 const runAgain = setUpRunAgain(m, send);
+const announcements = setUpAnnouncements(texts);
 const population = setUpPopulation(texts);
 const stage = setUpStage(texts);
 const frames = frameScheduler(send);
@@ -78,6 +80,7 @@ function showFrame(message) {
   controls.show(message.state);
   time.show(message.state);
   runAgain.show(message.state);
+  announcements.show(message.state);
   population.show(message.population);
   stage.show(message.population);
   showNotices(message.state);
