@@ -1405,6 +1405,28 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
     await page.touchscreen.touchEnd();
     await settled(() => document.getElementById('label1').textContent === '0');
     assert.equal((await state()).values[1], '0');
+    // A vertical swipe that starts on a bar, on its thumb or in its trough,
+    // scrolls the page and leaves the bar alone; a tap on an arrow steps.
+    for (const [bar, part] of [
+      [2, '.thumb'],
+      [3, '.trough'],
+    ]) {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const before = await state();
+      const box = await (await page.$(`.bar[data-bar="${bar}"] ${part}`)).boundingBox();
+      const x = part === '.thumb' ? box.x + box.width / 2 : box.x + box.width - 4;
+      const y = box.y + box.height / 2;
+      await page.touchscreen.touchStart(x, y);
+      for (let dy = 20; dy <= 300; dy += 20) await page.touchscreen.touchMove(x, y - dy);
+      await page.touchscreen.touchEnd();
+      await new Promise((r) => setTimeout(r, 500));
+      assert.ok((await page.evaluate(() => window.scrollY)) > 100, `a swipe on bar ${bar} scrolls the page`);
+      assert.deepEqual((await state()).values, before.values, `a swipe on bar ${bar} leaves the bars alone`);
+    }
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const arrow = await (await page.$('.bar[data-bar="0"] .add')).boundingBox();
+    await page.touchscreen.tap(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
+    await settled(() => document.getElementById('label0').textContent === '21');
     if (args.screenshot)
       await page.screenshot({ path: args.screenshot.replace(/\.png$/, '-phone.png'), fullPage: true });
   } finally {

@@ -84,19 +84,48 @@ export function setUpControls(m, texts, send) {
       };
       go(400);
     };
+    // A finger: a vertical swipe that starts on the bar scrolls the page
+    // (touch-action: pan-y), and the browser then cancels the pointer. So a
+    // tap on an arrow or in the trough steps when the finger lifts, a press
+    // held repeats, and the thumb follows only a horizontal drag.
+    const touched = (event, step, until) => {
+      let held = false;
+      const wait = setTimeout(() => {
+        held = true;
+        hold(step, until);
+      }, 400);
+      const end = (e) => {
+        clearTimeout(wait);
+        if (e.type === 'pointerup' && !held && !(until && until())) step();
+        bar.el.removeEventListener('pointerup', end);
+        bar.el.removeEventListener('pointercancel', end);
+      };
+      bar.el.addEventListener('pointerup', end);
+      bar.el.addEventListener('pointercancel', end);
+    };
     bar.el.addEventListener('pointerdown', (event) => {
       if (event.button !== 0 || !state) return;
-      event.preventDefault();
-      bar.el.focus();
+      const touch = event.pointerType === 'touch';
+      if (!touch) event.preventDefault();
+      bar.el.focus({ preventScroll: true });
       bar.el.setPointerCapture(event.pointerId);
       const target = event.target;
+      const press = touch ? touched : (_, step, until) => hold(step, until);
       if (target.classList.contains('sub')) {
-        hold(() => scroll(bar, 'stepSub'));
+        press(event, () => scroll(bar, 'stepSub'));
       } else if (target.classList.contains('add')) {
-        hold(() => scroll(bar, 'stepAdd'));
+        press(event, () => scroll(bar, 'stepAdd'));
       } else if (target.classList.contains('thumb')) {
         const grab = event.clientX - bar.thumb.getBoundingClientRect().left;
+        const from = { x: event.clientX, y: event.clientY };
+        let dragging = !touch;
         const move = (e) => {
+          // A finger drags once it has gone further sideways than up or down.
+          if (!dragging) {
+            const dx = Math.abs(e.clientX - from.x);
+            if (dx < 8 || dx < Math.abs(e.clientY - from.y)) return;
+            dragging = true;
+          }
           const g = thumbGeometry(bar);
           const x = e.clientX - bar.trough.getBoundingClientRect().left - grab;
           const span = Math.max(1, g.way - g.width);
@@ -116,7 +145,7 @@ export function setUpControls(m, texts, send) {
           const r = bar.thumb.getBoundingClientRect();
           return x >= r.left && x <= r.right;
         };
-        hold(() => scroll(bar, x < bar.thumb.getBoundingClientRect().left ? 'pageSub' : 'pageAdd'), reached);
+        press(event, () => scroll(bar, x < bar.thumb.getBoundingClientRect().left ? 'pageSub' : 'pageAdd'), reached);
       }
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
