@@ -133,12 +133,18 @@ constexpr std::array kWords{
           "parent the others were bred from. In the children yellow: squares the mutation rate "
           "threw to a new place; red: squares the variation width only shifted."},
     TWord{"populationNone", "Noch keine Generation.", "No generation yet."},
-    TWord{"populationSeeded", "Generation {generation}: die gesäten Anordnungen.",
-          "Generation {generation}: the seeded layouts."},
+    TWord{"populationSeeded",
+          "Generation {generation}: die gesäten Anordnungen; die beste ist Anordnung {best} "
+          "und wird behalten.",
+          "Generation {generation}: the seeded layouts; the best is layout {best} and will be "
+          "kept."},
     TWord{"populationBred",
-          "Generation {generation}: Anordnung {parent} wurde behalten, die neun anderen aus ihr "
-          "gezüchtet.",
-          "Generation {generation}: layout {parent} was kept, the nine others bred from it."},
+          "Generation {generation}: Elternteil dieser Generation ist Anordnung {parent} (aus der "
+          "letzten behalten), die neun anderen sind aus ihr gezüchtet; die beste ist Anordnung "
+          "{best} und wird behalten.",
+          "Generation {generation}: the parent of this generation is layout {parent} (kept from "
+          "the last), the nine others are bred from it; the best is layout {best} and will be "
+          "kept."},
     TWord{"layoutName", "Anordnung {number}: Summe {total}, {role}",
           "Layout {number}: total {total}, {role}"},
     TWord{"layoutSeeded", "gesät", "seeded"},

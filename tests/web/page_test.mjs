@@ -658,6 +658,12 @@ test('paused and stepped by button and key, the search shows every layout as the
     );
     const bestName = shown[best][2];
     assert.ok(bestName.endsWith('die beste, wird behalten'), `generation ${generation}: ${bestName}`);
+    // The line names the layout the ★ marks as the best, and the parent.
+    const line = await page.$eval('#population-line', (e) => e.textContent);
+    assert.ok(line.endsWith(`die beste ist Anordnung ${best + 1} und wird behalten.`), line);
+    if (generation > 1) {
+      assert.ok(line.includes(`Elternteil dieser Generation ist Anordnung ${rows[generation - 2][2] + 1}`), line);
+    }
     if (generation === 1) {
       assert.ok(shown.every(([, , rest]) => rest.startsWith('gesät')));
     } else {

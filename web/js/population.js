@@ -67,8 +67,8 @@ export function setUpPopulation(texts) {
     $('population-line').textContent = empty
       ? say('populationNone')
       : population.parent < 0
-        ? say('populationSeeded', { generation })
-        : say('populationBred', { generation, parent: population.parent + 1 });
+        ? say('populationSeeded', { generation, best: population.best + 1 })
+        : say('populationBred', { generation, parent: population.parent + 1, best: population.best + 1 });
     items.forEach((entry, i) => {
       const layout = population.layouts[i];
       entry.item.hidden = !layout;
