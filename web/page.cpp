@@ -168,6 +168,18 @@ TSetting SettingOf(const val& setting) {
                       .Mutate = setting["mutate"].as<std::int32_t>()}};
 }
 
+// A setting's algorithm ("ea" unless it names one), and whether its costs
+// count evaluations (a comparison in which any algorithm but the window's
+// search runs counts them on both sides).
+TAlgorithmChoice AlgorithmOf(const val& setting) {
+  return setting["algorithm"].isUndefined()
+             ? TAlgorithmChoice{}
+             : ParseAlgorithm(setting["algorithm"].as<std::string>());
+}
+bool InEvaluations(const val& setting) {
+  return !setting["evaluations"].isUndefined() && setting["evaluations"].as<bool>();
+}
+
 TExperiment ExperimentOf(const val& setting, std::int32_t repeat, double seed, TShard shard = {}) {
   const TSetting s = SettingOf(setting);
   TExperiment e;
@@ -178,6 +190,10 @@ TExperiment ExperimentOf(const val& setting, std::int32_t repeat, double seed, T
   e.Repeat = repeat;
   e.Seed = static_cast<std::uint32_t>(seed);
   e.Shard = shard;
+  if (InEvaluations(setting)) {
+    e.Algorithms = {AlgorithmOf(setting)};
+    e.MaxEvaluations = e.MaxGenerations * kPopulationSize;
+  }
   return e;
 }
 
@@ -212,6 +228,27 @@ TRunResult RunOf(const val& v) {
     run.History.push_back({history[i], history[i + 1]});
   }
   return run;
+}
+
+// A setting's figures as summary.csv holds them; null where its cell is
+// empty.
+val SummaryValue(const TSettingSummary& s) {
+  const auto interval = [](const std::optional<TInterval>& i, bool high) {
+    return i ? val(high ? i->High : i->Low) : val::null();
+  };
+  val v = val::object();
+  v.set("runs", static_cast<double>(s.Runs));
+  v.set("finished", static_cast<double>(s.Finished));
+  v.set("successRate", s.Success ? val(s.Success->Rate) : val::null());
+  v.set("successLow", s.Success ? val(s.Success->Low) : val::null());
+  v.set("successHigh", s.Success ? val(s.Success->High) : val::null());
+  v.set("ert", Optional(s.Ert));
+  v.set("ertLow", interval(s.ErtInterval, false));
+  v.set("ertHigh", interval(s.ErtInterval, true));
+  v.set("medianAll", Optional(s.GenerationsAllMedian));
+  v.set("medianAllLow", interval(s.GenerationsAllInterval, false));
+  v.set("medianAllHigh", interval(s.GenerationsAllInterval, true));
+  return v;
 }
 
 // A shard of K runs of one setting, as rechtecke-experiment --repeat K
@@ -264,33 +301,15 @@ class TRepetitionResults {
   std::int32_t Made() const { return static_cast<std::int32_t>(runs_.size()); }
 
   // summary.csv's figures of the runs made; null where its cell is empty.
-  val Summary() const {
-    const TSettingSummary s = SettingSummaries(experiment_, runs_).front();
-    const auto interval = [](const std::optional<TInterval>& i, bool high) {
-      return i ? val(high ? i->High : i->Low) : val::null();
-    };
-    val v = val::object();
-    v.set("runs", static_cast<double>(s.Runs));
-    v.set("finished", static_cast<double>(s.Finished));
-    v.set("successRate", s.Success ? val(s.Success->Rate) : val::null());
-    v.set("successLow", s.Success ? val(s.Success->Low) : val::null());
-    v.set("successHigh", s.Success ? val(s.Success->High) : val::null());
-    v.set("ert", Optional(s.Ert));
-    v.set("ertLow", interval(s.ErtInterval, false));
-    v.set("ertHigh", interval(s.ErtInterval, true));
-    v.set("medianAll", Optional(s.GenerationsAllMedian));
-    v.set("medianAllLow", interval(s.GenerationsAllInterval, false));
-    v.set("medianAllHigh", interval(s.GenerationsAllInterval, true));
-    return v;
-  }
+  val Summary() const { return SummaryValue(SettingSummaries(experiment_, runs_).front()); }
   // The runtime distribution to the target as the line that draws it, up
   // to the budget: {generations, shares}.
   val Ecdf() const {
     const std::vector<TEcdf> curves = RuntimeDistributions(experiment_, runs_, {kReached});
-    const TStepLine line = StepLine(curves.empty() ? TEcdf{} : curves.front(),
-                                    std::max(10, experiment_.MaxGenerations));
+    const TStepLine line =
+        StepLine(curves.empty() ? TEcdf{} : curves.front(), std::max(10, experiment_.Budget()));
     val v = val::object();
-    v.set("generations", Copied(line.Generations));
+    v.set("generations", Copied(line.Generations));  // or evaluations, as the costs count
     v.set("shares", Copied(line.Shares));
     return v;
   }
@@ -485,22 +504,36 @@ val Repetitions(const std::string& repeat, const std::string& seed) {
   return v;
 }
 
-// What the comparison's fields for setting B hold, given A (the bars):
-// {variation, mutate}, or {error} (FieldError), or {same: true} when B is
-// A.
-val CompareFields(val a, const std::string& variation, const std::string& mutate) {
+// What the comparison's fields for setting B hold, given A (the bars) and
+// the two algorithms chosen: {a, b}, the two settings as the repetitions
+// take them (each with its algorithm, and both counting evaluations where
+// any algorithm but the window's search runs), or {error} (FieldError), or
+// {same: true} when B is A.
+val CompareFields(val a, const std::string& variation, const std::string& mutate,
+                  const std::string& algorithmA, const std::string& algorithmB) {
   val v = val::object();
   const auto variationB =
       Field<std::int32_t>(v, "bar2Name", variation, kVariation.Min, kVariation.Max);
   const auto mutateB = Field<std::int32_t>(v, "bar3Name", mutate, kMutate.Min, kMutate.Max);
   if (!variationB || !mutateB) return v;
+  const TAlgorithmChoice choiceA = ParseAlgorithm(algorithmA), choiceB = ParseAlgorithm(algorithmB);
   const TSetting settingA = SettingOf(a);
-  if (*variationB == settingA.Variation && *mutateB == settingA.Mutate) {
+  const bool moves = choiceA.Kind().Moves;
+  if (choiceA == choiceB &&
+      (!moves || (*variationB == settingA.Variation && *mutateB == settingA.Mutate))) {
     v.set("same", true);
     return v;
   }
-  v.set("variation", *variationB);
-  v.set("mutate", *mutateB);
+  const bool evaluations = choiceA.Name != "ea" || choiceB.Name != "ea";
+  val b = val::global("Object").call<val>("assign", val::object(), a);
+  b.set("variation", *variationB);
+  b.set("mutate", *mutateB);
+  for (auto& [side, choice] : {std::pair{&a, &choiceA}, std::pair{&b, &choiceB}}) {
+    side->set("algorithm", choice->Text());
+    side->set("evaluations", evaluations);
+  }
+  v.set("a", a);
+  v.set("b", b);
   return v;
 }
 
@@ -514,8 +547,24 @@ val CompareFields(val a, const std::string& variation, const std::string& mutate
 val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
   const TSetting settingB = b.Experiment().SettingAt(0);
   TExperiment pair = a.Experiment();
-  if (settingB.Variation != pair.Variations.front()) pair.Variations.push_back(settingB.Variation);
-  if (settingB.Mutate != pair.Mutates.front()) pair.Mutates.push_back(settingB.Mutate);
+  if (pair.InEvaluations()) {
+    // Costs in evaluations: A and B as two algorithms of the list, each
+    // with its own V and M where it moves squares (as
+    // rechtecke-experiment --algorithm A:variation=VA:mutate=MA,B:... runs them).
+    const auto item = [](const TExperiment& e) {
+      const TAlgorithmChoice& choice = e.Algorithms.front();
+      return choice.Text() + (choice.Kind().Moves
+                                  ? ":variation=" + std::to_string(e.Variations.front()) +
+                                        ":mutate=" + std::to_string(e.Mutates.front())
+                                  : "");
+    };
+    SetAlgorithms(pair, item(a.Experiment()) + "," + item(b.Experiment()));
+    pair.ReferenceAlgorithm = 0;
+  } else {
+    if (settingB.Variation != pair.Variations.front())
+      pair.Variations.push_back(settingB.Variation);
+    if (settingB.Mutate != pair.Mutates.front()) pair.Mutates.push_back(settingB.Mutate);
+  }
   // Mutate runs innermost: B is the grid's last setting, A its first.
   const std::size_t other = pair.SettingCount() - 1;
   if (other == 0) return val::null();
@@ -530,6 +579,11 @@ val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
   });
   if (row == rows.end()) return val::null();
   val v = val::object();
+  // Both settings' figures as the pair's summary.csv holds them: a
+  // setting's bootstrap is seeded by its place in the pair.
+  const std::vector<TSettingSummary> summaries = SettingSummaries(pair, runs);
+  v.set("summaryA", SummaryValue(summaries.front()));
+  v.set("summaryB", SummaryValue(summaries[other]));
   v.set("p", row->P);
   v.set("a12", row->A12);
   v.set("a12Low", row->A12Bounds.Low);

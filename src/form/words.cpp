@@ -243,6 +243,18 @@ constexpr std::array kWords{
           "generations are smaller than the other's; an unfinished run counts as longer than "
           "any finished one."},
     TWord{"compareB", "Einstellung B:", "Setting B:"},
+    TWord{"compareMethodA", "Verfahren von A", "Method of A"},
+    TWord{"compareMethodB", "Verfahren von B", "Method of B"},
+    TWord{"method_ea", "die Suche des Fensters", "the window's search"},
+    TWord{"method_random", "Zufallssuche", "random search"},
+    TWord{"method_climb", "Bergsteigen (1+1)", "hill climbing (1+1)"},
+    TWord{"method_anneal", "simuliertes Abkühlen", "simulated annealing"},
+    TWord{"methodSetting", "{method}; {setting}", "{method}; {setting}"},
+    TWord{"costGenerations", "Generationen", "generations"},
+    TWord{"costEvaluations", "Bewertungen", "evaluations"},
+    TWord{"resultErtCosts", "ERT (erwartete {costs} bis {target})",
+          "ERT (expected {costs} to {target})"},
+    TWord{"ecdfXEvaluations", "Bewertungen (log.)", "Evaluations (log.)"},
     TWord{"compareRun", "Vergleichen", "Compare"},
     TWord{"compareSame", "B ist dieselbe Einstellung wie A", "B is the same setting as A"},
     TWord{"compareAll", "A und B, je {made} Läufe", "A and B, {made} runs each"},
@@ -250,16 +262,14 @@ constexpr std::array kWords{
           "Partial result: {made} of {total} runs, cancelled"},
     TWord{"compareTest",
           "Mann-Whitney-Test: p {p}. A12 = {a12} (95-%-Intervall {low} bis {high}): die "
-          "Wahrscheinlichkeit, dass ein Lauf von A weniger Generationen braucht als einer von B.",
+          "Wahrscheinlichkeit, dass ein Lauf von A weniger {costs} braucht als einer von B.",
           "Mann–Whitney test: p {p}. A12 = {a12} (95 % interval {low} to {high}): the chance "
-          "that a run of A needs fewer generations than one of B."},
+          "that a run of A needs fewer {costs} than one of B."},
     TWord{"compareRatio",
           "ERT von B durch ERT von A: {ratio} (95-%-Bootstrap-Intervall {low} bis {high}).",
           "ERT of B over ERT of A: {ratio} (95 % bootstrap interval {low} to {high})."},
-    TWord{"compareBFewer", "B braucht weniger Generationen (p {p}).",
-          "B needs fewer generations (p {p})."},
-    TWord{"compareAFewer", "A braucht weniger Generationen (p {p}).",
-          "A needs fewer generations (p {p})."},
+    TWord{"compareBFewer", "B braucht weniger {costs} (p {p}).", "B needs fewer {costs} (p {p})."},
+    TWord{"compareAFewer", "A braucht weniger {costs} (p {p}).", "A needs fewer {costs} (p {p})."},
     TWord{"compareApart", "Diese Läufe können A und B nicht unterscheiden (p {p}).",
           "These runs cannot tell A and B apart (p {p})."},
     TWord{"compareNone", "Noch kein Vergleich: A und B brauchen je einen Lauf.",
@@ -267,9 +277,10 @@ constexpr std::array kWords{
     TWord{"pEquals", "= {value}", "= {value}"},
     TWord{"pBelow", "< {value}", "< {value}"},
     TWord{"compareEcdfName",
-          "Anteil der Läufe von A (blau) und B (orange), die {target} bis zur Generation "
+          "Anteil der Läufe von A (blau) und B (orange), die {target} nach so vielen {costs} "
           "erreicht haben",
-          "Share of the runs of A (blue) and B (orange) that reached {target} by the generation"},
+          "Share of the runs of A (blue) and B (orange) that reached {target} within so many "
+          "{costs}"},
     TWord{"version", "rechtecke {version}", "rechtecke {version}"},
 };
 

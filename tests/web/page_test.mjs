@@ -1377,6 +1377,66 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
     return [count(0x1f, 0x4f, 0xbf), count(0xe0, 0x70, 0x00)];
   });
   assert.ok(colours[0] > 50 && colours[1] > 50, `the lines' pixels: ${colours}`);
+
+  // The window's search against the hill climber: costs in evaluations, as
+  // rechtecke-experiment --algorithm ea:...,climb:... counts them.
+  const peers = path.join(scratch, 'compare-peers');
+  execFileSync(
+    args.experiment,
+    [
+      ...['--numbers', '16', '--algorithm', 'ea:variation=10:mutate=1,climb:variation=30:mutate=20'],
+      ...['--max-evaluations', '1000000', '--repeat', '20', '--seed', '7', '--out', peers, '--jobs', '2'],
+    ],
+    { stdio: ['ignore', 'ignore', 'inherit'] },
+  );
+  const peerSummary = csvRows(path.join(peers, 'summary.csv'));
+  const [ea, climb] = ['ea', 'climb'].map((name) => peerSummary.find((r) => r.algorithm === name));
+  const pc = csvRows(path.join(peers, 'comparison.csv'))[0];
+  assert.ok(ea && climb && pc.algorithm === 'climb' && pc.other_algorithm === 'ea', 'the tool compared the two');
+  await page.select('#compare-algorithm-a', 'climb');
+  await page.select('#compare-algorithm-b', 'climb');
+  await setField('compare-variation', '10');
+  await setField('compare-mutate', '1');
+  await page.click('#compare-run');
+  assert.equal(
+    await page.$eval('#compare-line', (el) => el.textContent),
+    'Nicht gestartet: B ist dieselbe Einstellung wie A.',
+  );
+  await page.select('#compare-algorithm-a', 'ea');
+  await setField('compare-variation', '30');
+  await setField('compare-mutate', '20');
+  await page.click('#compare-run');
+  await settled(() => document.getElementById('compare-line').textContent === 'A und B, je 20 Läufe');
+  const peerShown = await page.evaluate(() =>
+    [
+      'c-ert-name',
+      'c-setting-a',
+      'c-setting-b',
+      'c-success-a',
+      'c-ert-a',
+      'c-success-b',
+      'c-ert-b',
+      'c-test',
+      'c-ratio',
+      'c-verdict',
+    ].map((id) => document.getElementById(id).textContent),
+  );
+  const pp = Number(pc.p_value) < 0.001 ? '< 0,001' : `= ${de(pc.p_value, 3)}`;
+  const both = Math.min(Number(ea.finished), Number(climb.finished));
+  assert.deepEqual(peerShown, [
+    'ERT (erwartete Bewertungen bis 100)',
+    'die Suche des Fensters; N 16, S 30, V 10, M 1; Seed 7',
+    'Bergsteigen (1+1); N 16, S 30, V 30, M 20; Seed 7',
+    ...side(ea),
+    ...side(climb),
+    `Mann-Whitney-Test: p ${pp}. A12 = ${de(pc.a12, 2)} (95-%-Intervall ${de(pc.a12_low, 2)} bis ${de(pc.a12_high, 2)}): ` +
+      'die Wahrscheinlichkeit, dass ein Lauf von A weniger Bewertungen braucht als einer von B.',
+    `ERT von B durch ERT von A: ${num(pc.ert_ratio, both)} (95-%-Bootstrap-Intervall ${end(pc.ert_ratio_low, pc.ert_ratio, both)} bis ${end(pc.ert_ratio_high, pc.ert_ratio, both)}).`,
+    Number(pc.p_value) >= 0.05
+      ? `Diese Läufe können A und B nicht unterscheiden (p ${pp}).`
+      : `${Number(pc.a12) < 0.5 ? 'B' : 'A'} braucht weniger Bewertungen (p ${pp}).`,
+  ]);
+  t.diagnostic(`ea against climb: p ${pc.p_value}, A12 ${pc.a12}, ERT ratio ${pc.ert_ratio}`);
 });
 
 test('at 390 x 844 with touch nothing needs panning, every control is in reach, and a bar drags by touch', async (t) => {

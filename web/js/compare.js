@@ -31,15 +31,20 @@ export function setUpComparison({ m, texts, search, workers, state }) {
     }
     if (!state()) return;
     const fields = m.repetitions($('repeat').value.trim(), $('repeat-seed').value.trim());
-    const a = settingOf(texts, state());
-    const b = m.compareFields(a, $('compare-variation').value.trim(), $('compare-mutate').value.trim());
-    const error = fields.error ?? b.error;
-    if (error || b.same) {
+    const pair = m.compareFields(
+      settingOf(texts, state()),
+      $('compare-variation').value.trim(),
+      $('compare-mutate').value.trim(),
+      $('compare-algorithm-a').value,
+      $('compare-algorithm-b').value,
+    );
+    const error = fields.error ?? pair.error;
+    if (error || pair.same) {
       line.set(() => say('repeatNotStarted', { reason: error ? refusal(error) : say('compareSame') }));
       return;
     }
     const { repeat, seed } = fields;
-    const settings = { a, b: { ...a, variation: b.variation, mutate: b.mutate } };
+    const settings = { a: pair.a, b: pair.b };
     const current = {
       settings,
       seed,
@@ -97,17 +102,30 @@ export function setUpComparison({ m, texts, search, workers, state }) {
     const summaries = {};
     for (const side of ['a', 'b']) {
       const results = ended[side];
-      $(`c-setting-${side}`).textContent = settingText(texts, ended.settings[side], ended.seed);
-      summaries[side] = results.made() > 0 ? results.summary() : null;
+      const setting = ended.settings[side];
+      $(`c-setting-${side}`).textContent = setting.evaluations
+        ? say('methodSetting', {
+            method: say(`method_${setting.algorithm.split(':')[0]}`),
+            setting: settingText(texts, setting, ended.seed),
+          })
+        : settingText(texts, setting, ended.seed);
+      // With both compared, the pair's figures; else each side's own.
+      const paired = ended.figures?.[side === 'a' ? 'summaryA' : 'summaryB'];
+      summaries[side] = paired ?? (results.made() > 0 ? results.summary() : null);
       const t = summaries[side] ? summaryTexts(summaries[side]) : { success: '–', ert: '–' };
       $(`c-success-${side}`).textContent = t.success;
       $(`c-ert-${side}`).textContent = t.ert;
       ecdfs[side] = results.made() > 0 ? results.ecdf() : { generations: [], shares: [] };
     }
+    // What a run's cost counts: generations, or evaluations where another
+    // algorithm than the window's search runs.
+    const costs = say(ended.settings.a.evaluations ? 'costEvaluations' : 'costGenerations');
+    $('c-ert-name').textContent = say('resultErtCosts', { costs });
     const f = ended.figures;
     if (f) {
       const p = f.p < 0.001 ? say('pBelow', { value: number(0.001, 3) }) : say('pEquals', { value: number(f.p, 3) });
       $('c-test').textContent = say('compareTest', {
+        costs,
         p,
         a12: number(f.a12, 2),
         low: number(f.a12Low, 2),
@@ -124,7 +142,7 @@ export function setUpComparison({ m, texts, search, workers, state }) {
           high: bound(f.ratioHigh, f.ratio, finished),
         });
       }
-      $('c-verdict').textContent = say(f.verdict, { p });
+      $('c-verdict').textContent = say(f.verdict, { p, costs });
     } else {
       $('c-test').textContent = '';
       $('c-ratio').hidden = true;
@@ -134,8 +152,9 @@ export function setUpComparison({ m, texts, search, workers, state }) {
 
     const canvas = $('compare-ecdf');
     const longest = Math.max(10, ...[ecdfs.a, ecdfs.b].map((e) => e.generations[e.generations.length - 1] ?? 10));
+    canvas.setAttribute('aria-label', say('compareEcdfName', { costs }));
     chart(canvas, {
-      xTitle: say('ecdfX'),
+      xTitle: say(ended.settings.a.evaluations ? 'ecdfXEvaluations' : 'ecdfX'),
       yTitle: say('ecdfY'),
       xMax: longest,
       xLog: true,

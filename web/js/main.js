@@ -35,6 +35,7 @@ const language = () =>
     version: texts.version,
     command: 'rechtecke-experiment --repeat K --seed X',
     compareCommand: 'rechtecke-experiment --variation VA,VB --mutate MA,MB --repeat K --seed X',
+    costs: say('costGenerations'),
   }));
 $('language').value = m.language(address, navigator.language || '');
 language();
