@@ -128,10 +128,13 @@ constexpr std::array kWords{
           "★ die beste Anordnung, die in die nächste Generation übernommen wird; blau gestrichelt "
           "umrandet das Elternteil, aus dem die anderen gezüchtet wurden. In den Kindern gelb: "
           "Quadrate, die die Mutationsrate an einen neuen Platz warf; rot: Quadrate, die die "
-          "Variationsweite nur verschob.",
+          "Variationsweite nur verschob, weiß umrandet ihr Platz im Elternteil. "
+          "In Klammern: wie viel mehr (+) oder weniger (−) Summe als das Elternteil.",
           "★ the best layout, which goes on into the next generation; outlined in blue dashes the "
           "parent the others were bred from. In the children yellow: squares the mutation rate "
-          "threw to a new place; red: squares the variation width only shifted."},
+          "threw to a new place; red: squares the variation width only shifted, their place in the "
+          "parent outlined in white. In brackets: how much more (+) or less (−) total than the "
+          "parent."},
     TWord{"populationNone", "Noch keine Generation.", "No generation yet."},
     TWord{"populationSeeded",
           "Generation {generation}: die gesäten Anordnungen; die beste ist Anordnung {best} "
@@ -152,6 +155,11 @@ constexpr std::array kWords{
           "parent, kept from the last generation"},
     TWord{"layoutChild", "Kind von Anordnung {parent}", "child of layout {parent}"},
     TWord{"layoutBest", "die beste, wird behalten", "the best, will be kept"},
+    TWord{"layoutMore", "{difference} mehr als der Elternteil",
+          "{difference} more than the parent"},
+    TWord{"layoutLess", "{difference} weniger als der Elternteil",
+          "{difference} less than the parent"},
+    TWord{"layoutEqual", "so viel wie der Elternteil", "as much as the parent"},
 
     // The live curve.
     TWord{"historyTitle", "Verlauf", "History"},

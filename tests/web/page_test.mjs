@@ -669,6 +669,35 @@ test('paused and stepped by button and key, the search shows every layout as the
     } else {
       const parent = rows[generation - 2][2];
       assert.match(shown[parent][2], /^Elternteil/);
+      // Each child says its difference to the parent's total, in words and
+      // in its caption.
+      const captions = await page.$$eval('#population li .layout-caption', (c) => c.map((e) => e.textContent));
+      shown.forEach(([n, total, rest], i) => {
+        if (i === parent) return;
+        const d = total - shown[parent][1];
+        const amount = Math.abs(d).toLocaleString('de-DE');
+        const words =
+          d > 0
+            ? `${amount} mehr als der Elternteil`
+            : d < 0
+              ? `${amount} weniger als der Elternteil`
+              : 'so viel wie der Elternteil';
+        assert.ok(rest.includes(words), `layout ${n}: ${rest}`);
+        assert.ok(captions[i].includes(`(${d > 0 ? '+' : d < 0 ? '−' : '±'}${amount})`), captions[i]);
+      });
+      // Shifted squares are drawn with their outline in the parent, in
+      // white; the parent has none.
+      const white = await page.$$eval('#population li canvas', (canvases) =>
+        canvases.map((c) => {
+          const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+          let n = 0;
+          // Whitish: no square's colour (red, yellow, green) nor the black.
+          for (let k = 0; k < data.length; k += 4) n += Math.min(data[k], data[k + 1], data[k + 2]) > 150 ? 1 : 0;
+          return n;
+        }),
+      );
+      assert.equal(white[parent], 0, 'the parent has no line');
+      assert.ok(white.filter((n, i) => i !== parent && n > 0).length >= 5, `white pixels: ${white}`);
       assert.ok(
         shown.every(([, , rest], i) => i === parent || rest.startsWith(`Kind von Anordnung ${parent + 1}`)),
         JSON.stringify(shown),

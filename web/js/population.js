@@ -1,9 +1,10 @@
 // The whole population under the picture: the ten layouts of the latest
 // generation as the engine scored them (TPopulationModel), each a small
-// picture with its number and total, the best and the parent marked, and
-// in every child the squares that breeding threw to a new place apart from
-// those it only shifted. For assistive technology a list whose items say
-// the same in words.
+// picture with its number and total (a child's with the difference to its
+// parent's), the best and the parent marked, and in every child the squares
+// that breeding threw to a new place apart from those it only shifted,
+// each shifted one with a line from where it stood in the parent. For
+// assistive technology a list whose items say the same in words.
 
 import { $ } from './dom.js';
 import { number, say } from './words.js';
@@ -35,7 +36,7 @@ export function setUpPopulation(texts) {
     return say('layoutChild', { parent: population.parent + 1 });
   }
 
-  function draw(entry, layout, names) {
+  function draw(entry, layout, names, parent) {
     const ratio = window.devicePixelRatio || 1;
     const canvas = entry.canvas;
     canvas.width = Math.round(width * ratio);
@@ -56,6 +57,28 @@ export function setUpPopulation(texts) {
       context.fillRect(x, y, w, h);
       context.strokeRect(x + 0.5, y + 0.5, Math.max(0, w - 1), Math.max(0, h - 1));
     }
+    // Where each shifted square came from: its outline in the parent and a
+    // line from that place to its own. (A square thrown to a new place keeps
+    // its colour.)
+    if (!parent || parent === layout) return;
+    const p = parent.squares;
+    const centre = (q, k, at) => ((q[4 * k + at] + q[4 * k + at + 2]) / 2) * scale;
+    context.strokeStyle = '#ffffff';
+    context.beginPath();
+    for (let k = 0; k < layout.moves.length; ++k) {
+      if (names[layout.moves[k]] !== 'shifted') continue;
+      const x = Math.round(p[4 * k] * scale) + 0.5;
+      const y = Math.round(p[4 * k + 1] * scale) + 0.5;
+      context.rect(
+        x,
+        y,
+        Math.round((p[4 * k + 2] - p[4 * k]) * scale) - 1,
+        Math.round((p[4 * k + 3] - p[4 * k + 1]) * scale) - 1,
+      );
+      context.moveTo(centre(p, k, 0), centre(p, k, 1));
+      context.lineTo(centre(s, k, 0), centre(s, k, 1));
+    }
+    context.stroke();
   }
 
   // A frame's population, or null when it is as last shown.
@@ -75,15 +98,29 @@ export function setUpPopulation(texts) {
       if (!layout) return;
       const best = i === population.best;
       const roles = [role(population, i)];
+      // A child's total beside its parent's: the difference breeding made.
+      const parent = population.parent >= 0 ? population.layouts[population.parent] : null;
+      const difference = parent && i !== population.parent ? layout.total - parent.total : null;
+      if (difference !== null) {
+        roles.push(
+          say(difference > 0 ? 'layoutMore' : difference < 0 ? 'layoutLess' : 'layoutEqual', {
+            difference: number(Math.abs(difference)),
+          }),
+        );
+      }
       if (best) roles.push(say('layoutBest'));
-      entry.caption.textContent = `${entry.number}: ${number(layout.total)}${best ? ' ★' : ''}`;
+      const signed =
+        difference === null
+          ? ''
+          : ` (${difference > 0 ? '+' : difference < 0 ? '−' : '±'}${number(Math.abs(difference))})`;
+      entry.caption.textContent = `${entry.number}: ${number(layout.total)}${signed}${best ? ' ★' : ''}`;
       entry.item.setAttribute(
         'aria-label',
         say('layoutName', { number: entry.number, total: number(layout.total), role: roles.join(', ') }),
       );
       entry.item.classList.toggle('best', best);
       entry.item.classList.toggle('parent', i === population.parent);
-      draw(entry, layout, population.moveNames);
+      draw(entry, layout, population.moveNames, population.parent >= 0 ? population.layouts[population.parent] : null);
     });
   }
 
