@@ -71,6 +71,8 @@ class TPage final : private TSearchObserver {
   bool StatusRed() const { return form_.Form().StatusColor() == clRed; }
   const THistory& Curve() const { return curve_; }
   const TPopulationModel& Population() const { return population_; }
+  // The generations where the best total fell, the first generation's first.
+  const std::vector<THistoryPoint>& Improvements() const { return improvements_; }
   TPace& Pace() { return pace_; }
   TWheelNotches& WheelNotches(std::int32_t bar) { return wheels_[static_cast<std::size_t>(bar)]; }
 
@@ -747,11 +749,29 @@ val Sampled(const THistory& history, std::int32_t count) {
   return v;
 }
 
-// At most `count` points each of the best, the mean and the worst total by
-// generation: {best, mean, worst}, each {generations, totals}.
+// At most `count` points each of the mean and the worst total by
+// generation, the best as a staircase of at most `count` falls, and those
+// falls: {best, mean, worst, falls}, each {generations, totals}.
 val Curve(std::int32_t count) {
   val v = val::object();
-  v.set("best", Sampled(page->Curve(), count));
+  // The best as a staircase, each generation where it fell marked.
+  const std::int32_t latest =
+      page->Curve().Points().empty() ? 0 : page->Curve().Points().back().Generation;
+  const TStaircase best =
+      Staircase(page->Improvements(), latest, static_cast<std::size_t>(std::max(2, count)));
+  const auto points = [](const std::vector<THistoryPoint>& line) {
+    std::vector<std::int32_t> generations, totals;
+    for (const THistoryPoint& p : line) {
+      generations.push_back(p.Generation);
+      totals.push_back(p.BestTotal);
+    }
+    val v = val::object();
+    v.set("generations", Copied(generations));
+    v.set("totals", Copied(totals));
+    return v;
+  };
+  v.set("best", points(best.Line));
+  v.set("falls", points(best.Falls));
   v.set("mean", Sampled(page->Population().Means(), count));
   v.set("worst", Sampled(page->Population().Worsts(), count));
   return v;

@@ -39,4 +39,26 @@ std::vector<THistoryPoint> THistory::Sample(std::size_t count) const {
   return sample;
 }
 
+TStaircase Staircase(std::span<const THistoryPoint> falls, std::int32_t latest, std::size_t count) {
+  TStaircase staircase;
+  if (falls.empty()) return staircase;
+  if (falls.size() <= count) {
+    staircase.Falls.assign(falls.begin(), falls.end());
+  } else {
+    const std::size_t last = falls.size() - 1;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+      staircase.Falls.push_back(falls[i * last / (count - 1)]);
+    staircase.Falls.push_back(falls.back());
+  }
+  for (std::size_t i = 0; i < staircase.Falls.size(); ++i) {
+    const THistoryPoint& fall = staircase.Falls[i];
+    if (i > 0) staircase.Line.push_back({fall.Generation, staircase.Falls[i - 1].BestTotal});
+    staircase.Line.push_back(fall);
+  }
+  if (latest > staircase.Line.back().Generation) {
+    staircase.Line.push_back({latest, staircase.Line.back().BestTotal});
+  }
+  return staircase;
+}
+
 }  // namespace rechtecke

@@ -172,6 +172,7 @@ constexpr std::array kWords{
     TWord{"curveBest", "beste", "best"},
     TWord{"curveMean", "Mittel", "mean"},
     TWord{"curveWorst", "schlechteste", "worst"},
+    TWord{"curveFalls", "beste fällt", "best falls"},
 
     // The same run again, and a seed typed in.
     TWord{"again", "Gleicher Lauf noch einmal", "Same run again"},

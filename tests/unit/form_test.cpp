@@ -12,6 +12,7 @@
 #include "experiment/run.h"
 #include "experiment/run_experiment.h"
 #include "form/form_rules.h"
+#include "form/history.h"
 #include "form/link.h"
 #include "form/pace.h"
 #include "form/population_model.h"
@@ -195,6 +196,34 @@ TEST(PopulationModel, ShowsEveryLayoutAsScoredAndHowItWasBred) {
 // The time control: the first generation at once, then one every
 // 1 / speed seconds; nothing while paused; no burst after a pause or when
 // the host fell far behind.
+// The live curve's best: a staircase from the falls that never rises, each
+// step held to the next fall and the last to the latest generation; with
+// more falls than room, evenly chosen ones, the first and the latest kept.
+TEST(History, TheBestIsAStaircaseFromItsFalls) {
+  const std::vector<THistoryPoint> falls{{1, 900}, {5, 700}, {9, 300}, {12, 250}, {30, 90}};
+  const TStaircase all = Staircase(falls, 40, 10);
+  EXPECT_EQ(all.Falls, falls);
+  EXPECT_EQ(all.Line, (std::vector<THistoryPoint>{{1, 900},
+                                                  {5, 900},
+                                                  {5, 700},
+                                                  {9, 700},
+                                                  {9, 300},
+                                                  {12, 300},
+                                                  {12, 250},
+                                                  {30, 250},
+                                                  {30, 90},
+                                                  {40, 90}}));
+  const TStaircase few = Staircase(falls, 30, 3);
+  EXPECT_EQ(few.Falls, (std::vector<THistoryPoint>{{1, 900}, {9, 300}, {30, 90}}));
+  EXPECT_EQ(few.Line,
+            (std::vector<THistoryPoint>{{1, 900}, {9, 900}, {9, 300}, {30, 300}, {30, 90}}));
+  for (std::size_t i = 1; i < few.Line.size(); ++i) {
+    EXPECT_LE(few.Line[i].BestTotal, few.Line[i - 1].BestTotal);
+    EXPECT_GE(few.Line[i].Generation, few.Line[i - 1].Generation);
+  }
+  EXPECT_TRUE(Staircase({}, 5, 10).Line.empty());
+}
+
 TEST(Pace, MakesTheGenerationsOfItsSpeedAndNoneWhilePaused) {
   TPace pace;
   pace.Set(10, false, 1000);

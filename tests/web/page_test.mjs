@@ -319,6 +319,19 @@ test('"Rechtecke erstellen" at the start values ends at 48 with the trace\'s pic
   assertSamePicture(await canvasPixels(), expected.picture, 'start values');
   const generations = await page.evaluate(() => document.getElementById('search-line').textContent);
   assert.match(generations, new RegExp(`^Generation ${expected.rows.length} von`));
+  // The curve marks every generation where the best fell: a dot each.
+  const falls = expected.rows.filter(([, , , total], i) => i === 0 || total < expected.rows[i - 1][3]).length;
+  const dots = await page.evaluate(() => {
+    const c = document.getElementById('curve');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    // Below the legend, whose line has the dots' colour too.
+    for (let i = 4 * c.width * 32; i < data.length; i += 4) {
+      n += data[i] === 0x0a && data[i + 1] === 0x24 && data[i + 2] === 0x70 ? 1 : 0;
+    }
+    return n;
+  });
+  assert.ok(dots >= 5 * falls, `${dots} pixels of the dots of ${falls} falls`);
   if (args.screenshot) await page.screenshot({ path: args.screenshot, fullPage: true });
   // A finished search schedules nothing.
   const frames = await page.evaluate(

@@ -4,8 +4,8 @@
 import { number, say } from './words.js';
 
 // x from 1, linear or logarithmic; y linear from 0 or logarithmic from 1;
-// `lines` are [xs, ys, colour, dashed].
-export function chart(canvas, { xTitle, yTitle, xMax, xLog = false, yMax, yLog, lines }) {
+// `lines` are [xs, ys, colour, dashed], `marks` [xs, ys, colour] dots.
+export function chart(canvas, { xTitle, yTitle, xMax, xLog = false, yMax, yLog, lines, marks = [] }) {
   const context = canvas.getContext('2d');
   const left = 60;
   const right = 24;
@@ -50,6 +50,14 @@ export function chart(canvas, { xTitle, yTitle, xMax, xLog = false, yMax, yLog, 
     context.stroke();
     context.setLineDash([]);
   }
+  for (const [xs, ys, colour] of marks) {
+    context.fillStyle = colour;
+    xs.forEach((x, k) => {
+      context.beginPath();
+      context.arc(sx(x), sy(ys[k]), 3, 0, 2 * Math.PI);
+      context.fill();
+    });
+  }
 }
 
 // The smallest of 1, 2, 5 and 10 times a power of ten that is at least v.
@@ -59,9 +67,12 @@ function niceCeiling(v) {
   return 10 * power;
 }
 
-// The search's best, mean and worst total by generation on a log axis,
-// the target dashed.
-export function drawCurve(canvas, { best, mean, worst }, target) {
+const FALL_COLOUR = '#0a2470';
+
+// The search's best total as a staircase that never rises, each fall
+// marked, and the mean and worst total by generation, on a log axis, the
+// target dashed.
+export function drawCurve(canvas, { best, mean, worst, falls }, target) {
   const last = best.generations.length ? best.generations[best.generations.length - 1] : 0;
   const xMax = niceCeiling(Math.max(10, last));
   const highest = Math.max(1000, ...best.totals, ...worst.totals);
@@ -78,9 +89,12 @@ export function drawCurve(canvas, { best, mean, worst }, target) {
       [best.generations, best.totals, '#1f4fbf', false],
       [[1, xMax], [target, target], '#d00', true],
     ],
+    // The generations where the best fell.
+    marks: [[falls.generations, falls.totals, FALL_COLOUR]],
   });
   legend(canvas, [
     [say('curveBest'), '#1f4fbf'],
+    [say('curveFalls'), FALL_COLOUR],
     [say('curveMean'), '#e07000'],
     [say('curveWorst'), '#c0c0c0'],
   ]);

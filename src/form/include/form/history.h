@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/history_point.h"
@@ -41,5 +42,15 @@ class THistory {
   std::int32_t stride_ = 1;
   std::uint64_t version_ = 0;
 };
+
+// The best total as a staircase that never rises: from the generations
+// where it fell (ascending, the first generation's first), at most `count`
+// of them (>= 2, evenly chosen, the first and the latest among them), each
+// step held until the next fall and the last until `latest`. Falls holds
+// the falls drawn, to be marked.
+struct TStaircase {
+  std::vector<THistoryPoint> Line, Falls;
+};
+TStaircase Staircase(std::span<const THistoryPoint> falls, std::int32_t latest, std::size_t count);
 
 }  // namespace rechtecke
