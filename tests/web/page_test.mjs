@@ -1531,6 +1531,19 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
       assert.ok((await page.evaluate(() => window.scrollY)) > 100, `a swipe on bar ${bar} scrolls the page`);
       assert.deepEqual((await state()).values, before.values, `a swipe on bar ${bar} leaves the bars alone`);
     }
+    // The picture at the top of the screen: pause and step are in view.
+    const inView = await page.evaluate(() => {
+      document.getElementById('picture').scrollIntoView({ block: 'start' });
+      const picture = document.getElementById('picture').getBoundingClientRect();
+      return [
+        picture.top,
+        ...['pause', 'step'].map((id) => document.getElementById(id).getBoundingClientRect().bottom),
+      ];
+    });
+    assert.ok(
+      inView[0] >= -1 && inView[1] <= 844 && inView[2] <= 844,
+      `picture top, pause and step bottoms: ${inView}`,
+    );
     await page.evaluate(() => window.scrollTo(0, 0));
     const arrow = await (await page.$('.bar[data-bar="0"] .add')).boundingBox();
     await page.touchscreen.tap(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
