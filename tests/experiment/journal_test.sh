@@ -24,7 +24,9 @@ damage() {
     nul) awk 'NR == 3 {gsub(/./, "\0")} {print}' "$journal" >"$journal.new" ;;
     crlf) sed 's/$/\r/' "$journal" >"$journal.new" ;;
     zero) sed '3s/^/0/' "$journal" >"$journal.new" ;;
-    digit) sed '3s/\(,[0-9]*,[0-9]*,[01],\)\([0-9]\)/\1X\2/; 3s/X[0-9]/9/' "$journal" >"$journal.new" ;;
+    # The first digit after the finished flag (the run's time) made another
+    # digit: 9, or 8 where it is 9 already (a slow run under a sanitizer).
+    digit) sed '3s/\(,[0-9]*,[0-9]*,[01],\)\([0-9]\)/\1X\2/; 3s/X9/8/; 3s/X[0-8]/9/' "$journal" >"$journal.new" ;;
     foreign) awk -v line="$(sed -n 3p "$work/foreign/journal.csv")" 'NR == 3 {print line; next} {print}' \
       "$journal" >"$journal.new" ;;
     cut) head -c -10 "$journal" >"$journal.new" ;;
