@@ -75,16 +75,20 @@ class TRandomSearch final : public TAlgorithm {
       PlaceLayout(layouts_.front(), problem_, random_);
       std::int32_t total = 0;
       CalcLayoutTotals(layouts_, {&total, 1}, scratch_);
+      latest_ = total;
       if (Count(total)) best_ = layouts_.front();
     }
   }
   const TRechtList& BestLayout() const override { return best_; }
+  const TRechtList* CurrentLayout() const override { return &layouts_.front(); }
+  std::int32_t CurrentTotal() const override { return latest_; }
   std::uint32_t RandomState() const override { return random_.State(); }
 
  private:
   TProblem problem_;
   TRandom random_;
   std::vector<TRechtList> layouts_;
+  std::int32_t latest_ = 0;
   TRechtList best_;
   TScoringScratch scratch_;
 };
@@ -164,6 +168,8 @@ class TLocalSearch final : public TAlgorithm {
   }
 
   const TRechtList& BestLayout() const override { return best_; }
+  const TRechtList* CurrentLayout() const override { return &current_; }
+  std::int32_t CurrentTotal() const override { return moving_.Total(); }
   std::uint32_t RandomState() const override { return random_.State(); }
 
  private:

@@ -74,8 +74,18 @@ void TFormRules::CreateClick() {
   surface_.SetCaption(TFormLabel::kLabelArea, "0");
   generations_ = 0;
   startState_ = search_.Random().State();
-  search_.Restart(surface_.Position(kNumbers), surface_.Position(kSize), surface_.PictureWidth(),
-                  surface_.PictureHeight(), &surface_.PictureCanvas());
+  active_ = method_;
+  if (active_ != nullptr) {
+    search_.Clear(&surface_.PictureCanvas());
+    active_->Start({.Numbers = surface_.Position(kNumbers),
+                    .Size = surface_.Position(kSize),
+                    .Variation = surface_.Position(kVariation),
+                    .Mutate = surface_.Position(kMutate)},
+                   surface_.PictureWidth(), surface_.PictureHeight(), startState_);
+  } else {
+    search_.Restart(surface_.Position(kNumbers), surface_.Position(kSize), surface_.PictureWidth(),
+                    surface_.PictureHeight(), &surface_.PictureCanvas());
+  }
   Evolve();
 }
 
@@ -88,14 +98,32 @@ void TFormRules::DeleteClick() {
 
 void TFormRules::Evolve() {
   ++generations_;
-  search_.Evolve(*this);
+  if (active_ != nullptr) {
+    StepMethod();
+  } else {
+    search_.Evolve(*this);
+  }
   if (OverBudget()) {
     surface_.SetCaption(TFormLabel::kLabelReady, kStatusStopped);
     surface_.SetStatusColor(clWhite);
   }
 }
 
+// A method's step, shown as a generation is: its best layout drawn when
+// it changed, its best total, and the end at DoneThreshold.
+void TFormRules::StepMethod() {
+  if (active_->Step()) {
+    TRechtList best = active_->BestLayout();
+    DrawLayout(*search_.BackBuffer(), best, surface_.PictureCanvas(), painter_);
+  }
+  // The next create goes on in the same sequence.
+  search_.Random() = TRandom(active_->RandomState());
+  ShowBestTotal(active_->BestTotal());
+  if (Finishes(active_->BestTotal())) ShowFinished();
+}
+
 void TFormRules::ClearAll() {
+  active_ = nullptr;
   search_.Clear(&surface_.PictureCanvas());
   surface_.SetCaption(TFormLabel::kLabelArea, "0");
   generations_ = 0;

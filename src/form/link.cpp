@@ -1,5 +1,6 @@
 #include "form/link.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -174,6 +175,12 @@ TLink ParseLink(std::string_view address) {
       if (link.Language != "de" && link.Language != "en") {
         Refuse(key, "expected de or en, got " + Quoted(link.Language));
       }
+    } else if (key == "method") {
+      link.Method = value.value_or("");
+      if (std::find(kLinkMethods.begin(), kLinkMethods.end(), link.Method) == kLinkMethods.end()) {
+        Refuse(key, "expected random, climb or anneal (none for the window's search), got " +
+                        Quoted(link.Method));
+      }
     } else if (key == "at") {
       const TBarChange change = Change(value.value_or(""));
       if (!link.Changes.empty() && change.Generation < link.Changes.back().Generation) {
@@ -185,11 +192,14 @@ TLink ParseLink(std::string_view address) {
     } else {
       throw std::invalid_argument("unknown key " + Quoted(key) +
                                   "; a link knows numbers, size, variation, mutate, seed, start, "
-                                  "at, speed, paused and lang");
+                                  "at, speed, paused, lang and method");
     }
   }
   if (!link.Changes.empty() && !link.Start) {
     Refuse("at", "changes during a search need start");
+  }
+  if (!link.Changes.empty() && !link.Method.empty()) {
+    Refuse("at", "changes replay the window's search; a method's run takes its bars at its start");
   }
   if (link.PausedAt > 0 && !link.Start) {
     Refuse("paused", "a generation to wait at needs start");
@@ -219,6 +229,7 @@ std::string LinkQuery(const TLink& link) {
     query += std::to_string(link.PausedAt);
   }
   if (!link.Language.empty()) query += "&lang=" + link.Language;
+  if (!link.Method.empty()) query += "&method=" + link.Method;
   return query;
 }
 

@@ -1,6 +1,27 @@
 #include "form/recorded_form.h"
 
+#include <stdexcept>
+
 namespace rechtecke {
+
+TMethodRun::TMethodRun(std::string_view name)
+    : name_(name), algorithm_(MakeAlgorithm(ParseAlgorithm(name))) {
+  algorithm_->Improved = [this](std::int64_t evaluations, std::int32_t best) {
+    if (Improved) Improved(evaluations, best);
+  };
+}
+
+void TMethodRun::Start(const TParameters& setting, std::int32_t width, std::int32_t height,
+                       std::uint32_t state) {
+  algorithm_->Start({setting, width, height}, state);
+}
+
+bool TMethodRun::Step() {
+  const bool first = algorithm_->Evaluations() == 0;
+  const std::int32_t before = algorithm_->BestTotal();
+  algorithm_->Advance(kPopulationSize, DoneThreshold);
+  return first || algorithm_->BestTotal() < before;
+}
 
 TPlainForm::TPlainForm() {
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
@@ -39,6 +60,34 @@ void TPlainForm::SetCaption(TFormLabel label, const std::string& text) {
 TRecordedForm::TRecordedForm() {
   rules_.SetBudget(kLinkLastGeneration);
   rules_.FormCreate();
+  for (const std::string_view name : kLinkMethods) {
+    methods_.push_back(std::make_unique<TMethodRun>(name));
+  }
+}
+
+void TRecordedForm::SetMethod(std::string_view name) {
+  TMethodRun* run = nullptr;
+  for (const std::unique_ptr<TMethodRun>& m : methods_) {
+    if (m->Name() == name) run = m.get();
+  }
+  if (run == nullptr && !name.empty()) {
+    throw std::invalid_argument("no method " + std::string(name));
+  }
+  method_ = name;
+  rules_.SetMethod(run);
+}
+
+const TMethodRun* TRecordedForm::ShownMethod() const {
+  if (!shown_) return nullptr;
+  for (const std::unique_ptr<TMethodRun>& m : methods_) {
+    if (m.get() == rules_.ActiveMethod()) return m.get();
+  }
+  return nullptr;
+}
+
+void TRecordedForm::OnMethodImproved(
+    const std::function<void(std::int64_t, std::int32_t)>& improved) {
+  for (const std::unique_ptr<TMethodRun>& m : methods_) m->Improved = improved;
 }
 
 void TRecordedForm::Open(const TLink& link) {
@@ -50,6 +99,7 @@ void TRecordedForm::Open(const TLink& link) {
   if (link.Seed) rules_.Search().Random() = TRandom(*link.Seed);
   SetTimeControl(link.Speed, link.Paused);
   language_ = link.Language;
+  SetMethod(link.Method);
   if (link.Start) {
     Create();
     pending_ = link.Changes;
@@ -60,7 +110,8 @@ void TRecordedForm::Open(const TLink& link) {
 bool TRecordedForm::Move(std::size_t bar, const std::function<bool(TScrollPosition&)>& move) {
   if (!move(form_.Bar(bar))) return false;
   rules_.ParameterChange(*kParameters[bar].Parameter);
-  if (shown_ && rules_.Running()) {
+  // A method's run took its bars at its start: nothing to record.
+  if (shown_ && rules_.Running() && rules_.ActiveMethod() == nullptr) {
     pending_.clear();
     next_ = 0;
     record_.Changes.push_back({.Generation = rules_.Generations() + 1,
@@ -80,6 +131,7 @@ void TRecordedForm::Create() {
   record_.Setting = form_.Setting();
   record_.Seed = rules_.StartState();
   record_.Start = true;
+  record_.Method = method_;
 }
 
 bool TRecordedForm::Again() {
@@ -142,6 +194,7 @@ TLink TRecordedForm::Link() const {
     link = TLink{};
     link.Setting = form_.Setting();
     link.Seed = rules_.Search().Random().State();
+    link.Method = method_;
   }
   link.Speed = speed_;
   link.Paused = paused_;

@@ -178,6 +178,17 @@ for algorithm in random climb anneal; do
   cmp -s <(grep '^2,' "$work/$algorithm-2.csv" | cut -d, -f2-) <(tail -n +2 "$work/$algorithm.csv" | cut -d, -f2-) &&
     fail "--algorithm $algorithm --runs 2: the second run repeats the first"
 done
+# The page's link of a method replays that algorithm's run from the link's
+# seed: the same rows and picture, within the page's budget of a million
+# evaluations.
+for algorithm in random climb anneal; do
+  "$trace" --link "numbers=15&size=25&seed=11&start&method=$algorithm" --png "$work/link-$algorithm.png" \
+    >"$work/link-$algorithm.csv" || fail "--link method=$algorithm"
+  "$trace" --algorithm "$algorithm" --numbers 15 --size 25 --seed 11 --max-evaluations 1000000 \
+    --png "$work/own-$algorithm.png" >"$work/own-$algorithm.csv" || fail "--algorithm $algorithm"
+  cmp -s "$work/link-$algorithm.csv" "$work/own-$algorithm.csv" || fail "--link method=$algorithm: other rows"
+  cmp -s "$work/link-$algorithm.png" "$work/own-$algorithm.png" || fail "--link method=$algorithm: another picture"
+done
 # The window's search asked for less than 100 goes on below it.
 "$trace" --numbers 10 --size 20 --seed 3 --target 0 --summary >"$work/to-zero.csv" || fail "--target 0"
 [ "$(tail -n 1 "$work/to-zero.csv" | cut -d, -f3)" = 0 ] || fail "--target 0 ended above 0: $(cat "$work/to-zero.csv")"

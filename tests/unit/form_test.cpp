@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "algorithms/algorithm.h"
 #include "experiment/experiment.h"
 #include "experiment/folder_reader.h"
 #include "experiment/run.h"
@@ -325,6 +326,9 @@ TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
   EXPECT_EQ(ParseLink("start&paused=205").PausedAt, 205);
   EXPECT_EQ(LinkQuery(ParseLink("start&paused=205&speed=10")),
             "numbers=20&size=30&variation=10&mutate=1&start&speed=10&paused=205");
+  EXPECT_EQ(ParseLink("start&method=anneal").Method, "anneal");
+  EXPECT_EQ(LinkQuery(ParseLink("method=climb&lang=en&start")),
+            "numbers=20&size=30&variation=10&mutate=1&start&lang=en&method=climb");
   // No query at all: the start values, the page's own sequence, no search.
   EXPECT_EQ(ParseLink("file:///tmp/rechtecke.html"), TLink{});
   EXPECT_EQ(ParseLink("https://example.org/rechtecke.html#numbers=30"), TLink{});
@@ -362,6 +366,11 @@ TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
       {"start&paused=1", "paused generation: expected an integer from 2 to 100000, got '1'"},
       {"paused=205", "paused: a generation to wait at needs start"},
       {"lang=fr", "lang: expected de or en, got 'fr'"},
+      {"method=ea",
+       "method: expected random, climb or anneal (none for the window's search), "
+       "got 'ea'"},
+      {"method=cmaes", "method: expected random, climb or anneal"},
+      {"start&method=climb&at=5:size=20", "at: changes replay the window's search"},
       {"start&at=9:size=3&at=5:size=4",
        "at: changes come in the order of their generations, "
        "got 5 after 9"},
@@ -499,6 +508,77 @@ TEST(RecordedForm, ALinkPausedAtAGenerationOpensThere) {
   EXPECT_EQ(first.Rules().Generations(), 1);
   EXPECT_EQ(LinkQuery(first.Link()),
             "numbers=40&size=30&variation=10&mutate=1&seed=1&start&paused");
+}
+
+// A method's run in the page's form is its algorithm's own run from the
+// same random state, as rechtecke-trace --algorithm makes it: the same
+// evaluations, total and picture. Bars moved during it wait for the next
+// create and are not recorded; its link and "the same run again" replay
+// it, and the next create goes on in the random sequence where it ended.
+TEST(RecordedForm, AMethodRunsItsAlgorithmTenEvaluationsAStep) {
+  const auto pixels = [](const TBitmap& picture) {
+    return std::vector<TPixel>(picture.Bits(), picture.Bits() + picture.Width() * picture.Height());
+  };
+  for (const std::string_view method : kLinkMethods) {
+    SCOPED_TRACE(method);
+    const TParameters setting{12, 22, 10, 1};
+    const std::unique_ptr<TAlgorithm> own = MakeAlgorithm(ParseAlgorithm(method));
+    own->Start({setting, kPictureWidth, kPictureHeight}, 31337);
+    own->Advance(2'000'000, DoneThreshold);
+    ASSERT_LE(own->BestTotal(), DoneThreshold);
+    TBitmap drawn(kPictureWidth, kPictureHeight);
+    TRechtList best = own->BestLayout();
+    TLayoutPainter painter;
+    DrawLayout(*CreateBackBuffer(kPictureWidth, kPictureHeight), best, drawn.Canvas(), painter);
+
+    TRecordedForm form;
+    std::vector<std::int32_t> falls;
+    form.OnMethodImproved([&](std::int64_t, std::int32_t total) { falls.push_back(total); });
+    form.Open(ParseLink("numbers=12&size=22&seed=31337&start&method=" + std::string(method)));
+    ASSERT_NE(form.ShownMethod(), nullptr);
+    EXPECT_EQ(form.Form().Caption(TFormLabel::kLabelReady), kStatusRunning);
+    EXPECT_EQ(form.Form().StatusColor(), clRed);
+    EXPECT_EQ(form.ShownMethod()->Algorithm().Evaluations(), kPopulationSize);
+    // A bar moved while it runs changes its label only.
+    EXPECT_TRUE(form.Move(0, [](TScrollPosition& bar) { return bar.MoveTo(50); }));
+    EXPECT_EQ(form.Form().Caption(TFormLabel::kLabelNumbers), "50");
+    while (!form.Idle()) {
+    }
+    const TAlgorithm& run = form.ShownMethod()->Algorithm();
+    EXPECT_EQ(run.Evaluations(), own->Evaluations());
+    EXPECT_EQ(run.BestTotal(), own->BestTotal());
+    EXPECT_EQ(form.Rules().Generations(), (own->Evaluations() + 9) / 10);
+    EXPECT_EQ(form.Form().Caption(TFormLabel::kLabelArea), std::to_string(own->BestTotal()));
+    EXPECT_EQ(form.Form().Caption(TFormLabel::kLabelReady), kStatusReady);
+    EXPECT_EQ(pixels(form.Form().Picture()), pixels(drawn));
+    EXPECT_FALSE(falls.empty());
+    EXPECT_EQ(falls.back(), own->BestTotal());
+    EXPECT_EQ(LinkQuery(form.Link()),
+              "numbers=12&size=22&variation=10&mutate=1&seed=31337&start"
+              "&method=" +
+                  std::string(method));
+
+    ASSERT_TRUE(form.Again());
+    while (!form.Idle()) {
+    }
+    EXPECT_EQ(form.ShownMethod()->Algorithm().Evaluations(), own->Evaluations());
+    EXPECT_EQ(pixels(form.Form().Picture()), pixels(drawn));
+
+    // The next create, of the bars now, starts where the run left the
+    // random source; back with the window's search it is its own again.
+    form.Delete();
+    EXPECT_EQ(form.ShownMethod(), nullptr);
+    EXPECT_EQ(form.Link().Seed, own->RandomState());
+    EXPECT_EQ(form.Link().Method, method);
+    form.SetMethod("");
+    form.Move(0, [](TScrollPosition& bar) { return bar.MoveTo(50); });
+    form.Create();
+    EXPECT_EQ(form.ShownMethod(), nullptr);
+    EXPECT_EQ(form.Rules().StartState(), own->RandomState());
+    EXPECT_EQ(form.Rules().Search().Population().Layouts[0].Count(), 50);
+  }
+  TRecordedForm form;
+  EXPECT_THROW(form.SetMethod("cmaes"), std::invalid_argument);
 }
 
 TEST(RecordedForm, ChangesAfterTheEndAreMadeThenAndTwoAtOneGenerationInTheirOrder) {

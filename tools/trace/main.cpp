@@ -166,7 +166,8 @@ bool RunAlgorithm(const TTraceOptions& o, TOutput& out) {
 }
 
 // Replays a page's link: its one search in the page's form, bar changes
-// included, one row per generation or the summary row. Writes the PNG.
+// included, one row per generation (a method's: per improvement, in
+// evaluations) or the summary row. Writes the PNG.
 // Returns false when an interrupt ended the work early.
 bool RunLink(const TTraceOptions& o, TOutput& out) {
   TRecordedForm form;
@@ -191,8 +192,19 @@ bool RunLink(const TTraceOptions& o, TOutput& out) {
   };
   TLayoutTotals totals;
   TRows rows(form, out, !o.Summary, o.Population ? &totals : nullptr);
+  // A method's run writes the rows of its algorithm: one per improvement.
+  const bool method = !o.Link->Method.empty();
+  if (method && !o.Summary) {
+    form.OnMethodImproved([&](std::int64_t evaluations, std::int32_t best) {
+      out.Write("1," + std::to_string(evaluations) + ',' + std::to_string(best) + '\n');
+    });
+  }
 
-  out.Write(Header(o));
+  if (method) {
+    out.Write(o.Summary ? kAlgorithmSummaryHeader : kImprovementHeader);
+  } else {
+    out.Write(Header(o));
+  }
   const auto start = std::chrono::steady_clock::now();
   TSearch& search = form.Rules().Search();
   // The totals are taken before the row that shows them is written.
@@ -208,8 +220,13 @@ bool RunLink(const TTraceOptions& o, TOutput& out) {
   if (o.Summary) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     char row[96];
-    const int n = std::snprintf(row, sizeof row, "1,%d,%d,%.6f\n", form.Rules().Generations(),
-                                rows.Last().BestTotal, seconds.count());
+    const TMethodRun* run = form.ShownMethod();
+    const int n = run != nullptr
+                      ? std::snprintf(row, sizeof row, "1,%lld,%d,%.6f\n",
+                                      static_cast<long long>(run->Algorithm().Evaluations()),
+                                      run->BestTotal(), seconds.count())
+                      : std::snprintf(row, sizeof row, "1,%d,%d,%.6f\n", form.Rules().Generations(),
+                                      rows.Last().BestTotal, seconds.count());
     out.Write({row, static_cast<std::size_t>(n)});
   }
   out.Flush();

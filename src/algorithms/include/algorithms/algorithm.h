@@ -113,6 +113,11 @@ class TAlgorithm {
   std::int32_t BestTotal() const { return bestTotal_; }
   // The layout of the best total.
   virtual const TRechtList& BestLayout() const = 0;
+  // The layout the run holds now and its total, where it holds one apart
+  // from the best (random search its latest, the climber and annealing the
+  // one they move); nullptr for a population's algorithm.
+  virtual const TRechtList* CurrentLayout() const { return nullptr; }
+  virtual std::int32_t CurrentTotal() const { return bestTotal_; }
   // Where the random source stands: the seed a next run in the same
   // sequence starts from.
   virtual std::uint32_t RandomState() const = 0;

@@ -92,6 +92,25 @@ class TFormSurface {
   virtual std::int32_t PictureHeight() const = 0;
 };
 
+// A search that the page's rules run in place of the window's (random
+// search, the hill climber, annealing): started from a random state with
+// the bars' setting, carried on a step at a time, each step scoring as many
+// layouts as a generation of the window's search does.
+class TFormMethod {
+ public:
+  virtual ~TFormMethod() = default;
+  virtual void Start(const TParameters& setting, std::int32_t width, std::int32_t height,
+                     std::uint32_t state) = 0;
+  // One step: kPopulationSize evaluations, fewer where the best total
+  // reaches DoneThreshold. Returns whether the best fell (the first step's
+  // always does).
+  virtual bool Step() = 0;
+  virtual std::int32_t BestTotal() const = 0;
+  virtual const TRechtList& BestLayout() const = 0;
+  // Where its random source stands: the state the next create starts from.
+  virtual std::uint32_t RandomState() const = 0;
+};
+
 // What the window does, without a window: the start state, the value labels
 // following their bars, "Rechtecke erstellen", "Rechtecke löschen" and the
 // idle time that carries a search on. The text of the total label is the
@@ -127,8 +146,15 @@ class TFormRules final : private TSearchView {
   void SetBudget(std::int32_t budget) { budget_ = budget; }
   std::int32_t Budget() const { return budget_; }
   bool OverBudget() const;
-  // Generations of the search since its create.
+  // Generations of the search since its create (a method's steps).
   std::int32_t Generations() const { return generations_; }
+  // What the page adds, never the window: the search that the next create
+  // starts in place of the window's own (nullptr: the window's). Not owned;
+  // it outlives its search. A method runs with the bars' setting of its
+  // create, and moves of the bars after that wait for the next one.
+  void SetMethod(TFormMethod* method) { method_ = method; }
+  // The method of the search shown; nullptr for the window's search or none.
+  const TFormMethod* ActiveMethod() const { return active_; }
   // The random source's state when the search was created: with the
   // parameters, what replays it.
   std::uint32_t StartState() const { return startState_; }
@@ -138,6 +164,7 @@ class TFormRules final : private TSearchView {
 
  private:
   void Evolve();
+  void StepMethod();
   void ClearAll();
   void SetReady();
 
@@ -149,6 +176,9 @@ class TFormRules final : private TSearchView {
 
   TFormSurface& surface_;
   TSearch search_;
+  TFormMethod* method_ = nullptr;
+  TFormMethod* active_ = nullptr;
+  TLayoutPainter painter_;  // a method's best layout is drawn with it
   std::int32_t budget_ = 0;
   std::int32_t generations_ = 0;
   std::uint32_t startState_ = 0;

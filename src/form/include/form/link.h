@@ -33,6 +33,11 @@ struct TBarChange {
 // search paused at generation G (from 2; with start), which opens made to
 // generation G and waits there. Neither changes the search, only when its
 // generations are made. So does the page's language, `lang=de|en`.
+//
+// `method=random|climb|anneal` runs random search, the hill climber or
+// annealing (at their start values) in place of the window's search, each
+// step scoring ten layouts as a generation does; such a run takes its bars
+// at its start, so its link holds no changes.
 struct TLink {
   TParameters Setting;
   std::optional<std::uint32_t> Seed;  // none: the page's own sequence from its start
@@ -42,12 +47,17 @@ struct TLink {
   bool Paused = false;
   std::int32_t PausedAt = 0;  // with Paused: the generation it waits at; 0 the first
   std::string Language;       // the page's "de" or "en"; none: the browser's
+  std::string Method;         // one of kLinkMethods; none: the window's search
   friend bool operator==(const TLink&, const TLink&) = default;
 };
 
 // The speeds a link and the page's speed choice know, slowest first; 0 is
 // "max".
 inline constexpr std::array<std::int32_t, 4> kLinkSpeeds{1, 10, 100, 0};
+
+// The searches that the page runs in place of the window's, by their
+// algorithms' names.
+inline constexpr std::array<std::string_view, 3> kLinkMethods{"random", "climb", "anneal"};
 
 // The latest generation a change may name: the page's budget.
 inline constexpr std::int32_t kLinkLastGeneration = kDefaultMaxGenerations;

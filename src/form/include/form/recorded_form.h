@@ -3,9 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "algorithms/algorithm.h"
 #include "form/form_rules.h"
 #include "form/link.h"
 #include "form/scroll_position.h"
@@ -42,6 +45,31 @@ class TPlainForm final : public TFormSurface {
   std::array<std::string, 6> captions_;
   TColor statusColor_ = clWhite;
   TBitmap picture_{kPictureWidth, kPictureHeight};
+};
+
+// One of the page's methods (kLinkMethods) as a search that the form's
+// rules run: its algorithm at its start values, on the program's random
+// source, ten evaluations a step.
+class TMethodRun final : public TFormMethod {
+ public:
+  explicit TMethodRun(std::string_view name);
+
+  const std::string& Name() const { return name_; }
+  const TAlgorithm& Algorithm() const { return *algorithm_; }
+  // Told the evaluations and the new best total whenever the best falls.
+  std::function<void(std::int64_t, std::int32_t)> Improved;
+
+  // TFormMethod
+  void Start(const TParameters& setting, std::int32_t width, std::int32_t height,
+             std::uint32_t state) override;
+  bool Step() override;
+  std::int32_t BestTotal() const override { return algorithm_->BestTotal(); }
+  const TRechtList& BestLayout() const override { return algorithm_->BestLayout(); }
+  std::uint32_t RandomState() const override { return algorithm_->RandomState(); }
+
+ private:
+  std::string name_;
+  std::unique_ptr<TAlgorithm> algorithm_;
 };
 
 // The page's window: a plain form under the window's rules, with the page's
@@ -102,6 +130,17 @@ class TRecordedForm {
   // browser's).
   void SetLanguage(const std::string& language) { language_ = language; }
 
+  // The search that the next create starts: a name of kLinkMethods, or ""
+  // for the window's. Throws std::invalid_argument for another name.
+  void SetMethod(std::string_view name);
+  // That name.
+  const std::string& Method() const { return method_; }
+  // The method of the search shown, nullptr for the window's search or
+  // none.
+  const TMethodRun* ShownMethod() const;
+  // Told every method's evaluations and new best totals as they fall.
+  void OnMethodImproved(const std::function<void(std::int64_t, std::int32_t)>& improved);
+
   // The link of what the form shows: the search since its create, with its
   // changes so far, paused at its generation where it waits past the first;
   // with none (at the start, after a delete), the bars and the random state
@@ -121,6 +160,8 @@ class TRecordedForm {
   std::int32_t speed_ = 0;
   bool paused_ = false;
   std::string language_;
+  std::string method_;
+  std::vector<std::unique_ptr<TMethodRun>> methods_;  // one of each, in kLinkMethods' order
 };
 
 }  // namespace rechtecke
