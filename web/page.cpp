@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/parameters.h"
@@ -54,6 +55,23 @@ class TPage final : private TSearchObserver {
   TPage() {
     form_.Rules().Search().AddObserver(this);
     form_.Rules().Search().AddObserver(&population_);
+    // A method's steps stand in the curve as generations do, ten
+    // evaluations each; its history counts evaluations.
+    form_.OnMethodStep([this](std::int32_t step, const TAlgorithm& run) {
+      if (step == 1) {
+        SearchStarted();
+        current_.Clear();
+      }
+      curve_.Add(step, run.BestTotal());
+      current_.Add(step, run.CurrentTotal());
+      Improve(improvements_, step, run.BestTotal());
+      ++methodVersion_;
+    });
+    // A method's first evaluation is always its first best: a new run.
+    form_.OnMethodImproved([this](std::int64_t evaluations, std::int32_t best) {
+      if (evaluations == 1) methodImprovements_.clear();
+      methodImprovements_.push_back({evaluations, best});
+    });
   }
   TPage(const TPage&) = delete;
   TPage& operator=(const TPage&) = delete;
@@ -92,8 +110,25 @@ class TPage final : private TSearchObserver {
     return rgba_.data();
   }
 
-  // The current search's improvements in the experiment's history.csv form.
+  // The current totals of a method's steps, and a count that changes with
+  // every step.
+  const THistory& Current() const { return current_; }
+  std::uint64_t MethodVersion() const { return methodVersion_; }
+
+  // The current search's improvements in the experiment's history.csv form;
+  // a method's as rechtecke-trace writes its run, in evaluations.
   std::string HistoryText() const {
+    if (form_.ShownMethod() != nullptr) {
+      std::string csv = "run,evaluations,best_total\n";
+      for (const auto& [evaluations, best] : methodImprovements_) {
+        csv += "1,";
+        csv += std::to_string(evaluations);
+        csv += ',';
+        csv += std::to_string(best);
+        csv += '\n';
+      }
+      return csv;
+    }
     TRunResult run;
     run.Run = 1;
     run.History = improvements_;
@@ -127,6 +162,9 @@ class TPage final : private TSearchObserver {
   TBitmapStamp shown_{};
   THistory curve_;
   std::vector<THistoryPoint> improvements_;
+  THistory current_;
+  std::uint64_t methodVersion_ = 0;
+  std::vector<std::pair<std::int64_t, std::int32_t>> methodImprovements_;
 };
 
 // What a user does to a scroll bar: the position rules' actions (in their
@@ -414,6 +452,13 @@ val Texts() {
   // A screen reader hears the search's progress at most this often while
   // it runs (milliseconds), and at once after a step, a pause and the end.
   v.set("announceEvery", 5000);
+  // The methods that the page runs live and compares, the window's search
+  // first.
+  val methods = val::array();
+  methods.call<void>("push", std::string("ea"));
+  for (const std::string_view method : kLinkMethods)
+    methods.call<void>("push", std::string(method));
+  v.set("methods", methods);
   v.set("repeatMin", kPageRepeatMin);
   v.set("repeatMax", kPageRepeatMax);
   return v;
@@ -666,6 +711,16 @@ val State() {
   v.set("link", Link());
   v.set("speed", page->Form().Speed());
   v.set("paused", page->Form().Paused());
+  // The method chosen ("ea": the window's search), the one shown ("" for
+  // none) and the layouts scored so far.
+  const TMethodRun* shown = page->Form().ShownMethod();
+  v.set("method", page->Form().Method().empty() ? std::string("ea") : page->Form().Method());
+  v.set("shownMethod", shown != nullptr       ? shown->Name()
+                       : page->Form().Shown() ? std::string("ea")
+                                              : std::string());
+  v.set("evaluations", static_cast<double>(shown != nullptr ? shown->Algorithm().Evaluations()
+                                                            : std::int64_t{rules.Generations()} *
+                                                                  kPopulationSize));
   return v;
 }
 
@@ -687,7 +742,64 @@ const char* MoveName(TSquareMove move) {
 // moveNames)}], moveNames, overlaps (the best layout's common rectangles,
 // left, top, right, bottom, ...)}; null when it has not changed since
 // `version`.
+// The squares of a layout as the population's views take them: left, top,
+// right, bottom, ...
+std::vector<std::int32_t> SquareBounds(const TRechtList& layout) {
+  std::vector<std::int32_t> squares;
+  squares.reserve(static_cast<std::size_t>(layout.Count()) * 4);
+  for (std::int32_t k = 0; k < layout.Count(); ++k) {
+    const TRect r = layout[k].Bounds();
+    squares.insert(squares.end(), {r.Left, r.Top, r.Right, r.Bottom});
+  }
+  return squares;
+}
+
+// What a method holds, in the population's form: the layout it works on
+// (random search: its latest) and its best so far, with every square kept,
+// {method, generation (its step), best: 1, parent: -1}; null when it has not
+// changed since `version`. Versions of a method's steps are negative.
+val MethodPopulation(const TMethodRun& method, double version) {
+  const double mine = -static_cast<double>(page->MethodVersion()) - 1;
+  if (mine == version) return val::null();
+  const TAlgorithm& run = method.Algorithm();
+  val layouts = val::array();
+  std::vector<TRect> overlaps;
+  for (const auto& [layout, total] : {std::pair(run.CurrentLayout(), run.CurrentTotal()),
+                                      std::pair(&run.BestLayout(), run.BestTotal())}) {
+    if (layout == nullptr || run.Evaluations() == 0) continue;
+    val l = val::object();
+    l.set("total", total);
+    l.set("squares", Copied(SquareBounds(*layout)));
+    l.set("moves", Copied(std::vector<std::int32_t>(static_cast<std::size_t>(layout->Count()), 0)));
+    layouts.call<void>("push", l);
+  }
+  const TRechtList& best = run.BestLayout();
+  for (std::int32_t a = 0; a < best.Count(); ++a) {
+    for (std::int32_t b = a + 1; b < best.Count(); ++b) {
+      TRect common;
+      if (IntersectRect(common, best[a].Bounds(), best[b].Bounds())) overlaps.push_back(common);
+    }
+  }
+  std::vector<std::int32_t> bounds;
+  for (const TRect& r : overlaps) bounds.insert(bounds.end(), {r.Left, r.Top, r.Right, r.Bottom});
+  val names = val::array();
+  names.set(0, std::string("kept"));
+  val v = val::object();
+  v.set("version", mine);
+  v.set("method", method.Name());
+  v.set("generation", page->Rules().Generations());
+  v.set("best", 1);
+  v.set("parent", -1);
+  v.set("layouts", layouts);
+  v.set("moveNames", names);
+  v.set("overlaps", Copied(bounds));
+  return v;
+}
+
 val Population(double version) {
+  if (const TMethodRun* method = page->Form().ShownMethod()) {
+    return MethodPopulation(*method, version);
+  }
   const TPopulationModel& model = page->Population();
   if (static_cast<double>(model.Version()) == version) return val::null();
   val layouts = val::array();
@@ -772,8 +884,11 @@ val Curve(std::int32_t count) {
   };
   v.set("best", points(best.Line));
   v.set("falls", points(best.Falls));
-  v.set("mean", Sampled(page->Population().Means(), count));
-  v.set("worst", Sampled(page->Population().Worsts(), count));
+  // A method holds one layout: its total beside the best, and no worst.
+  const bool method = page->Form().ShownMethod() != nullptr;
+  v.set("method", method);
+  v.set("mean", Sampled(method ? page->Current() : page->Population().Means(), count));
+  v.set("worst", Sampled(method ? THistory{} : page->Population().Worsts(), count));
   return v;
 }
 
@@ -811,6 +926,20 @@ void CreateFrom(double seed) {
   page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
   page->Pace().Made(1);
 }
+// The method chosen beside the picture ("ea" for the window's search): the
+// next create's, and the search shown is made again by it from its start,
+// on the same problem. Returns false, and changes nothing, for a name the
+// page does not run.
+bool ChooseMethod(const std::string& name) {
+  try {
+    page->Form().SetMethod(name == "ea" ? std::string() : name);
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+  Again();
+  return true;
+}
+
 // What the seed field holds: {seed}, or {error} (FieldError).
 val SeedField(const std::string& text) {
   val v = val::object();
@@ -845,6 +974,7 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("remove", &Remove);
   function("again", &Again);
   function("createFrom", &CreateFrom);
+  function("chooseMethod", &ChooseMethod);
   function("seedField", &SeedField);
   function("idle", &Idle);
   function("running", &Running);

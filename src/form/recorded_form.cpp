@@ -14,12 +14,14 @@ TMethodRun::TMethodRun(std::string_view name)
 void TMethodRun::Start(const TParameters& setting, std::int32_t width, std::int32_t height,
                        std::uint32_t state) {
   algorithm_->Start({setting, width, height}, state);
+  steps_ = 0;
 }
 
 bool TMethodRun::Step() {
   const bool first = algorithm_->Evaluations() == 0;
   const std::int32_t before = algorithm_->BestTotal();
   algorithm_->Advance(kPopulationSize, DoneThreshold);
+  if (Stepped) Stepped(++steps_, *algorithm_);
   return first || algorithm_->BestTotal() < before;
 }
 
@@ -90,6 +92,11 @@ void TRecordedForm::OnMethodImproved(
   for (const std::unique_ptr<TMethodRun>& m : methods_) m->Improved = improved;
 }
 
+void TRecordedForm::OnMethodStep(
+    const std::function<void(std::int32_t, const TAlgorithm&)>& stepped) {
+  for (const std::unique_ptr<TMethodRun>& m : methods_) m->Stepped = stepped;
+}
+
 void TRecordedForm::Open(const TLink& link) {
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
     if (form_.Bar(i).MoveTo(link.Setting.*kParameters[i].Value)) {
@@ -141,6 +148,8 @@ bool TRecordedForm::Again() {
   again.Paused = paused_;
   again.PausedAt = 0;
   again.Language = language_;
+  again.Method = method_;
+  if (!method_.empty()) again.Changes.clear();
   Open(again);
   return true;
 }

@@ -65,7 +65,7 @@ constexpr std::array kWords{
           "A layout is a picture of equal red squares. Its total is the area where squares "
           "overlap (blue), in square pixels, added up over every pair. The smaller the total, the "
           "better."},
-    TWord{"explain2",
+    TWord{"methodExplain_ea",
           "Die Suche hält zehn Anordnungen. In jeder Generation wird jede bewertet; die beste "
           "wird gezeigt und unverändert behalten, die neun anderen werden aus ihr neu gezüchtet: "
           "jedes Quadrat wird ein wenig verschoben oder, seltener, an einen neuen Platz geworfen. "
@@ -73,6 +73,31 @@ constexpr std::array kWords{
           "The search keeps ten layouts. In every generation each is scored; the best is shown "
           "and kept unchanged, the nine others are bred anew from it: every square is shifted a "
           "little or, more rarely, thrown to a new place. So the best total never rises."},
+    TWord{"methodExplain_random",
+          "Die Zufallssuche wirft in jedem Schritt zehn Anordnungen neu, jedes Quadrat an einen "
+          "zufälligen Platz, und bewertet sie; gezeigt wird die beste bisher. Sie lernt nichts aus "
+          "dem, was sie fand: so zeigt sie, was die Auswahl der anderen Verfahren bringt.",
+          "Random search throws ten layouts anew in every step, every square to a random place, "
+          "and scores them; the best so far is shown. It learns nothing from what it found: so it "
+          "shows what the other methods' selection adds."},
+    TWord{"methodExplain_climb",
+          "Beim Bergsteigen (1+1) gibt es nur eine Anordnung. Jeder Zug nimmt ein Quadrat und "
+          "verschiebt es um bis zu V oder wirft es, mit der Rate M, an einen neuen Platz. Der Zug "
+          "bleibt, wenn die Summe nicht wächst, sonst wird er zurückgenommen. Zehn Züge sind ein "
+          "Schritt.",
+          "Hill climbing (1+1) holds a single layout. Each move takes one square and shifts it by "
+          "up to V or, at the rate M, throws it to a new place. The move stays when the total does "
+          "not grow, and is taken back otherwise. Ten moves are a step."},
+    TWord{
+        "methodExplain_anneal",
+        "Simuliertes Abkühlen macht dieselben Züge wie das Bergsteigen, behält aber manchmal auch "
+        "einen, der die Summe wachsen lässt: um so eher, je kleiner der Anstieg und je höher die "
+        "Temperatur. Die Temperatur sinkt mit jedem Zug und beginnt von vorn, wenn sie kalt ist. "
+        "So kommt die Suche aus Sackgassen; gezeigt wird die beste Anordnung bisher.",
+        "Simulated annealing makes the moves of hill climbing but sometimes also keeps one that "
+        "makes the total grow: the likelier, the smaller the rise and the higher the "
+        "temperature. The temperature falls with every move and starts again once it is cold. "
+        "So the search gets out of dead ends; the best layout so far is shown."},
     TWord{"explain3",
           "Die Schieber: N ist die Anzahl der Quadrate, S ihre halbe Seitenlänge, V wie weit eine "
           "Verschiebung höchstens reicht, M wie oft (in Prozent) ein Quadrat neu platziert wird.",
@@ -100,6 +125,18 @@ constexpr std::array kWords{
     TWord{"searchLine",
           "Generation {generation} von höchstens {budget}, Startzustand (Seed) {seed}",
           "Generation {generation} of at most {budget}, start state (seed) {seed}"},
+    TWord{"searchLineMethod",
+          "{method}: Schritt {generation} von höchstens {budget}, {evaluations} Anordnungen "
+          "bewertet, Startzustand (Seed) {seed}",
+          "{method}: step {generation} of at most {budget}, {evaluations} layouts scored, start "
+          "state (seed) {seed}"},
+    TWord{"methodNote",
+          "Ein Schritt bewertet zehn Anordnungen, so viele wie eine Generation der Suche des "
+          "Fensters. Ein anderes Verfahren beginnt die gezeigte Suche neu, mit denselben Balken "
+          "und demselben Startzustand; es nimmt die Balken bei seinem Start.",
+          "A step scores ten layouts, as many as a generation of the window's search. Another "
+          "method starts the search shown anew, with the same bars and the same start state; it "
+          "takes the bars at its start."},
     TWord{"searchLineIdle", "Startzustand (Seed) der nächsten Suche: {seed}",
           "Start state (seed) of the next search: {seed}"},
     TWord{"noticeWorkers",
@@ -116,6 +153,7 @@ constexpr std::array kWords{
     TWord{"pause", "Anhalten", "Pause"},
     TWord{"goOn", "Weiter", "Go on"},
     TWord{"step", "Eine Generation", "One generation"},
+    TWord{"stepMethod", "Ein Schritt", "One step"},
     TWord{"speed", "Tempo", "Speed"},
     TWord{"speedMax", "so schnell wie möglich", "as fast as possible"},
     TWord{"speedOne", "1 Generation/s", "1 generation/s"},
@@ -135,6 +173,15 @@ constexpr std::array kWords{
           "threw to a new place; red: squares the variation width only shifted, their place in the "
           "parent outlined in white. In brackets: how much more (+) or less (−) total than the "
           "parent."},
+    TWord{"populationSummaryMethod", "Population: was das Verfahren hält",
+          "Population: what the method holds"},
+    TWord{"populationHelpMethod",
+          "★ die beste Anordnung bisher, die das große Bild zeigt. Die andere ist die, an der das "
+          "Verfahren gerade arbeitet: beim Bergsteigen ist sie stets so gut wie die beste, beim "
+          "Abkühlen darf sie schlechter sein, bei der Zufallssuche ist sie die zuletzt gewürfelte.",
+          "★ the best layout so far, which the big picture shows. The other is the one the method "
+          "works on now: for hill climbing it is always as good as the best, for annealing it may "
+          "be worse, for random search it is the one thrown last."},
     TWord{"populationNone", "Noch keine Generation.", "No generation yet."},
     TWord{"populationSeeded",
           "Generation {generation}: die gesäten Anordnungen; die beste ist Anordnung {best} "
@@ -148,6 +195,13 @@ constexpr std::array kWords{
           "Generation {generation}: the parent of this generation is layout {parent} (kept from "
           "the last), the nine others are bred from it; the best is layout {best} and will be "
           "kept."},
+    TWord{"populationMethod",
+          "Schritt {generation}: Anordnung 1 ist die, an der {method} gerade arbeitet, Anordnung "
+          "2 die beste bisher.",
+          "Step {generation}: layout 1 is the one {method} works on now, layout 2 the best so "
+          "far."},
+    TWord{"layoutCurrent", "die gehaltene Anordnung", "the layout held"},
+    TWord{"layoutBestSoFar", "die beste bisher", "the best so far"},
     TWord{"layoutName", "Anordnung {number}: Summe {total}, {role}",
           "Layout {number}: total {total}, {role}"},
     TWord{"layoutSeeded", "gesät", "seeded"},
@@ -173,6 +227,9 @@ constexpr std::array kWords{
     TWord{"curveMean", "Mittel", "mean"},
     TWord{"curveWorst", "schlechteste", "worst"},
     TWord{"curveFalls", "beste fällt", "best falls"},
+    TWord{"curveXSteps", "Schritt (zehn Bewertungen, wie eine Generation)",
+          "Step (ten evaluations, as a generation)"},
+    TWord{"curveCurrent", "gehaltene", "held"},
 
     // The same run again, and a seed typed in.
     TWord{"again", "Gleicher Lauf noch einmal", "Same run again"},
@@ -254,6 +311,7 @@ constexpr std::array kWords{
     TWord{"compareB", "Einstellung B:", "Setting B:"},
     TWord{"compareMethodA", "Verfahren von A", "Method of A"},
     TWord{"compareMethodB", "Verfahren von B", "Method of B"},
+    TWord{"method", "Verfahren", "Method"},
     TWord{"method_ea", "die Suche des Fensters", "the window's search"},
     TWord{"method_random", "Zufallssuche", "random search"},
     TWord{"method_climb", "Bergsteigen (1+1)", "hill climbing (1+1)"},

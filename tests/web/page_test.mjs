@@ -575,6 +575,119 @@ test('the same run again ends as the first, and a seed typed in starts that run'
   }
 });
 
+// A method's run at rest: finished, or stopped at the budget.
+async function waitForMethodEnd() {
+  await page.waitForFunction(
+    () =>
+      / Schritt \d/.test(document.getElementById('search-line').textContent) &&
+      document.getElementById('ready').textContent !== 'Optimierung läuft ...',
+    { timeout: 120000 },
+  );
+}
+
+const methodShown = () =>
+  page.evaluate(() => ({
+    area: document.getElementById('area').textContent,
+    ready: document.getElementById('ready').textContent,
+    evaluations: Number(
+      document
+        .getElementById('search-line')
+        .textContent.match(/([\d.]+) Anordnungen bewertet/)[1]
+        .replace(/\./g, ''),
+    ),
+    method: document.getElementById('method').value,
+    explain: document.getElementById('method-explain').textContent,
+    line: document.getElementById('population-line').textContent,
+    layouts: [...document.querySelectorAll('#population li:not([hidden])')].map((item) =>
+      item.getAttribute('aria-label'),
+    ),
+  }));
+
+// Random search, the climber and annealing, each from three seeds, run
+// live as rechtecke-trace --algorithm runs them within the page's budget:
+// the same evaluations, total, history and pixels. Random search spends
+// the whole budget at N 40 and stops.
+test('each method runs live as rechtecke-trace --algorithm runs it, from three seeds each', async () => {
+  for (const method of ['random', 'climb', 'anneal']) {
+    for (const seed of [3, 11, 2027]) {
+      const what = `${method} from ${seed}`;
+      const csv = execFileSync(
+        args.trace,
+        [
+          '--algorithm',
+          method,
+          '--numbers',
+          '40',
+          '--size',
+          '22',
+          '--seed',
+          String(seed),
+          '--max-evaluations',
+          '1000000',
+          '--png',
+          path.join(scratch, `${method}-${seed}.png`),
+        ],
+        { encoding: 'utf8' },
+      );
+      const last = csv.trim().split('\n').at(-1).split(',').map(Number);
+      await open(`?numbers=40&size=22&seed=${seed}&start&method=${method}`);
+      await waitForMethodEnd();
+      const shown = await methodShown();
+      assert.equal(shown.method, method, what);
+      assert.equal(shown.area, String(last[2]), `${what}: total`);
+      // The last improvement ends a finished run; random search spends it all.
+      assert.equal(shown.evaluations, method === 'random' ? 1000000 : last[1], `${what}: evaluations`);
+      assert.equal(shown.ready, method === 'random' ? 'Suche angehalten' : 'Programm bereit', what);
+      assertSamePicture(await canvasPixels(), readPng(path.join(scratch, `${method}-${seed}.png`)), what);
+      if (seed === 3) {
+        const file = path.join(downloads, 'history.csv');
+        fs.rmSync(file, { force: true });
+        await page.click('#save-history');
+        await waitForFile(file);
+        assert.equal(fs.readFileSync(file, 'utf8'), csv, `${what}: the history is the trace's rows`);
+      }
+    }
+  }
+});
+
+// The choice beside the picture makes the search shown again by another
+// method, on the same problem from the same start state; its words, its
+// population (the layout held and the best) and its link follow.
+test('the method beside the picture restarts the search shown by another method and says what it does', async () => {
+  await open('?numbers=40&size=22&seed=11&start');
+  await waitForRest();
+  const ea = (await state()).area;
+  const explainEa = await page.$eval('#method-explain', (e) => e.textContent);
+  assert.match(explainEa, /zehn Anordnungen/);
+  await page.select('#method', 'anneal');
+  await settled(() => /&method=anneal$/.test(location.href));
+  await waitForMethodEnd();
+  const shown = await methodShown();
+  const expected = trace({ algorithm: 'anneal', numbers: 40, size: 22, seed: 11 });
+  assert.equal(shown.area, String(expected.rows.at(-1)[2]));
+  assertSamePicture(await canvasPixels(), expected.picture, 'annealing chosen');
+  assert.match(shown.explain, /^Simuliertes Abkühlen /);
+  assert.match(shown.line, /^Schritt \d+: Anordnung 1 ist die, an der simuliertes Abkühlen gerade arbeitet/);
+  assert.equal(shown.layouts.length, 2);
+  assert.match(shown.layouts[0], /^Anordnung 1: Summe [0-9.]+, die gehaltene Anordnung$/);
+  assert.equal(shown.layouts[1], `Anordnung 2: Summe ${shown.area}, die beste bisher`);
+  assert.equal(
+    await page.evaluate(() => location.search),
+    '?numbers=40&size=22&variation=10&mutate=1&seed=11&start&method=anneal',
+  );
+  // The comparison offers the same methods.
+  assert.deepEqual(
+    await page.$$eval('#compare-algorithm-a option', (o) => o.map((e) => [e.value, e.textContent])),
+    await page.$$eval('#method option', (o) => o.map((e) => [e.value, e.textContent])),
+  );
+  // Back to the window's search: its own run again.
+  await page.select('#method', 'ea');
+  await settled(() => !/method=/.test(location.href));
+  await waitForRest();
+  assert.equal((await state()).area, ea);
+  assert.equal(await page.$eval('#method-explain', (e) => e.textContent), explainEa);
+});
+
 // A screen reader hears the status, the generation and the total: at once
 // after each step, a pause, a go-on and the end, and while the search runs
 // at most every five seconds.
@@ -895,6 +1008,14 @@ test('German and English: every key in both, the chosen language throughout, num
     /^(These runs cannot tell A and B apart|[AB] needs fewer generations) \(p [=<] 0\.\d+\)\.$/,
   );
   await checkEnglish('with a comparison');
+  await page.select('#method', 'anneal');
+  await page.waitForFunction(
+    () => /^simulated annealing: step \d/.test(document.getElementById('search-line').textContent),
+    { timeout: 120000 },
+  );
+  await checkEnglish('with annealing');
+  await page.select('#method', 'ea');
+  await settled(() => /^Generation /.test(document.getElementById('search-line').textContent));
 
   // The switch: German throughout, and the address names it.
   await page.select('#language', 'de');

@@ -72,13 +72,15 @@ const FALL_COLOUR = '#0a2470';
 // The search's best total as a staircase that never rises, each fall
 // marked, and the mean and worst total by generation, on a log axis, the
 // target dashed.
-export function drawCurve(canvas, { best, mean, worst, falls }, target) {
+// A method's curve has steps on its axis and the total of the layout it
+// holds in place of the mean.
+export function drawCurve(canvas, { best, mean, worst, falls, method }, target) {
   const last = best.generations.length ? best.generations[best.generations.length - 1] : 0;
   const xMax = niceCeiling(Math.max(10, last));
   const highest = Math.max(1000, ...best.totals, ...worst.totals);
   const yMax = 10 ** Math.ceil(Math.log10(highest));
   chart(canvas, {
-    xTitle: say('curveX'),
+    xTitle: say(method ? 'curveXSteps' : 'curveX'),
     yTitle: say('curveY'),
     xMax,
     yMax,
@@ -95,8 +97,8 @@ export function drawCurve(canvas, { best, mean, worst, falls }, target) {
   legend(canvas, [
     [say('curveBest'), '#1f4fbf'],
     [say('curveFalls'), FALL_COLOUR],
-    [say('curveMean'), '#e07000'],
-    [say('curveWorst'), '#c0c0c0'],
+    [say(method ? 'curveCurrent' : 'curveMean'), '#e07000'],
+    ...(method ? [] : [[say('curveWorst'), '#c0c0c0']]),
   ]);
 }
 

@@ -182,14 +182,21 @@ export function setUpControls(m, texts, send) {
     const ready = $('ready');
     ready.textContent = say(state.status);
     ready.className = state.red ? 'red' : 'white';
+    const place = {
+      generation: number(state.generations),
+      budget: number(state.budget),
+      seed: state.startState,
+    };
     $('search-line').textContent =
-      state.generations > 0
-        ? say('searchLine', {
-            generation: number(state.generations),
-            budget: number(state.budget),
-            seed: state.startState,
-          })
-        : say('searchLineIdle', { seed: state.randomState });
+      state.generations === 0
+        ? say('searchLineIdle', { seed: state.randomState })
+        : state.shownMethod === 'ea'
+          ? say('searchLine', place)
+          : say('searchLineMethod', {
+              ...place,
+              method: say(`method_${state.shownMethod}`),
+              evaluations: number(state.evaluations),
+            });
   }
 
   translate();

@@ -4,7 +4,8 @@
 // where no worker can start, on the page itself with the same messages.
 //
 // To the host:   open {address}, scroll {bar, input, value}, wheel {bar, delta,
-//                mode}, create, remove, time {speed, paused}, step,
+//                mode}, create, remove, again, seed {seed}, method {method},
+//                time {speed, paused}, step,
 //                language {language},
 //                want (the page can draw a frame), history,
 //                repeat {setting, repeat, seed, index, count}, stop
@@ -128,6 +129,10 @@ export function searchHost(m, post) {
         break;
       case 'seed':
         m.createFrom(message.seed);
+        searchChanged();
+        break;
+      case 'method':
+        m.chooseMethod(message.method);
         searchChanged();
         break;
       case 'time':

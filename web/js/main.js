@@ -17,6 +17,7 @@ import { setUpExports, setUpZoom } from './export.js';
 import { frameScheduler } from './frames.js';
 import { loadModule, pageHost, startWorker } from './hosts.js';
 import { followLink, setUpLinkCopy } from './link.js';
+import { setUpMethod } from './method.js';
 import { setUpPopulation } from './population.js';
 import { setUpRepetitions } from './repetitions.js';
 import { setUpStage } from './stage.js';
@@ -39,6 +40,8 @@ const language = () =>
   }));
 $('language').value = m.language(address, navigator.language || '');
 language();
+// The method lists are filled before the texts go in.
+const method = setUpMethod(texts);
 translate();
 
 const notices = []; // [key, values]
@@ -49,6 +52,7 @@ if (!workers) {
   notices.push(['noticeWorkers', {}]);
 }
 const send = (message) => search.send(message);
+method.listen(send);
 
 const controls = setUpControls(m, texts, send);
 const time = setUpTimeControl(m, texts, send);
@@ -81,6 +85,7 @@ function showFrame(message) {
   controls.show(message.state);
   time.show(message.state);
   runAgain.show(message.state);
+  method.show(message.state);
   announcements.show(message.state);
   population.show(message.population);
   stage.show(message.population);
@@ -122,6 +127,7 @@ $('language').addEventListener('change', () => {
   controls.translate();
   time.translate();
   runAgain.translate();
+  method.translate();
   repetitions.translate();
   comparison.translate();
   send({ type: 'language', language: $('language').value });

@@ -31,6 +31,7 @@ export function setUpPopulation(texts) {
   let shown = null;
 
   function role(population, i) {
+    if (population.method) return say(i === 0 ? 'layoutCurrent' : 'layoutBestSoFar');
     if (population.parent < 0) return say('layoutSeeded');
     if (i === population.parent) return say('layoutParent');
     return say('layoutChild', { parent: population.parent + 1 });
@@ -85,13 +86,23 @@ export function setUpPopulation(texts) {
   function show(population) {
     if (population === null) return;
     shown = population;
+    // A method holds two layouts, not a population: the panel says so.
+    for (const [id, key] of [
+      ['population-summary', 'populationSummary'],
+      ['population-help', 'populationHelp'],
+    ]) {
+      $(id).dataset.word = population.method ? `${key}Method` : key;
+      $(id).textContent = say($(id).dataset.word);
+    }
     const empty = population.layouts.length === 0;
     const generation = number(population.generation);
     $('population-line').textContent = empty
       ? say('populationNone')
-      : population.parent < 0
-        ? say('populationSeeded', { generation, best: population.best + 1 })
-        : say('populationBred', { generation, parent: population.parent + 1, best: population.best + 1 });
+      : population.method
+        ? say('populationMethod', { generation, method: say(`method_${population.method}`) })
+        : population.parent < 0
+          ? say('populationSeeded', { generation, best: population.best + 1 })
+          : say('populationBred', { generation, parent: population.parent + 1, best: population.best + 1 });
     items.forEach((entry, i) => {
       const layout = population.layouts[i];
       entry.item.hidden = !layout;
@@ -108,7 +119,7 @@ export function setUpPopulation(texts) {
           }),
         );
       }
-      if (best) roles.push(say('layoutBest'));
+      if (best && !population.method) roles.push(say('layoutBest'));
       const signed =
         difference === null
           ? ''

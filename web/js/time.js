@@ -44,6 +44,8 @@ export function setUpTimeControl(m, texts, send) {
   function show(next) {
     state = next;
     pause.textContent = say(state.paused ? 'goOn' : 'pause');
+    // A method's step scores as many layouts as a generation.
+    step.textContent = say(state.shownMethod === 'ea' || state.shownMethod === '' ? 'step' : 'stepMethod');
     // Pause and go on are offered while a search runs, as a step is.
     pause.disabled = !state.running;
     step.disabled = !state.running;

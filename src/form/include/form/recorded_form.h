@@ -58,6 +58,8 @@ class TMethodRun final : public TFormMethod {
   const TAlgorithm& Algorithm() const { return *algorithm_; }
   // Told the evaluations and the new best total whenever the best falls.
   std::function<void(std::int64_t, std::int32_t)> Improved;
+  // Told after every step, with its number from 1.
+  std::function<void(std::int32_t, const TAlgorithm&)> Stepped;
 
   // TFormMethod
   void Start(const TParameters& setting, std::int32_t width, std::int32_t height,
@@ -70,6 +72,7 @@ class TMethodRun final : public TFormMethod {
  private:
   std::string name_;
   std::unique_ptr<TAlgorithm> algorithm_;
+  std::int32_t steps_ = 0;
 };
 
 // The page's window: a plain form under the window's rules, with the page's
@@ -109,7 +112,9 @@ class TRecordedForm {
   void Create();
   void Delete();
   // The search shown made again from its start: its bars, its seed and its
-  // changes, as its link replays it. Returns false when none is shown.
+  // changes, as its link replays it, by the method chosen now (which
+  // replays no changes: a method takes its bars at its start). Returns
+  // false when none is shown.
   bool Again();
   // Whether a search is shown (created, and not deleted since).
   bool Shown() const { return shown_; }
@@ -138,8 +143,10 @@ class TRecordedForm {
   // The method of the search shown, nullptr for the window's search or
   // none.
   const TMethodRun* ShownMethod() const;
-  // Told every method's evaluations and new best totals as they fall.
+  // Told every method's evaluations and new best totals as they fall, and
+  // its steps as they are made.
   void OnMethodImproved(const std::function<void(std::int64_t, std::int32_t)>& improved);
+  void OnMethodStep(const std::function<void(std::int32_t, const TAlgorithm&)>& stepped);
 
   // The link of what the form shows: the search since its create, with its
   // changes so far, paused at its generation where it waits past the first;
