@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/parameters.h"
+#include "engine/scoring.h"
 #include "experiment/comparison.h"
 #include "experiment/curves.h"
 #include "experiment/experiment.h"
@@ -459,6 +460,23 @@ val Texts() {
   for (const std::string_view method : kLinkMethods)
     methods.call<void>("push", std::string(method));
   v.set("methods", methods);
+  // Their parameters, as the comparison's fields take them: {name: [{key,
+  // min, max, start}]}, the start as its text.
+  val parameters = val::object();
+  for (const std::string_view method : kLinkMethods) {
+    const TAlgorithmKind& kind = ParseAlgorithm(method).Kind();
+    val list = val::array();
+    for (const TAlgorithmParameter& p : kind.Parameters) {
+      val parameter = val::object();
+      parameter.set("key", std::string(p.Key));
+      parameter.set("min", static_cast<double>(p.Min));
+      parameter.set("max", static_cast<double>(p.Max));
+      parameter.set("start", p.Text(p.Start));
+      list.call<void>("push", parameter);
+    }
+    parameters.set(std::string(method), list);
+  }
+  v.set("methodParameters", parameters);
   v.set("repeatMin", kPageRepeatMin);
   v.set("repeatMax", kPageRepeatMax);
   return v;
@@ -556,14 +574,51 @@ val Repetitions(const std::string& repeat, const std::string& seed) {
 // take them (each with its algorithm, and both counting evaluations where
 // any algorithm but the window's search runs), or {error} (FieldError), or
 // {same: true} when B is A.
+// The algorithm `name` with its parameters' fields ({key: text}), each
+// named by the word "param_NAME_KEY" in a refusal; a parameter that must
+// stay below another is refused from that one's value up.
+std::optional<TAlgorithmChoice> ChoiceOf(val& v, const std::string& name, const val& fields) {
+  TAlgorithmChoice choice = ParseAlgorithm(name);
+  const TAlgorithmKind& kind = choice.Kind();
+  const auto ceiling = [&](const TAlgorithmParameter& p) {
+    std::int64_t hi = p.Max;
+    for (const TParameterOrder& order : kind.Orders) {
+      if (std::string_view(order.Lower) == p.Key) hi = std::min(hi, choice.Value(order.Upper) - 1);
+    }
+    return hi;
+  };
+  // The upper of each pair is read first, so that the lower knows its bound.
+  std::vector<std::size_t> order(kind.Parameters.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](std::size_t i) {
+    return std::none_of(kind.Orders.begin(), kind.Orders.end(), [&](const TParameterOrder& o) {
+      return std::string_view(o.Lower) == kind.Parameters[i].Key;
+    });
+  });
+  for (const std::size_t i : order) {
+    const TAlgorithmParameter& p = kind.Parameters[i];
+    const val text = fields.isUndefined() ? val::undefined() : fields[p.Key];
+    if (text.isUndefined()) continue;
+    const std::string word = "param_" + name + "_" + p.Key;
+    const auto value =
+        Field<std::int64_t>(v, word.c_str(), text.as<std::string>(), p.Min, ceiling(p));
+    if (!value) return std::nullopt;
+    choice.Values[i] = *value;
+  }
+  return choice;
+}
+
 val CompareFields(val a, const std::string& variation, const std::string& mutate,
-                  const std::string& algorithmA, const std::string& algorithmB) {
+                  const std::string& algorithmA, const std::string& algorithmB, val parametersA,
+                  val parametersB) {
   val v = val::object();
   const auto variationB =
       Field<std::int32_t>(v, "bar2Name", variation, kVariation.Min, kVariation.Max);
   const auto mutateB = Field<std::int32_t>(v, "bar3Name", mutate, kMutate.Min, kMutate.Max);
-  if (!variationB || !mutateB) return v;
-  const TAlgorithmChoice choiceA = ParseAlgorithm(algorithmA), choiceB = ParseAlgorithm(algorithmB);
+  const std::optional<TAlgorithmChoice> parsedA = ChoiceOf(v, algorithmA, parametersA);
+  const std::optional<TAlgorithmChoice> parsedB = ChoiceOf(v, algorithmB, parametersB);
+  if (!variationB || !mutateB || !parsedA || !parsedB) return v;
+  const TAlgorithmChoice &choiceA = *parsedA, &choiceB = *parsedB;
   const TSetting settingA = SettingOf(a);
   const bool moves = choiceA.Kind().Moves;
   if (choiceA == choiceB &&
@@ -578,6 +633,13 @@ val CompareFields(val a, const std::string& variation, const std::string& mutate
   for (auto& [side, choice] : {std::pair{&a, &choiceA}, std::pair{&b, &choiceB}}) {
     side->set("algorithm", choice->Text());
     side->set("evaluations", evaluations);
+    // The parameters apart from their start values, as the tools write
+    // them ("start=400"), for the setting's line.
+    const std::string label = choice->Label();
+    const auto colon = label.find(':');
+    std::string changed = colon == std::string::npos ? "" : label.substr(colon + 1);
+    std::replace(changed.begin(), changed.end(), ':', ' ');
+    side->set("parameters", changed);
   }
   v.set("a", a);
   v.set("b", b);
@@ -711,6 +773,18 @@ val State() {
   v.set("link", Link());
   v.set("speed", page->Form().Speed());
   v.set("paused", page->Form().Paused());
+  // What the bars' problem allows, from its geometry alone.
+  const TParameters setting = page->Form().Form().Setting();
+  const TProblemBounds bounds =
+      ProblemBounds(setting.Numbers, setting.Size, kPictureWidth, kPictureHeight);
+  // Which of the words says it, and whether the target is out of reach.
+  val problem = val::object();
+  problem.set("key", std::string(bounds.OverlapFree         ? "problemFree"
+                                 : bounds.TotalAtLeast <= 0 ? "problemOverlaps"
+                                                            : "problemAtLeast"));
+  problem.set("totalAtLeast", static_cast<double>(bounds.TotalAtLeast));
+  problem.set("unreachable", bounds.TotalAtLeast > kReached);
+  v.set("problem", problem);
   // The method chosen ("ea": the window's search), the one shown ("" for
   // none) and the layouts scored so far.
   const TMethodRun* shown = page->Form().ShownMethod();

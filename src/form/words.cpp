@@ -137,6 +137,23 @@ constexpr std::array kWords{
           "A step scores ten layouts, as many as a generation of the window's search. Another "
           "method starts the search shown anew, with the same bars and the same start state; it "
           "takes the bars at its start."},
+    TWord{"problemFree",
+          "N {numbers}, S {size}: eine Anordnung ganz ohne Überlappung gibt es, denn so viele "
+          "Quadrate passen als Gitter ins Bild.",
+          "N {numbers}, S {size}: a layout without any overlap exists, since that many squares "
+          "fit the picture as a grid."},
+    TWord{"problemOverlaps",
+          "N {numbers}, S {size}: jede Anordnung hat Überlappungen, denn so viele Quadrate passen "
+          "nicht als Gitter ins Bild.",
+          "N {numbers}, S {size}: every layout has overlaps, since that many squares do not fit "
+          "the picture as a grid."},
+    TWord{"problemAtLeast",
+          "N {numbers}, S {size}: jede Anordnung hat Überlappungen; zusammen sind die Quadrate "
+          "größer als das Bild, so ist die Summe mindestens {least}.",
+          "N {numbers}, S {size}: every layout has overlaps; together the squares are larger than "
+          "the picture, so the total is at least {least}."},
+    TWord{"problemUnreachable", "Die Schwelle {target} ist nicht zu erreichen.",
+          "The target {target} cannot be reached."},
     TWord{"searchLineIdle", "Startzustand (Seed) der nächsten Suche: {seed}",
           "Start state (seed) of the next search: {seed}"},
     TWord{"noticeWorkers",
@@ -316,6 +333,9 @@ constexpr std::array kWords{
     TWord{"method_random", "Zufallssuche", "random search"},
     TWord{"method_climb", "Bergsteigen (1+1)", "hill climbing (1+1)"},
     TWord{"method_anneal", "simuliertes Abkühlen", "simulated annealing"},
+    TWord{"param_anneal_start", "Starttemperatur", "start temperature"},
+    TWord{"param_anneal_end", "Endtemperatur (0: nie neu)", "end temperature (0: never anew)"},
+    TWord{"param_anneal_halving", "Züge je Halbierung", "moves per halving"},
     TWord{"methodSetting", "{method}; {setting}", "{method}; {setting}"},
     TWord{"costGenerations", "Generationen", "generations"},
     TWord{"costEvaluations", "Bewertungen", "evaluations"},

@@ -688,6 +688,33 @@ test('the method beside the picture restarts the search shown by another method 
   assert.equal(await page.$eval('#method-explain', (e) => e.textContent), explainEa);
 });
 
+// What the bars' problem allows, as summary.csv's overlap_free_possible
+// and total_lower_bound say it, following the bars.
+test('the page says whether a layout without overlap exists and the least total there can be', async () => {
+  for (const [query, line] of [
+    [
+      '?numbers=100&size=19',
+      'N 100, S 19: eine Anordnung ganz ohne Überlappung gibt es, denn so viele Quadrate passen als Gitter ins Bild.',
+    ],
+    [
+      '?numbers=100&size=20',
+      'N 100, S 20: jede Anordnung hat Überlappungen, denn so viele Quadrate passen nicht als Gitter ins Bild.',
+    ],
+    [
+      '?numbers=100&size=30',
+      'N 100, S 30: jede Anordnung hat Überlappungen; zusammen sind die Quadrate größer als das Bild, so ist die Summe mindestens 199.263. Die Schwelle 100 ist nicht zu erreichen.',
+    ],
+  ]) {
+    await open(`${query}&lang=de`);
+    assert.equal(await page.$eval('#problem-line', (e) => e.textContent), line, query);
+  }
+  // A bar moved: the line follows at once.
+  await page.focus('.bar[data-bar="1"]');
+  await page.keyboard.press('Home');
+  await settled(() => /S 0:/.test(document.getElementById('problem-line').textContent));
+  assert.match(await page.$eval('#problem-line', (e) => e.textContent), /^N 100, S 0: eine Anordnung ganz ohne/);
+});
+
 // A screen reader hears the status, the generation and the total: at once
 // after each step, a pause, a go-on and the end, and while the search runs
 // at most every five seconds.
@@ -1541,21 +1568,60 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
   });
   assert.ok(colours[0] > 50 && colours[1] > 50, `the lines' pixels: ${colours}`);
 
-  // The window's search against the hill climber: costs in evaluations, as
-  // rechtecke-experiment --algorithm ea:...,climb:... counts them.
-  const peers = path.join(scratch, 'compare-peers');
-  execFileSync(
-    args.experiment,
-    [
-      ...['--numbers', '16', '--algorithm', 'ea:variation=10:mutate=1,climb:variation=30:mutate=20'],
-      ...['--max-evaluations', '1000000', '--repeat', '20', '--seed', '7', '--out', peers, '--jobs', '2'],
-    ],
-    { stdio: ['ignore', 'ignore', 'inherit'] },
-  );
-  const peerSummary = csvRows(path.join(peers, 'summary.csv'));
-  const [ea, climb] = ['ea', 'climb'].map((name) => peerSummary.find((r) => r.algorithm === name));
-  const pc = csvRows(path.join(peers, 'comparison.csv'))[0];
-  assert.ok(ea && climb && pc.algorithm === 'climb' && pc.other_algorithm === 'ea', 'the tool compared the two');
+  // Other methods than the window's search: costs in evaluations, as
+  // rechtecke-experiment --algorithm A,B counts them, A the reference.
+  const compareMethods = async (what, list, settings) => {
+    const dir = path.join(scratch, `compare-${what}`);
+    execFileSync(
+      args.experiment,
+      [
+        ...['--numbers', '16', '--algorithm', list, '--max-evaluations', '1000000'],
+        ...['--repeat', '20', '--seed', '7', '--out', dir, '--jobs', '2'],
+      ],
+      { stdio: ['ignore', 'ignore', 'inherit'] },
+    );
+    const [ra, rb] = csvRows(path.join(dir, 'summary.csv'));
+    const pc = csvRows(path.join(dir, 'comparison.csv'))[0];
+    assert.ok(
+      pc.algorithm === rb.algorithm && pc.other_algorithm === ra.algorithm,
+      `${what}: the tool compared the two`,
+    );
+    await page.click('#compare-run');
+    await settled(() => document.getElementById('compare-line').textContent === 'A und B, je 20 Läufe');
+    const shown = await page.evaluate(() =>
+      [
+        'c-ert-name',
+        'c-setting-a',
+        'c-setting-b',
+        'c-success-a',
+        'c-ert-a',
+        'c-success-b',
+        'c-ert-b',
+        'c-test',
+        'c-ratio',
+        'c-verdict',
+      ].map((id) => document.getElementById(id).textContent),
+    );
+    const pp = Number(pc.p_value) < 0.001 ? '< 0,001' : `= ${de(pc.p_value, 3)}`;
+    const both = Math.min(Number(ra.finished), Number(rb.finished));
+    assert.deepEqual(
+      shown,
+      [
+        'ERT (erwartete Bewertungen bis 100)',
+        ...settings,
+        ...side(ra),
+        ...side(rb),
+        `Mann-Whitney-Test: p ${pp}. A12 = ${de(pc.a12, 2)} (95-%-Intervall ${de(pc.a12_low, 2)} bis ${de(pc.a12_high, 2)}): ` +
+          'die Wahrscheinlichkeit, dass ein Lauf von A weniger Bewertungen braucht als einer von B.',
+        `ERT von B durch ERT von A: ${num(pc.ert_ratio, both)} (95-%-Bootstrap-Intervall ${end(pc.ert_ratio_low, pc.ert_ratio, both)} bis ${end(pc.ert_ratio_high, pc.ert_ratio, both)}).`,
+        Number(pc.p_value) >= 0.05
+          ? `Diese Läufe können A und B nicht unterscheiden (p ${pp}).`
+          : `${Number(pc.a12) < 0.5 ? 'B' : 'A'} braucht weniger Bewertungen (p ${pp}).`,
+      ],
+      what,
+    );
+    t.diagnostic(`${what}: p ${pc.p_value}, A12 ${pc.a12}, ERT ratio ${pc.ert_ratio}`);
+  };
   await page.select('#compare-algorithm-a', 'climb');
   await page.select('#compare-algorithm-b', 'climb');
   await setField('compare-variation', '10');
@@ -1568,38 +1634,51 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
   await page.select('#compare-algorithm-a', 'ea');
   await setField('compare-variation', '30');
   await setField('compare-mutate', '20');
-  await page.click('#compare-run');
-  await settled(() => document.getElementById('compare-line').textContent === 'A und B, je 20 Läufe');
-  const peerShown = await page.evaluate(() =>
-    [
-      'c-ert-name',
-      'c-setting-a',
-      'c-setting-b',
-      'c-success-a',
-      'c-ert-a',
-      'c-success-b',
-      'c-ert-b',
-      'c-test',
-      'c-ratio',
-      'c-verdict',
-    ].map((id) => document.getElementById(id).textContent),
-  );
-  const pp = Number(pc.p_value) < 0.001 ? '< 0,001' : `= ${de(pc.p_value, 3)}`;
-  const both = Math.min(Number(ea.finished), Number(climb.finished));
-  assert.deepEqual(peerShown, [
-    'ERT (erwartete Bewertungen bis 100)',
+  await compareMethods('ea against climb', 'ea:variation=10:mutate=1,climb:variation=30:mutate=20', [
     'die Suche des Fensters; N 16, S 30, V 10, M 1; Seed 7',
     'Bergsteigen (1+1); N 16, S 30, V 30, M 20; Seed 7',
-    ...side(ea),
-    ...side(climb),
-    `Mann-Whitney-Test: p ${pp}. A12 = ${de(pc.a12, 2)} (95-%-Intervall ${de(pc.a12_low, 2)} bis ${de(pc.a12_high, 2)}): ` +
-      'die Wahrscheinlichkeit, dass ein Lauf von A weniger Bewertungen braucht als einer von B.',
-    `ERT von B durch ERT von A: ${num(pc.ert_ratio, both)} (95-%-Bootstrap-Intervall ${end(pc.ert_ratio_low, pc.ert_ratio, both)} bis ${end(pc.ert_ratio_high, pc.ert_ratio, both)}).`,
-    Number(pc.p_value) >= 0.05
-      ? `Diese Läufe können A und B nicht unterscheiden (p ${pp}).`
-      : `${Number(pc.a12) < 0.5 ? 'B' : 'A'} braucht weniger Bewertungen (p ${pp}).`,
   ]);
-  t.diagnostic(`ea against climb: p ${pc.p_value}, A12 ${pc.a12}, ERT ratio ${pc.ert_ratio}`);
+
+  // Annealing's parameters: fields at their start values, refused out of
+  // their range and order, and named where they differ from those.
+  await page.select('#compare-algorithm-a', 'anneal');
+  await page.select('#compare-algorithm-b', 'anneal');
+  await setField('compare-variation', '10');
+  await setField('compare-mutate', '1');
+  assert.deepEqual(
+    await page.$$eval('#compare-params-a input', (inputs) => inputs.map((i) => [i.dataset.key, i.value])),
+    [
+      ['start', '25'],
+      ['end', '1'],
+      ['halving', '10000'],
+    ],
+  );
+  for (const [field, value, line] of [
+    [
+      'compare-a-end',
+      '25',
+      'Nicht gestartet: Endtemperatur (0: nie neu): erwartet wird eine ganze Zahl von 0 bis 24, nicht „25“.',
+    ],
+    [
+      'compare-a-start',
+      '0',
+      'Nicht gestartet: Starttemperatur: erwartet wird eine ganze Zahl von 1 bis 10.000.000, nicht „0“.',
+    ],
+  ]) {
+    await setField(field, value);
+    await page.click('#compare-run');
+    assert.equal(await page.$eval('#compare-line', (el) => el.textContent), line);
+  }
+  await setField('compare-a-end', '1');
+  await setField('compare-a-start', '400');
+  await compareMethods(
+    'annealing from 400 against from 25',
+    'anneal:start=400:variation=10:mutate=1,anneal:variation=10:mutate=1',
+    [
+      'simuliertes Abkühlen (start=400); N 16, S 30, V 10, M 1; Seed 7',
+      'simuliertes Abkühlen; N 16, S 30, V 10, M 1; Seed 7',
+    ],
+  );
 });
 
 test('at 390 x 844 with touch nothing needs panning, every control is in reach, and a bar drags by touch', async (t) => {

@@ -24,6 +24,35 @@ export function setUpComparison({ m, texts, search, workers, state }) {
   $('compare-mutate').min = mutate.min;
   $('compare-mutate').max = mutate.max;
 
+  // The fields of a side's method's parameters (annealing's), at their
+  // start values whenever the method changes.
+  for (const side of ['a', 'b']) {
+    const select = $(`compare-algorithm-${side}`);
+    const fields = () => {
+      const box = $(`compare-params-${side}`);
+      box.replaceChildren();
+      for (const p of texts.methodParameters[select.value] ?? []) {
+        const label = document.createElement('label');
+        label.htmlFor = `compare-${side}-${p.key}`;
+        label.dataset.word = `param_${select.value}_${p.key}`;
+        label.textContent = say(label.dataset.word);
+        const input = document.createElement('input');
+        Object.assign(input, { id: label.htmlFor, type: 'number', step: '1', min: p.min, max: p.max, value: p.start });
+        input.dataset.key = p.key;
+        box.append(label, input);
+      }
+    };
+    select.addEventListener('change', fields);
+    fields();
+  }
+  const parameters = (side) =>
+    Object.fromEntries(
+      [...$(`compare-params-${side}`).querySelectorAll('input')].map((input) => [
+        input.dataset.key,
+        input.value.trim(),
+      ]),
+    );
+
   button.addEventListener('click', () => {
     if (batch) {
       batch.runner.cancel();
@@ -37,6 +66,8 @@ export function setUpComparison({ m, texts, search, workers, state }) {
       $('compare-mutate').value.trim(),
       $('compare-algorithm-a').value,
       $('compare-algorithm-b').value,
+      parameters('a'),
+      parameters('b'),
     );
     const error = fields.error ?? pair.error;
     if (error || pair.same) {
@@ -105,7 +136,8 @@ export function setUpComparison({ m, texts, search, workers, state }) {
       const setting = ended.settings[side];
       $(`c-setting-${side}`).textContent = setting.evaluations
         ? say('methodSetting', {
-            method: say(`method_${setting.algorithm.split(':')[0]}`),
+            method:
+              say(`method_${setting.algorithm.split(':')[0]}`) + (setting.parameters ? ` (${setting.parameters})` : ''),
             setting: settingText(texts, setting, ended.seed),
           })
         : settingText(texts, setting, ended.seed);

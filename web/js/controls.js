@@ -168,7 +168,15 @@ export function setUpControls(m, texts, send) {
     );
   }
 
-  // The host's state on the bars, the labels and the search's line.
+  // What the bars' problem allows: overlaps or none, and the least total.
+  function problemLine({ problem, bars: [n, s] }) {
+    const place = { numbers: number(n.position), size: number(s.position), least: number(problem.totalAtLeast) };
+    const line = say(problem.key, place);
+    return problem.unreachable ? `${line} ${say('problemUnreachable')}` : line;
+  }
+
+  // The host's state on the bars, the labels, the search's line and what
+  // its problem allows.
   function show(next) {
     state = next;
     for (const bar of bars) {
@@ -197,6 +205,7 @@ export function setUpControls(m, texts, send) {
               method: say(`method_${state.shownMethod}`),
               evaluations: number(state.evaluations),
             });
+    $('problem-line').textContent = problemLine(state);
   }
 
   translate();
