@@ -247,6 +247,8 @@ constexpr std::array kWords{
     TWord{"curveXSteps", "Schritt (zehn Bewertungen, wie eine Generation)",
           "Step (ten evaluations, as a generation)"},
     TWord{"curveCurrent", "gehaltene", "held"},
+    TWord{"curveXStepsShort", "Schritt", "Step"},
+    TWord{"curveYShort", "Summe (log.)", "Total (log.)"},
 
     // The same run again, and a seed typed in.
     TWord{"again", "Gleicher Lauf noch einmal", "Same run again"},

@@ -1748,6 +1748,29 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
     const arrow = await (await page.$('.bar[data-bar="0"] .add')).boundingBox();
     await page.touchscreen.tap(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
     await settled(() => document.getElementById('label0').textContent === '21');
+    // Full screen on the phone: the page's column, nothing sideways, and
+    // leaving it always on the screen, also scrolled down.
+    await page.click('#fullscreen');
+    await settled(() => document.fullscreenElement?.id === 'top');
+    for (const end of [false, true]) {
+      const fit = await page.evaluate((bottom) => {
+        const top = document.getElementById('top');
+        top.scrollTop = bottom ? top.scrollHeight : 0;
+        const leave = document.getElementById('fullscreen').getBoundingClientRect();
+        return {
+          wide: top.scrollWidth,
+          leave: [leave.left, leave.top, leave.right, leave.bottom],
+          text: document.getElementById('fullscreen').textContent,
+        };
+      }, end);
+      assert.ok(fit.wide <= 390, `full screen is ${fit.wide} px wide`);
+      assert.ok(
+        fit.leave[0] >= 0 && fit.leave[1] >= 0 && fit.leave[2] <= 390 && fit.leave[3] <= 844,
+        `"${fit.text}" at ${fit.leave}`,
+      );
+    }
+    await page.evaluate(() => document.exitFullscreen());
+    await settled(() => document.fullscreenElement === null);
     if (args.screenshot)
       await page.screenshot({ path: args.screenshot.replace(/\.png$/, '-phone.png'), fullPage: true });
   } finally {
@@ -1755,7 +1778,7 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
   }
 });
 
-test("full screen and the highlighted overlaps leave the canvas's pixels the trace's", async () => {
+test("full screen and the highlighted overlaps leave the canvas's pixels the trace's", async (t) => {
   const expected = trace({});
   await open();
   await page.click('#create');
@@ -1772,41 +1795,87 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
   assert.ok(overlay.painted > 0, 'the overlay shows the overlaps');
   assertSamePicture(await canvasPixels(), expected.picture, 'with the overlay');
   if (!firefox) {
-    // On a projector's screen the picture, its controls and the open
-    // population fill it in one dimension, larger than at 1:1, and nothing
-    // lies outside it.
-    await page.setViewport({ width: 1920, height: 1080 });
-    await page.click('#fullscreen');
-    await settled(
-      () => document.fullscreenElement?.id === 'show' && document.getElementById('stage').style.zoom !== '',
-    );
-    const full = await page.evaluate(() => {
-      const parts = ['stage', 'population-panel'].map((id) => document.getElementById(id).getBoundingClientRect());
-      return {
-        open: document.getElementById('population-panel').open,
-        picture: document.getElementById('picture').getBoundingClientRect().width,
-        left: Math.min(...parts.map((b) => b.left)),
-        right: Math.max(...parts.map((b) => b.right)),
-        top: Math.min(...parts.map((b) => b.top)),
-        bottom: Math.max(...parts.map((b) => b.bottom)),
-        width: innerWidth,
-        height: innerHeight,
-      };
-    });
-    assert.ok(full.open, 'the population is open');
-    assert.ok(full.picture > 1.2 * 409, `the picture is ${full.picture} px wide`);
-    assert.ok(
-      full.left >= 0 && full.top >= 0 && full.right <= full.width && full.bottom <= full.height,
-      JSON.stringify(full),
-    );
-    assert.ok(
-      full.right - full.left > 0.85 * full.width || full.bottom - full.top > 0.85 * full.height,
-      `the screen is filled: ${JSON.stringify(full)}`,
-    );
-    assertSamePicture(await canvasPixels(), expected.picture, 'in full screen');
-    await page.evaluate(() => document.exitFullscreen());
-    await settled(() => document.fullscreenElement === null);
+    // The projector view at three screens: everything of the search in view,
+    // the picture at least 70 % of the height, text at least 24 px and
+    // controls at least 44 px at 1920 x 1080 (and in proportion), the
+    // overlaps highlighted, the canvas the trace's.
+    await page.click('#highlight');
+    for (const [width, height] of [
+      [1920, 1080],
+      [1280, 720],
+      [3840, 2160],
+    ]) {
+      await page.setViewport({ width, height });
+      await page.click('#fullscreen');
+      await settled(
+        () => document.fullscreenElement?.id === 'top' && document.getElementById('form').style.zoom !== '',
+      );
+      await new Promise((r) => setTimeout(r, 300)); // the curve's frame
+      const view = await page.evaluate(() => {
+        const zoom = (el) => {
+          let z = 1;
+          for (let e = el; e; e = e.parentElement) z *= Number(getComputedStyle(e).zoom || 1);
+          return z;
+        };
+        const shown = [...document.querySelectorAll('#top *')].filter(
+          (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden',
+        );
+        const box = (el) => el.getBoundingClientRect();
+        return {
+          outside: shown
+            .filter(
+              (el) =>
+                box(el).left < -0.5 ||
+                box(el).top < -0.5 ||
+                box(el).right > innerWidth + 0.5 ||
+                box(el).bottom > innerHeight + 0.5,
+            )
+            .map((el) => el.id || el.className || el.tagName),
+          parts: [
+            'picture',
+            'column',
+            'pause',
+            'step',
+            'speed',
+            'method',
+            'language',
+            'method-explain',
+            'curve',
+            'population',
+          ].filter((id) => !shown.includes(document.getElementById(id))),
+          picture: box(document.getElementById('picture')).height / innerHeight,
+          text: Math.min(
+            ...shown
+              .filter((el) => [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()))
+              .map((el) => parseFloat(getComputedStyle(el).fontSize) * zoom(el)),
+          ),
+          control: Math.min(
+            ...shown
+              .filter((el) => el.matches('button, select, summary, .bar, .check'))
+              .map((el) => Math.min(box(el).width, box(el).height)),
+          ),
+          highlight: document.getElementById('highlight').checked,
+        };
+      });
+      const what = `${width} x ${height}: ${JSON.stringify(view)}`;
+      const scale = height / 1080;
+      assert.deepEqual(view.outside, [], what);
+      assert.deepEqual(view.parts, [], `${what}: parts not in view`);
+      assert.ok(view.picture >= 0.7, what);
+      assert.ok(view.text >= 24 * scale - 0.01, what);
+      assert.ok(view.control >= 44 * scale - 0.5, what);
+      assert.ok(view.highlight, `${what}: the overlaps are highlighted`);
+      assertSamePicture(await canvasPixels(), expected.picture, `in the projector view at ${width} x ${height}`);
+      t.diagnostic(
+        `projector view ${width} x ${height}: picture ${(100 * view.picture).toFixed(1)} % of the height, text from ${view.text.toFixed(1)} px, controls from ${view.control.toFixed(1)} px`,
+      );
+      await page.evaluate(() => document.exitFullscreen());
+      await settled(() => document.fullscreenElement === null);
+    }
+    // Left, the highlight is as the user had it.
+    assert.equal(await page.$eval('#highlight', (e) => e.checked), false);
     await page.setViewport({ width: 1200, height: 1000 });
+    return;
   }
   await page.click('#highlight');
 });

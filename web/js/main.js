@@ -72,6 +72,16 @@ $('population-panel').open = matchMedia('(min-width: 700px)').matches;
 const pictureContext = $('picture').getContext('2d');
 let lastFrame = null;
 
+// The curve's canvas: 600 x 220 at 12 px text, or in the projector view as
+// large as its box there, at 24 px text (the view's CSS pixels).
+const curve = $('curve');
+function curveSize() {
+  const projector = document.fullscreenElement === $('top') && $('top').classList.contains('projector');
+  const [width, height] = projector ? [Math.round(curve.clientWidth), Math.round(curve.clientHeight)] : [600, 220];
+  if (curve.width !== width || curve.height !== height) Object.assign(curve, { width, height });
+  return projector ? [24] : [];
+}
+
 function showNotices(state) {
   const lines = notices.map(([key, values]) => say(key, values));
   if (state.overBudget) lines.push(say('noticeBudget'));
@@ -91,7 +101,7 @@ function showFrame(message) {
   stage.show(message.population);
   showNotices(message.state);
   followLink(message.state.link);
-  drawCurve($('curve'), message.curve, texts.target);
+  drawCurve($('curve'), message.curve, texts.target, ...curveSize());
 }
 
 function onHost(message) {
@@ -119,6 +129,11 @@ function onHost(message) {
       break;
   }
 }
+
+// The projector view, entered or left (after the stage has fitted it):
+// the curve at its size there.
+document.addEventListener('fullscreenchange', () => lastFrame && showFrame(lastFrame));
+window.addEventListener('resize', () => lastFrame && drawCurve(curve, lastFrame.curve, texts.target, ...curveSize()));
 
 // Another language: every text anew, and the link names it.
 $('language').addEventListener('change', () => {

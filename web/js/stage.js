@@ -1,13 +1,11 @@
 // The picture for a classroom: the overlaps drawn thickly in an overlay
 // above the canvas (never into it: the canvas keeps the engine's pixels),
-// and a full screen in which the picture and its controls are as large as
-// the screen allows.
+// and the projector view in full screen.
 
 import { $ } from './dom.js';
 import { say } from './words.js';
 
 export function setUpStage(texts) {
-  const show = $('show');
   const picture = $('picture');
   const overlay = $('overlay');
   const highlight = $('highlight');
@@ -40,28 +38,59 @@ export function setUpStage(texts) {
   }
   highlight.addEventListener('change', draw);
 
-  // In full screen the picture, its controls and the population (when
-  // open) are zoomed alike, as far as the screen allows; the canvas keeps
-  // its pixels.
+  // The projector view: the whole of #top on the screen, laid out for a
+  // screen of 1920 x 1080 CSS px (text 24 px, targets 44 px) and zoomed
+  // alike to the screen's size; the picture's panel zoomed on its own to
+  // about 72 % of the height, as far as the right column keeps 712 px (five
+  // layouts of the population a row). The canvas keeps its pixels, and the
+  // overlaps are highlighted there unless the user turns that off.
+  const top = $('top');
+  const form = $('form');
+  const PAD = 12;
+  const GAP = 16;
+  let highlightBefore = null; // [highlighted, population open] before the view
   function fit() {
-    const parts = [...show.children];
-    for (const part of parts) part.style.zoom = '';
-    const full = document.fullscreenElement === show;
+    top.style.zoom = top.style.width = top.style.height = form.style.zoom = '';
+    const full = document.fullscreenElement === top;
     button.textContent = say(full ? 'fullscreenEnd' : 'fullscreen');
-    if (full) {
-      const boxes = parts.map((part) => part.getBoundingClientRect()).filter((box) => box.width > 0);
-      const width = Math.max(...boxes.map((b) => b.right)) - Math.min(...boxes.map((b) => b.left));
-      const height = Math.max(...boxes.map((b) => b.bottom)) - Math.min(...boxes.map((b) => b.top));
-      // A little room for the gaps, which the zoom does not widen.
-      const factor = 0.95 * Math.min(window.innerWidth / width, window.innerHeight / height);
-      for (const part of parts) part.style.zoom = String(Math.max(1, factor));
+    // A phone or a narrow window keeps the page's column (page.css).
+    const projector = full && window.innerWidth >= 1000 && window.innerWidth >= window.innerHeight;
+    top.classList.toggle('projector', projector);
+    // The view highlights the overlaps and shows the population; left, both
+    // are as the user had them.
+    const panel = $('population-panel');
+    if (full && highlightBefore === null) {
+      highlightBefore = [highlight.checked, panel.open];
+      highlight.checked = true;
+      panel.open = true;
+    }
+    if (projector) {
+      const zoom = Math.min(window.innerWidth / 1920, window.innerHeight / 1080);
+      const width = window.innerWidth / zoom;
+      const height = window.innerHeight / zoom;
+      Object.assign(top.style, { zoom: String(zoom), width: `${width}px`, height: `${height}px` });
+      // The panel at 1:1, in the view's pixels.
+      const box = form.getBoundingClientRect();
+      const [w, h] = [box.width / zoom, box.height / zoom];
+      const z = Math.max(1, Math.min((0.72 * height) / texts.height, (width - 712 - 2 * PAD - GAP) / w));
+      form.style.zoom = String(z);
+      top.style.setProperty('--side', `${width - 2 * PAD - GAP - w * z}px`);
+      // A few pixels to spare, so that rounding never wraps it to the right.
+      top.style.setProperty('--under', `${Math.floor(height - 2 * PAD - 8 - h * z - 4)}px`);
+      $('curve').style.width = `${w * z}px`;
+    } else {
+      $('curve').style.width = '';
+    }
+    if (!full && highlightBefore !== null) {
+      [highlight.checked, panel.open] = highlightBefore;
+      highlightBefore = null;
     }
     draw();
   }
   button.hidden = !document.fullscreenEnabled;
   button.addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
-    else show.requestFullscreen().catch(() => {});
+    else top.requestFullscreen().catch(() => {});
   });
   document.addEventListener('fullscreenchange', fit);
   // The screen's size may come after the change: fitted anew.
@@ -73,7 +102,7 @@ export function setUpStage(texts) {
     // A frame's population (null: as before): the best layout's overlaps.
     show(population) {
       if (population) overlaps = population.overlaps;
-      button.textContent = say(document.fullscreenElement === show ? 'fullscreenEnd' : 'fullscreen');
+      button.textContent = say(document.fullscreenElement === top ? 'fullscreenEnd' : 'fullscreen');
       draw();
     },
   };
