@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "form/lesson.h"
 #include "toolkit/integers.h"
 #include "toolkit/quoting.h"
 
@@ -181,6 +182,9 @@ TLink ParseLink(std::string_view address) {
         Refuse(key, "expected random, climb or anneal (none for the window's search), got " +
                         Quoted(link.Method));
       }
+    } else if (key == "lesson") {
+      link.Lesson = static_cast<std::int32_t>(
+          Integer(key, value.value_or(""), 1, static_cast<std::int64_t>(kLessonSteps.size())));
     } else if (key == "at") {
       const TBarChange change = Change(value.value_or(""));
       if (!link.Changes.empty() && change.Generation < link.Changes.back().Generation) {
@@ -192,7 +196,7 @@ TLink ParseLink(std::string_view address) {
     } else {
       throw std::invalid_argument("unknown key " + Quoted(key) +
                                   "; a link knows numbers, size, variation, mutate, seed, start, "
-                                  "at, speed, paused, lang and method");
+                                  "at, speed, paused, lang, method and lesson");
     }
   }
   if (!link.Changes.empty() && !link.Start) {
@@ -200,6 +204,16 @@ TLink ParseLink(std::string_view address) {
   }
   if (!link.Changes.empty() && !link.Method.empty()) {
     Refuse("at", "changes replay the window's search; a method's run takes its bars at its start");
+  }
+  if (link.Lesson > 0) {
+    for (const std::string& key : seen) {
+      if (key != "lesson" && key != "lang") {
+        Refuse("lesson",
+               "a lesson's step sets the search itself; give it alone (or with lang), "
+               "not with " +
+                   Quoted(key));
+      }
+    }
   }
   if (link.PausedAt > 0 && !link.Start) {
     Refuse("paused", "a generation to wait at needs start");
@@ -209,6 +223,11 @@ TLink ParseLink(std::string_view address) {
 
 std::string LinkQuery(const TLink& link) {
   std::string query;
+  if (link.Lesson > 0) {
+    query = "lesson=" + std::to_string(link.Lesson);
+    if (!link.Language.empty()) query += "&lang=" + link.Language;
+    return query;
+  }
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
     if (i > 0) query += '&';
     query += LinkKey(i);

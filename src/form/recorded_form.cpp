@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "form/lesson.h"
+
 namespace rechtecke {
 
 TMethodRun::TMethodRun(std::string_view name)
@@ -98,6 +100,14 @@ void TRecordedForm::OnMethodStep(
 }
 
 void TRecordedForm::Open(const TLink& link) {
+  if (link.Lesson > 0) {
+    TLink step = ParseLink(kLessonSteps[static_cast<std::size_t>(link.Lesson - 1)].Link);
+    step.Language = link.Language;
+    Open(step);
+    lesson_ = link.Lesson;
+    return;
+  }
+  lesson_ = 0;
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
     if (form_.Bar(i).MoveTo(link.Setting.*kParameters[i].Value)) {
       rules_.ParameterChange(*kParameters[i].Parameter);
@@ -150,7 +160,9 @@ bool TRecordedForm::Again() {
   again.Language = language_;
   again.Method = method_;
   if (!method_.empty()) again.Changes.clear();
+  const std::int32_t lesson = lesson_;  // the same run is still the step's
   Open(again);
+  lesson_ = lesson;
   return true;
 }
 
@@ -198,6 +210,12 @@ void TRecordedForm::SetTimeControl(std::int32_t speed, bool paused) {
 }
 
 TLink TRecordedForm::Link() const {
+  if (lesson_ > 0) {
+    TLink step;
+    step.Language = language_;
+    step.Lesson = lesson_;
+    return step;
+  }
   TLink link = record_;
   if (!shown_) {
     link = TLink{};

@@ -166,6 +166,76 @@ constexpr std::array kWords{
           "Nach {budget} Generationen nicht fertig: angehalten. „{create}“ beginnt neu.",
           "Not finished after {budget} generations: stopped. “{create}” starts anew."},
 
+    // The guided lesson.
+    TWord{"lessonStart", "Lektion", "Lesson"},
+    TWord{"lessonName", "Lektion", "Lesson"},
+    TWord{"lessonStep", "Lektion, Schritt {step} von {steps}: {title}",
+          "Lesson, step {step} of {steps}: {title}"},
+    TWord{"lessonBack", "◀ Zurück", "◀ Back"},
+    TWord{"lessonNext", "Nächster Schritt ▶", "Next step ▶"},
+    TWord{"lessonEnd", "Lektion beenden", "End the lesson"},
+    TWord{"lesson1Title", "Eine Anordnung und ihre Summe", "One layout and its total"},
+    TWord{"lesson1Text",
+          "Sechs Quadrate, zufällig gelegt. Wo sich zwei überlappen, ist es blau, hier gelb "
+          "umrandet. Die Summe rechts ist die Fläche aller Überlappungen zusammen, in "
+          "Quadratpixeln.",
+          "Six squares, placed at random. Where two overlap it is blue, outlined in yellow here. "
+          "The total on the right is the area of all overlaps together, in square pixels."},
+    TWord{"lesson1Question", "Frage: Wie würdet ihr die Quadrate legen, damit die Summe 0 wird?",
+          "Question: how would you place the squares to make the total 0?"},
+    TWord{"lesson2Title", "Zufall allein", "Luck alone"},
+    TWord{"lesson2Text",
+          "Die Zufallssuche würfelt in jedem Schritt zehn neue Anordnungen und merkt sich die "
+          "beste. Seht auf die Kurve unter dem Bild: erst fällt sie schnell, dann kaum noch.",
+          "Random search throws ten new layouts in every step and remembers the best. Look at "
+          "the curve under the picture: it falls fast at first, then hardly at all."},
+    TWord{"lesson2Question", "Frage: Warum findet der Zufall allein so selten eine gute Anordnung?",
+          "Question: why does luck alone so rarely find a good layout?"},
+    TWord{"lesson3Title", "Die beste behalten und aus ihr züchten",
+          "Keep the best and breed from it"},
+    TWord{"lesson3Text",
+          "Die Suche des Fensters behält die beste der zehn Anordnungen (★) und züchtet aus ihr "
+          "neun Kinder: jedes Quadrat wird ein wenig verschoben (weiß umrandet sein alter Platz) "
+          "oder selten neu geworfen (gelb). Eine Generation in der Sekunde.",
+          "The window's search keeps the best of the ten layouts (★) and breeds nine children "
+          "from it: every square is shifted a little (its old place outlined in white) or, "
+          "rarely, thrown anew (yellow). One generation a second."},
+    TWord{"lesson3Question",
+          "Frage: Welche Anordnung wird in der nächsten Generation der Elternteil?",
+          "Question: which layout becomes the parent in the next generation?"},
+    TWord{"lesson4Title", "Was V und M ändern", "What V and M change"},
+    TWord{"lesson4Text",
+          "Jetzt verschiebt eine Mutation ein Quadrat um bis zu 40 Pixel (V), und jedes fünfte "
+          "wird neu geworfen (M 20): viel Gelb und weite Wege in der Population. Stellt V auf "
+          "10 und M auf 1 und vergleicht.",
+          "Now a mutation shifts a square by up to 40 pixels (V), and every fifth is thrown anew "
+          "(M 20): much yellow and long ways in the population. Set V to 10 and M to 1 and "
+          "compare."},
+    TWord{"lesson4Question", "Frage: Helfen große Schritte oder kleine mehr, und wann?",
+          "Question: do big steps or small ones help more, and when?"},
+    TWord{"lesson5Title", "Warum die beste nie schlechter wird", "Why the best never gets worse"},
+    TWord{"lesson5Text",
+          "Die blaue Treppe in der Kurve ist die beste Summe: sie fällt oder bleibt, steigt aber "
+          "nie, denn die beste Anordnung geht unverändert in die nächste Generation. Jeder Punkt "
+          "ist eine Generation, in der sie fiel.",
+          "The blue staircase in the curve is the best total: it falls or stays but never rises, "
+          "since the best layout goes on unchanged into the next generation. Each dot is a "
+          "generation where it fell."},
+    TWord{"lesson5Question",
+          "Frage: Ein Lauf allein sagt wenig. Wie vergleicht man zwei Einstellungen gerecht?",
+          "Question: one run alone says little. How does one compare two settings fairly?"},
+    TWord{"lesson6Title", "Zwei Einstellungen vergleichen", "Comparing two settings"},
+    TWord{"lesson6Text",
+          "A (V 10, M 1) und B (V 20, M 3) laufen je 30-mal aus denselben Startzuständen; der "
+          "Test sagt, ob die eine weniger Generationen braucht. „Nicht unterscheiden“ heißt "
+          "nicht „gleich gut“: mit mehr Läufen kann sich ein Unterschied zeigen.",
+          "A (V 10, M 1) and B (V 20, M 3) run 30 times each from the same start states; the "
+          "test says whether one needs fewer generations. “Cannot tell apart” does not mean "
+          "“as good”: more runs may show a difference."},
+    TWord{"lesson6Question", "Frage: Was sagt das Urteil hier, und was sagt es nicht?",
+          "Question: what does the verdict say here, and what does it not say?"},
+    TWord{"lessonVerdict", "Urteil: {verdict}", "Verdict: {verdict}"},
+
     // The time control.
     TWord{"pause", "Anhalten", "Pause"},
     TWord{"goOn", "Weiter", "Go on"},

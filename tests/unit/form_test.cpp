@@ -14,6 +14,7 @@
 #include "experiment/run_experiment.h"
 #include "form/form_rules.h"
 #include "form/history.h"
+#include "form/lesson.h"
 #include "form/link.h"
 #include "form/pace.h"
 #include "form/population_model.h"
@@ -327,6 +328,13 @@ TEST(Link, ReadsAddressesAndQueriesAndWritesWhatItReads) {
   EXPECT_EQ(LinkQuery(ParseLink("start&paused=205&speed=10")),
             "numbers=20&size=30&variation=10&mutate=1&start&speed=10&paused=205");
   EXPECT_EQ(ParseLink("start&method=anneal").Method, "anneal");
+  EXPECT_EQ(ParseLink("lang=en&lesson=3").Lesson, 3);
+  EXPECT_EQ(LinkQuery(ParseLink("lesson=6&lang=en")), "lesson=6&lang=en");
+  // Every step of the lesson sets up a search the page can open.
+  for (const TLessonStep& step : kLessonSteps) {
+    EXPECT_NO_THROW(ParseLink(step.Link)) << step.Link;
+    EXPECT_EQ(ParseLink(step.Link).Lesson, 0) << step.Link;
+  }
   EXPECT_EQ(LinkQuery(ParseLink("method=climb&lang=en&start")),
             "numbers=20&size=30&variation=10&mutate=1&start&lang=en&method=climb");
   // No query at all: the start values, the page's own sequence, no search.
@@ -366,6 +374,11 @@ TEST(Link, RefusesWhatItCannotReplayWithTheReason) {
       {"start&paused=1", "paused generation: expected an integer from 2 to 100000, got '1'"},
       {"paused=205", "paused: a generation to wait at needs start"},
       {"lang=fr", "lang: expected de or en, got 'fr'"},
+      {"lesson=7", "lesson: expected an integer from 1 to 6, got '7'"},
+      {"lesson=0", "lesson: expected an integer from 1 to 6, got '0'"},
+      {"lesson=2&numbers=20",
+       "lesson: a lesson's step sets the search itself; give it alone (or with lang), not with "
+       "'numbers'"},
       {"method=ea",
        "method: expected random, climb or anneal (none for the window's search), "
        "got 'ea'"},
@@ -579,6 +592,33 @@ TEST(RecordedForm, AMethodRunsItsAlgorithmTenEvaluationsAStep) {
   }
   TRecordedForm form;
   EXPECT_THROW(form.SetMethod("cmaes"), std::invalid_argument);
+}
+
+// A lesson's link opens its step's search, and is the page's link while
+// the step is shown, also after the same run again; ended, the link is the
+// search's.
+TEST(RecordedForm, ALessonsLinkOpensItsStep) {
+  TRecordedForm step;
+  step.Open(ParseLink(kLessonSteps[1].Link));
+  TRecordedForm lesson;
+  lesson.Open(ParseLink("lesson=2&lang=en"));
+  EXPECT_EQ(lesson.Lesson(), 2);
+  EXPECT_EQ(lesson.Method(), "random");
+  EXPECT_EQ(lesson.Form().Setting(), step.Form().Setting());
+  EXPECT_EQ(lesson.Speed(), 100);
+  EXPECT_EQ(LinkQuery(lesson.Link()), "lesson=2&lang=en");
+  for (int i = 0; i < 5; ++i) {
+    step.Idle();
+    lesson.Idle();
+  }
+  EXPECT_EQ(lesson.Form().Caption(TFormLabel::kLabelArea),
+            step.Form().Caption(TFormLabel::kLabelArea));
+  ASSERT_TRUE(lesson.Again());
+  EXPECT_EQ(LinkQuery(lesson.Link()), "lesson=2&lang=en");
+  lesson.SetLesson(0);
+  EXPECT_EQ(
+      LinkQuery(lesson.Link()),
+      "numbers=20&size=30&variation=10&mutate=1&seed=3&start&speed=100&lang=en&method=random");
 }
 
 TEST(RecordedForm, ChangesAfterTheEndAreMadeThenAndTwoAtOneGenerationInTheirOrder) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "cli.h"
+#include "form/lesson.h"
 #include "toolkit/quoting.h"
 
 namespace rechtecke {
@@ -161,6 +162,10 @@ TTraceOptions ParseTraceOptions(const std::vector<std::string>& args) {
                                     " names a file; --link-file reads the link a file holds");
       }
       throw std::invalid_argument(option + ": " + e.what());
+    }
+    // A lesson's step is the search its own link sets up.
+    if (o.Link->Lesson > 0) {
+      o.Link = ParseLink(kLessonSteps[static_cast<std::size_t>(o.Link->Lesson - 1)].Link);
     }
     // The page shows such a link's bars and waits for a press.
     if (!o.Link->Start) {

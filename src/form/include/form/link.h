@@ -38,6 +38,9 @@ struct TBarChange {
 // annealing (at their start values) in place of the window's search, each
 // step scoring ten layouts as a generation does; such a run takes its bars
 // at its start, so its link holds no changes.
+//
+// `lesson=N` opens step N of the page's guided lesson (kLessonSteps), which
+// sets the search up itself: only `lang` may go with it.
 struct TLink {
   TParameters Setting;
   std::optional<std::uint32_t> Seed;  // none: the page's own sequence from its start
@@ -48,6 +51,7 @@ struct TLink {
   std::int32_t PausedAt = 0;  // with Paused: the generation it waits at; 0 the first
   std::string Language;       // the page's "de" or "en"; none: the browser's
   std::string Method;         // one of kLinkMethods; none: the window's search
+  std::int32_t Lesson = 0;    // a step of the lesson, from 1; 0 none
   friend bool operator==(const TLink&, const TLink&) = default;
 };
 

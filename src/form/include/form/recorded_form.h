@@ -92,7 +92,8 @@ class TRecordedForm {
 
   // The bars at the link's setting, the random source at its seed, its
   // time control; with Start, the search created and its changes waiting
-  // for their generations.
+  // for their generations. A lesson's link opens its step's (with the
+  // link's language).
   void Open(const TLink& link);
   // Whether an opened link's search has come to the generation it was
   // paused at (never for a link without one, or after a create or delete).
@@ -135,6 +136,11 @@ class TRecordedForm {
   // browser's).
   void SetLanguage(const std::string& language) { language_ = language; }
 
+  // The step of the lesson shown (from 1; 0 none): while one is, the link
+  // is that step's. Opening a link of a step sets its search up.
+  void SetLesson(std::int32_t step) { lesson_ = step; }
+  std::int32_t Lesson() const { return lesson_; }
+
   // The search that the next create starts: a name of kLinkMethods, or ""
   // for the window's. Throws std::invalid_argument for another name.
   void SetMethod(std::string_view name);
@@ -168,6 +174,7 @@ class TRecordedForm {
   bool paused_ = false;
   std::string language_;
   std::string method_;
+  std::int32_t lesson_ = 0;
   std::vector<std::unique_ptr<TMethodRun>> methods_;  // one of each, in kLinkMethods' order
 };
 
