@@ -32,6 +32,7 @@
 #include "experiment/summary.h"
 #include "form/form_rules.h"
 #include "form/history.h"
+#include "form/lesson.h"
 #include "form/link.h"
 #include "form/pace.h"
 #include "form/population_model.h"
@@ -477,6 +478,25 @@ val Texts() {
     parameters.set(std::string(method), list);
   }
   v.set("methodParameters", parameters);
+  // The lesson's steps: {link, the query that sets the step up, compare,
+  // the comparison it runs ({variation, mutate, repeat, seed} of B and the
+  // runs) or null}. (Their words are the words' table's lessonN keys.)
+  val lessons = val::array();
+  for (const TLessonStep& step : kLessonSteps) {
+    val compare = val::null();
+    if (step.CompareRepeat > 0) {
+      compare = val::object();
+      compare.set("variation", step.CompareVariation);
+      compare.set("mutate", step.CompareMutate);
+      compare.set("repeat", step.CompareRepeat);
+      compare.set("seed", static_cast<double>(step.CompareSeed));
+    }
+    val entry = val::object();
+    entry.set("link", std::string(step.Link));
+    entry.set("compare", compare);
+    lessons.call<void>("push", entry);
+  }
+  v.set("lessons", lessons);
   v.set("repeatMin", kPageRepeatMin);
   v.set("repeatMax", kPageRepeatMax);
   return v;
@@ -773,6 +793,7 @@ val State() {
   v.set("link", Link());
   v.set("speed", page->Form().Speed());
   v.set("paused", page->Form().Paused());
+  v.set("lesson", page->Form().Lesson());
   // What the bars' problem allows, from its geometry alone.
   const TParameters setting = page->Form().Form().Setting();
   const TProblemBounds bounds =
@@ -1014,6 +1035,22 @@ bool ChooseMethod(const std::string& name) {
   return true;
 }
 
+// Step `step` of the lesson, opened as its link opens it, in the page's
+// language; 0 leaves the lesson and keeps what the page shows. Returns
+// false, and changes nothing, for a step there is not.
+bool Lesson(std::int32_t step) {
+  if (step < 0 || step > static_cast<std::int32_t>(kLessonSteps.size())) return false;
+  if (step == 0) {
+    page->Form().SetLesson(0);
+    return true;
+  }
+  TLink link;
+  link.Lesson = step;
+  link.Language = page->Form().Link().Language;
+  Open(LinkQuery(link));
+  return true;
+}
+
 // What the seed field holds: {seed}, or {error} (FieldError).
 val SeedField(const std::string& text) {
   val v = val::object();
@@ -1049,6 +1086,7 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("again", &Again);
   function("createFrom", &CreateFrom);
   function("chooseMethod", &ChooseMethod);
+  function("lesson", &Lesson);
   function("seedField", &SeedField);
   function("idle", &Idle);
   function("running", &Running);

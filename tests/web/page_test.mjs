@@ -715,6 +715,87 @@ test('the page says whether a layout without overlap exists and the least total 
   assert.match(await page.$eval('#problem-line', (e) => e.textContent), /^N 100, S 0: eine Anordnung ganz ohne/);
 });
 
+// The guided lesson: each step opens from its link as its own setup
+// opens, forward and back return to the same state, its words stand in
+// both languages, and the comparing step shows the verdict.
+test('the lesson: every step opens from its link, sets what its table says, and forward and back return to it', async () => {
+  const lessonShown = () =>
+    page.evaluate(() => ({
+      bars: [0, 1, 2, 3].map((i) => document.querySelector(`.bar[data-bar="${i}"]`).getAttribute('aria-valuenow')),
+      method: document.getElementById('method').value,
+      speed: document.getElementById('speed').value,
+      pause: document.getElementById('pause').textContent,
+      title: document.getElementById('lesson-title').textContent,
+      text: document.getElementById('lesson-text').textContent,
+      question: document.getElementById('lesson-question').textContent,
+      back: document.getElementById('lesson-back').disabled,
+      next: document.getElementById('lesson-next').disabled,
+      link: location.search,
+    }));
+  await open('?lang=de');
+  const { lessons, words } = await page.evaluate(async () => {
+    // eslint-disable-next-line no-undef
+    const m = await $$hosts.loadModule();
+    return { lessons: m.texts().lessons, words: { de: m.words('de'), en: m.words('en') } };
+  });
+  assert.ok(lessons.length >= 6, `${lessons.length} steps`);
+  const steps = [];
+  for (let n = 1; n <= lessons.length; ++n) {
+    for (const lang of ['de', 'en'])
+      for (const part of ['Title', 'Text', 'Question'])
+        assert.ok(words[lang][`lesson${n}${part}`], `lesson${n}${part} in ${lang}`);
+    await open(`?lesson=${n}&lang=de`);
+    await settled((k) => document.getElementById('lesson-title').textContent.includes(`Schritt ${k} `), n);
+    const shown = await lessonShown();
+    // What its table says: the bars, the method and the time control of its link.
+    await open(`?${lessons[n - 1].link}&lang=de`);
+    const own = await lessonShown();
+    assert.deepEqual(shown.bars, own.bars, `step ${n}: the bars`);
+    assert.equal(shown.method, own.method, `step ${n}: the method`);
+    assert.equal(shown.speed, own.speed, `step ${n}: the speed`);
+    assert.equal(shown.pause, own.pause, `step ${n}: paused or not`);
+    assert.equal(shown.link, `?lesson=${n}&lang=de`);
+    assert.equal(shown.title, `Lektion, Schritt ${n} von ${lessons.length}: ${words.de[`lesson${n}Title`]}`);
+    assert.equal(shown.text, words.de[`lesson${n}Text`]);
+    assert.equal(shown.question, words.de[`lesson${n}Question`]);
+    assert.deepEqual([shown.back, shown.next], [n === 1, n === lessons.length], `step ${n}: the way on`);
+    steps.push(shown);
+  }
+  // The first step is the search its link makes, paused at its first generation.
+  await open('?lesson=1&lang=de');
+  const first = trace({ numbers: 6, size: 45, seed: 3, 'max-generations': 1 });
+  assert.equal((await state()).area, String(first.rows[0][3]));
+  // Forward through every step and back: each is the state its link opens.
+  const settle = (n) =>
+    settled((k) => document.getElementById('lesson-title').textContent.includes(`Schritt ${k} `), n);
+  for (let n = 2; n <= lessons.length; ++n) {
+    await page.click('#lesson-next');
+    await settle(n);
+    assert.deepEqual(await lessonShown(), steps[n - 1], `forward to step ${n}`);
+  }
+  // The comparing step: its verdict in the lesson.
+  await page.waitForFunction(() => /^Urteil: /.test(document.getElementById('lesson-verdict').textContent), {
+    timeout: 120000,
+  });
+  assert.equal(
+    await page.$eval('#lesson-verdict', (e) => e.textContent),
+    `Urteil: ${await page.$eval('#c-verdict', (e) => e.textContent)}`,
+  );
+  for (let n = lessons.length - 1; n >= 1; --n) {
+    await page.click('#lesson-back');
+    await settle(n);
+    assert.deepEqual(await lessonShown(), steps[n - 1], `back to step ${n}`);
+  }
+  // Ended, the page keeps what it shows and its link is the search's again.
+  await page.click('#lesson-end');
+  await settled(() => document.getElementById('lesson').hidden);
+  assert.equal(await page.$eval('#lesson', (e) => e.hidden), true);
+  assert.match(
+    await page.evaluate(() => location.search),
+    /^\?numbers=6&size=45&variation=10&mutate=1&seed=3&start&paused&lang=de$/,
+  );
+});
+
 // A screen reader hears the status, the generation and the total: at once
 // after each step, a pause, a go-on and the end, and while the search runs
 // at most every five seconds.
@@ -1895,7 +1976,7 @@ async function axe() {
   });
 }
 
-test('axe-core finds nothing serious or critical in German and English: at the start, during a search, with the population open, with results', async (t) => {
+test('axe-core finds nothing serious or critical in German and English: at the start, during a search, with the population open, with results; nothing at all in the lesson and the projector view', async (t) => {
   for (const lang of ['de', 'en']) {
     for (const [when, query] of [
       ['start', ''],
@@ -1933,6 +2014,18 @@ test('axe-core finds nothing serious or critical in German and English: at the s
       [],
       `${lang}, with results`,
     );
+    // The lesson, and the projector view: no violation of any impact.
+    await open(`?lesson=3&lang=${lang}`);
+    assert.deepEqual(await axe(), [], `${lang}, in the lesson`);
+    if (!firefox) {
+      await page.setViewport({ width: 1920, height: 1080 });
+      await page.click('#fullscreen');
+      await settled(() => document.fullscreenElement?.id === 'top');
+      assert.deepEqual(await axe(), [], `${lang}, in the projector view`);
+      await page.evaluate(() => document.exitFullscreen());
+      await settled(() => document.fullscreenElement === null);
+      await page.setViewport({ width: 1200, height: 1000 });
+    }
   }
   await page.click('#delete');
 });

@@ -5,6 +5,7 @@
 //
 // To the host:   open {address}, scroll {bar, input, value}, wheel {bar, delta,
 //                mode}, create, remove, again, seed {seed}, method {method},
+//                lesson {step},
 //                time {speed, paused}, step,
 //                language {language},
 //                want (the page can draw a frame), history,
@@ -133,6 +134,10 @@ export function searchHost(m, post) {
         break;
       case 'method':
         m.chooseMethod(message.method);
+        searchChanged();
+        break;
+      case 'lesson':
+        m.lesson(message.step);
         searchChanged();
         break;
       case 'time':

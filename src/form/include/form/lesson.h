@@ -27,7 +27,7 @@ inline constexpr std::array<TLessonStep, 6> kLessonSteps{{
     {"numbers=20&size=30&seed=3&start&speed=1"},
     {"numbers=30&size=25&variation=40&mutate=20&seed=5&start&speed=1"},
     {"numbers=40&size=25&seed=3&start&speed=100"},
-    {"numbers=22&size=30&variation=10&mutate=1&seed=7", 20, 3, 30, 7},
+    {"numbers=22&size=30&variation=10&mutate=1&seed=7&start", 20, 3, 30, 7},
 }};
 
 }  // namespace rechtecke
