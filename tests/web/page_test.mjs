@@ -1762,6 +1762,50 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
   );
 });
 
+// The window's captions stay inside its panel at every width, and the
+// comparison's table breaks no word in the middle, down to 360 px.
+test('captions fit the panel and table cells break no word, from 360 px to 1280 px, in German', async () => {
+  try {
+    for (const [width, height] of [
+      [360, 640],
+      [1280, 800],
+    ]) {
+      await page.setViewport({ width, height });
+      await open('?lang=de&numbers=16');
+      await setField('repeat', '10');
+      await page.click('#compare-run');
+      await page.waitForFunction(() => !document.getElementById('compare-results').hidden, { timeout: 120000 });
+      const faults = await page.evaluate(() => {
+        const out = [];
+        const panel = document.getElementById('form').getBoundingClientRect();
+        for (const el of document.querySelectorAll('#column .caption, #column .caption span, #area, #ready')) {
+          const r = el.getBoundingClientRect();
+          if (r.width > 0 && (r.left < panel.left - 0.5 || r.right > panel.right + 0.5))
+            out.push(`${el.id || el.className} at ${r.left}..${r.right} in ${panel.left}..${panel.right}`);
+        }
+        // A word split over two lines has two boxes.
+        for (const cell of document.querySelectorAll('#compare-table th, #compare-table td, #compare-table caption')) {
+          const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+          for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            for (const match of node.textContent.matchAll(/[^\s\-–]+/g)) {
+              const range = document.createRange();
+              range.setStart(node, match.index);
+              range.setEnd(node, match.index + match[0].length);
+              if (range.getClientRects().length > 1) out.push(`"${match[0]}" split in ${cell.id || cell.tagName}`);
+            }
+          }
+        }
+        if (document.documentElement.scrollWidth > innerWidth)
+          out.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+        return out;
+      });
+      assert.deepEqual(faults, [], `${width} x ${height}`);
+    }
+  } finally {
+    await page.setViewport({ width: 1200, height: 1000 });
+  }
+});
+
 test('at 390 x 844 with touch nothing needs panning, every control is in reach, and a bar drags by touch', async (t) => {
   if (firefox) {
     t.skip("touch emulation is the DevTools protocol's");

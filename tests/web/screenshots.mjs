@@ -1,7 +1,8 @@
 // The page's screenshots for the README: both languages at 1280 x 800, on
-// a phone (390 x 844, touch; its first screen and the one of the
-// population) and in full screen at 1920 x 1080, each with the population
-// open, a search paused at generation 200. Headless Chromium,
+// a phone (390 x 844, touch; its first screen, the one of the population
+// and full screen) and in the projector view at 1920 x 1080, each with the
+// population open, a search paused at generation 200; and every step of
+// the lesson in the projector view. Headless Chromium,
 // started here and closed by its pid.
 //   node screenshots.mjs --page rechtecke.html --out DIR
 import fs from 'node:fs';
@@ -50,7 +51,7 @@ try {
       const file = path.join(args.out, `page-${name}-${lang}.png`);
       if (full) {
         await page.click('#fullscreen');
-        await page.waitForFunction(() => document.fullscreenElement && document.getElementById('stage').style.zoom);
+        await page.waitForFunction(() => document.fullscreenElement && document.getElementById('form').style.zoom);
         await new Promise((r) => setTimeout(r, 300));
         await page.screenshot({ path: file });
         await page.evaluate(() => document.exitFullscreen());
@@ -60,14 +61,38 @@ try {
       }
       console.log(file);
       // On the phone the population lies below the controls: a second
-      // screen of it.
+      // screen of it, and full screen.
       if (name === 'phone') {
         const below = path.join(args.out, `page-phone-population-${lang}.png`);
         await page.$eval('#time', (el) => el.scrollIntoView({ block: 'start' }));
         await new Promise((r) => setTimeout(r, 300));
         await page.screenshot({ path: below });
         console.log(below);
+        const phoneFull = path.join(args.out, `page-phone-fullscreen-${lang}.png`);
+        await page.click('#fullscreen');
+        await page.waitForFunction(() => document.fullscreenElement);
+        await new Promise((r) => setTimeout(r, 300));
+        await page.screenshot({ path: phoneFull });
+        await page.evaluate(() => document.exitFullscreen());
+        console.log(phoneFull);
       }
+    }
+    // Every step of the lesson in the projector view, a few seconds in
+    // (the comparing step once its verdict is there).
+    // At half the pixels: the README shows twelve of them.
+    await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 0.5 });
+    for (let step = 1; step <= 6; ++step) {
+      await page.goto(`${pageUrl}?lesson=${step}&lang=${lang}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.getElementById('create').disabled);
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement && document.getElementById('form').style.zoom);
+      if (step === 6)
+        await page.waitForFunction(() => document.getElementById('lesson-verdict').textContent, { timeout: 120000 });
+      await new Promise((r) => setTimeout(r, step === 1 || step === 6 ? 300 : 4000));
+      const file = path.join(args.out, `lesson-${step}-${lang}.png`);
+      await page.screenshot({ path: file, type: 'png' });
+      await page.evaluate(() => document.exitFullscreen());
+      console.log(file);
     }
   }
 } finally {
