@@ -1806,12 +1806,20 @@ test('captions fit the panel and table cells break no word, from 360 px to 1280 
   }
 });
 
-test('at 390 x 844 with touch nothing needs panning, every control is in reach, and a bar drags by touch', async (t) => {
+test('at 390 x 844 and 360 x 640 with touch nothing needs panning, every control is in reach, and a bar drags by touch', async (t) => {
   if (firefox) {
     t.skip("touch emulation is the DevTools protocol's");
     return;
   }
-  await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+  for (const [W, H] of [
+    [390, 844],
+    [360, 640],
+  ])
+    await onPhone(W, H);
+});
+
+async function onPhone(W, H) {
+  await page.setViewport({ width: W, height: H, hasTouch: true, isMobile: true });
   try {
     await open();
     const layout = await page.evaluate(() => ({
@@ -1825,13 +1833,15 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
         }),
     }));
     assert.ok(layout.coarse, 'a touch screen');
-    assert.ok(layout.scroll <= 390, `the page is ${layout.scroll} px wide`);
+    assert.ok(layout.scroll <= W, `${W} x ${H}: the page is ${layout.scroll} px wide`);
     for (const [name, left, right, width, height] of layout.controls) {
-      assert.ok(left >= 0 && right <= 390, `${name} lies at ${left}..${right}`);
+      assert.ok(left >= 0 && right <= W, `${name} lies at ${left}..${right}`);
       if (name !== 'link' && name !== 'highlight')
         assert.ok(width >= 44 && height >= 44, `${name} is ${width} x ${height}`);
     }
-    // The thumb of "Rechteckgröße" dragged by a finger to the left end.
+    // The thumb of "Rechteckgröße" dragged by a finger to the left end (the
+    // bar scrolled to the screen's middle, clear of the time control).
+    await page.$eval('.bar[data-bar="1"]', (el) => el.scrollIntoView({ block: 'center' }));
     const thumb = await (await page.$('.bar[data-bar="1"] .thumb')).boundingBox();
     await page.touchscreen.touchStart(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
     await page.touchscreen.touchMove(thumb.x - 400, thumb.y + thumb.height / 2);
@@ -1844,7 +1854,8 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
       [2, '.thumb'],
       [3, '.trough'],
     ]) {
-      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.$eval(`.bar[data-bar="${bar}"]`, (el) => el.scrollIntoView({ block: 'center' }));
+      const scrolled = await page.evaluate(() => window.scrollY);
       const before = await state();
       const box = await (await page.$(`.bar[data-bar="${bar}"] ${part}`)).boundingBox();
       const x = part === '.thumb' ? box.x + box.width / 2 : box.x + box.width - 4;
@@ -1853,7 +1864,7 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
       for (let dy = 20; dy <= 300; dy += 20) await page.touchscreen.touchMove(x, y - dy);
       await page.touchscreen.touchEnd();
       await new Promise((r) => setTimeout(r, 500));
-      assert.ok((await page.evaluate(() => window.scrollY)) > 100, `a swipe on bar ${bar} scrolls the page`);
+      assert.ok((await page.evaluate(() => window.scrollY)) > scrolled + 100, `a swipe on bar ${bar} scrolls the page`);
       assert.deepEqual((await state()).values, before.values, `a swipe on bar ${bar} leaves the bars alone`);
     }
     // The picture at the top of the screen: pause and step are in view.
@@ -1865,10 +1876,7 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
         ...['pause', 'step'].map((id) => document.getElementById(id).getBoundingClientRect().bottom),
       ];
     });
-    assert.ok(
-      inView[0] >= -1 && inView[1] <= 844 && inView[2] <= 844,
-      `picture top, pause and step bottoms: ${inView}`,
-    );
+    assert.ok(inView[0] >= -1 && inView[1] <= H && inView[2] <= H, `picture top, pause and step bottoms: ${inView}`);
     await page.evaluate(() => window.scrollTo(0, 0));
     const arrow = await (await page.$('.bar[data-bar="0"] .add')).boundingBox();
     await page.touchscreen.tap(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
@@ -1888,9 +1896,9 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
           text: document.getElementById('fullscreen').textContent,
         };
       }, end);
-      assert.ok(fit.wide <= 390, `full screen is ${fit.wide} px wide`);
+      assert.ok(fit.wide <= W, `full screen is ${fit.wide} px wide`);
       assert.ok(
-        fit.leave[0] >= 0 && fit.leave[1] >= 0 && fit.leave[2] <= 390 && fit.leave[3] <= 844,
+        fit.leave[0] >= 0 && fit.leave[1] >= 0 && fit.leave[2] <= W && fit.leave[3] <= H,
         `"${fit.text}" at ${fit.leave}`,
       );
     }
@@ -1901,7 +1909,7 @@ test('at 390 x 844 with touch nothing needs panning, every control is in reach, 
   } finally {
     await page.setViewport({ width: 1200, height: 1000 });
   }
-});
+}
 
 test("full screen and the highlighted overlaps leave the canvas's pixels the trace's", async (t) => {
   const expected = trace({});
