@@ -941,19 +941,23 @@ val Pixels() {
           static_cast<std::size_t>(kPictureWidth * kPictureHeight) * 4, rgba));
 }
 
-// At most `count` points of a history: {generations, totals}.
-val Sampled(const THistory& history, std::int32_t count) {
+// A line of a history's points, and at most `count` points of a history:
+// {generations, totals}.
+val Points(const std::vector<THistoryPoint>& line) {
   std::vector<std::int32_t> generations, totals;
-  if (!history.Points().empty()) {
-    for (const THistoryPoint& p : history.Sample(static_cast<std::size_t>(count))) {
-      generations.push_back(p.Generation);
-      totals.push_back(p.BestTotal);
-    }
+  for (const THistoryPoint& p : line) {
+    generations.push_back(p.Generation);
+    totals.push_back(p.BestTotal);
   }
   val v = val::object();
   v.set("generations", Copied(generations));
   v.set("totals", Copied(totals));
   return v;
+}
+
+val Sampled(const THistory& history, std::int32_t count) {
+  return Points(history.Points().empty() ? std::vector<THistoryPoint>{}
+                                         : history.Sample(static_cast<std::size_t>(count)));
 }
 
 // At most `count` points each of the mean and the worst total by
@@ -966,19 +970,8 @@ val Curve(std::int32_t count) {
       page->Curve().Points().empty() ? 0 : page->Curve().Points().back().Generation;
   const TStaircase best =
       Staircase(page->Improvements(), latest, static_cast<std::size_t>(std::max(2, count)));
-  const auto points = [](const std::vector<THistoryPoint>& line) {
-    std::vector<std::int32_t> generations, totals;
-    for (const THistoryPoint& p : line) {
-      generations.push_back(p.Generation);
-      totals.push_back(p.BestTotal);
-    }
-    val v = val::object();
-    v.set("generations", Copied(generations));
-    v.set("totals", Copied(totals));
-    return v;
-  };
-  v.set("best", points(best.Line));
-  v.set("falls", points(best.Falls));
+  v.set("best", Points(best.Line));
+  v.set("falls", Points(best.Falls));
   // A method holds one layout: its total beside the best, and no worst.
   const bool method = page->Form().ShownMethod() != nullptr;
   v.set("method", method);

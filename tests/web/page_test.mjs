@@ -1605,19 +1605,24 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
     `${pct(e.success_rate)} (${e.finished} von ${e.runs}; 95-%-Intervall ${pct(e.success_low)} bis ${pct(e.success_high)})`,
     `${num(e.ert, e.finished)} (95-%-Bootstrap-Intervall ${end(e.ert_low, e.ert, e.finished)} bis ${end(e.ert_high, e.ert, e.finished)})`,
   ];
-  const shown = await page.evaluate(() =>
-    [
-      'c-setting-a',
-      'c-setting-b',
-      'c-success-a',
-      'c-ert-a',
-      'c-success-b',
-      'c-ert-b',
-      'c-test',
-      'c-ratio',
-      'c-verdict',
-    ].map((id) => document.getElementById(id).textContent),
-  );
+  // What the comparison shows: the costs' name, both settings, their
+  // figures, the test, the ratio and the verdict.
+  const comparisonShown = () =>
+    page.evaluate(() =>
+      [
+        'c-ert-name',
+        'c-setting-a',
+        'c-setting-b',
+        'c-success-a',
+        'c-ert-a',
+        'c-success-b',
+        'c-ert-b',
+        'c-test',
+        'c-ratio',
+        'c-verdict',
+      ].map((id) => document.getElementById(id).textContent),
+    );
+  const shown = (await comparisonShown()).slice(1);
   const p = Number(c.p_value) < 0.001 ? '< 0,001' : `= ${de(c.p_value, 3)}`;
   const finished = Math.min(Number(a.finished), Number(b.finished));
   const verdict =
@@ -1669,20 +1674,7 @@ test('comparing two settings gives the figures of rechtecke-experiment --variati
     );
     await page.click('#compare-run');
     await settled(() => document.getElementById('compare-line').textContent === 'A und B, je 20 Läufe');
-    const shown = await page.evaluate(() =>
-      [
-        'c-ert-name',
-        'c-setting-a',
-        'c-setting-b',
-        'c-success-a',
-        'c-ert-a',
-        'c-success-b',
-        'c-ert-b',
-        'c-test',
-        'c-ratio',
-        'c-verdict',
-      ].map((id) => document.getElementById(id).textContent),
-    );
+    const shown = await comparisonShown();
     const pp = Number(pc.p_value) < 0.001 ? '< 0,001' : `= ${de(pc.p_value, 3)}`;
     const both = Math.min(Number(ra.finished), Number(rb.finished));
     assert.deepEqual(
