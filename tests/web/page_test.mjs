@@ -1919,7 +1919,7 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
   assert.equal(overlay.hidden, false);
   assert.ok(overlay.painted > 0, 'the overlay shows the overlaps');
   assertSamePicture(await canvasPixels(), expected.picture, 'with the overlay');
-  if (!firefox) {
+  {
     // The projector view at three screens: everything of the search in view,
     // the picture at least 70 % of the height, text at least 24 px and
     // controls at least 44 px at 1920 x 1080 (and in proportion), the
@@ -1980,10 +1980,12 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
               .map((el) => Math.min(box(el).width, box(el).height)),
           ),
           highlight: document.getElementById('highlight').checked,
+          screen: [innerWidth, innerHeight],
         };
       });
       const what = `${width} x ${height}: ${JSON.stringify(view)}`;
-      const scale = height / 1080;
+      // Headless Firefox's full screen is its window's size, not the viewport's.
+      const scale = Math.min(view.screen[0] / 1920, view.screen[1] / 1080);
       assert.deepEqual(view.outside, [], what);
       assert.deepEqual(view.parts, [], `${what}: parts not in view`);
       assert.ok(view.picture >= 0.7, what);
@@ -1992,7 +1994,7 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
       assert.ok(view.highlight, `${what}: the overlaps are highlighted`);
       assertSamePicture(await canvasPixels(), expected.picture, `in the projector view at ${width} x ${height}`);
       t.diagnostic(
-        `projector view ${width} x ${height}: picture ${(100 * view.picture).toFixed(1)} % of the height, text from ${view.text.toFixed(1)} px, controls from ${view.control.toFixed(1)} px`,
+        `projector view ${view.screen.join(' x ')}: picture ${(100 * view.picture).toFixed(1)} % of the height, text from ${view.text.toFixed(1)} px, controls from ${view.control.toFixed(1)} px`,
       );
       await page.evaluate(() => document.exitFullscreen());
       await settled(() => document.fullscreenElement === null);
@@ -2061,15 +2063,13 @@ test('axe-core finds nothing serious or critical in German and English: at the s
     // The lesson, and the projector view: no violation of any impact.
     await open(`?lesson=3&lang=${lang}`);
     assert.deepEqual(await axe(), [], `${lang}, in the lesson`);
-    if (!firefox) {
-      await page.setViewport({ width: 1920, height: 1080 });
-      await page.click('#fullscreen');
-      await settled(() => document.fullscreenElement?.id === 'top');
-      assert.deepEqual(await axe(), [], `${lang}, in the projector view`);
-      await page.evaluate(() => document.exitFullscreen());
-      await settled(() => document.fullscreenElement === null);
-      await page.setViewport({ width: 1200, height: 1000 });
-    }
+    await page.setViewport({ width: 1920, height: 1080 });
+    await page.click('#fullscreen');
+    await settled(() => document.fullscreenElement?.id === 'top');
+    assert.deepEqual(await axe(), [], `${lang}, in the projector view`);
+    await page.evaluate(() => document.exitFullscreen());
+    await settled(() => document.fullscreenElement === null);
+    await page.setViewport({ width: 1200, height: 1000 });
   }
   await page.click('#delete');
 });
