@@ -169,10 +169,19 @@ class TPage final : private TSearchObserver {
   std::vector<std::pair<std::int64_t, std::int32_t>> methodImprovements_;
 };
 
-// What a user does to a scroll bar: the position rules' actions (in their
-// order), a drag of the thumb to a place, or a position set at once
-// (assistive technology).
-enum class TBarInput { kStepSub, kStepAdd, kPageSub, kPageAdd, kToMin, kToMax, kDrag, kSet };
+using TBarAction = TScrollPosition::TAction;
+
+// The bars' actions by the names that the scripts give them (BarAction).
+constexpr std::array<std::pair<const char*, TBarAction>, 8> kBarActions{{
+    {"stepSub", TBarAction::kStepSub},
+    {"stepAdd", TBarAction::kStepAdd},
+    {"pageSub", TBarAction::kPageSub},
+    {"pageAdd", TBarAction::kPageAdd},
+    {"toMin", TBarAction::kToMin},
+    {"toMax", TBarAction::kToMax},
+    {"drag", TBarAction::kDrag},
+    {"set", TBarAction::kSet},
+}};
 
 const char* TabName(TFormControl control) {
   switch (control) {
@@ -503,12 +512,15 @@ val Texts() {
 }
 
 // The browser's key name as the name of the input it makes on a bar (a
-// name of BarInput), or null for a key the bar leaves alone.
+// name of BarAction), or null for a key the bar leaves alone.
 val BarKey(const std::string& name) {
   const std::optional<TBarKey> key = BarKeyNamed(name);
   if (!key) return val::null();
-  constexpr const char* kNames[] = {"stepSub", "stepAdd", "pageSub", "pageAdd", "toMin", "toMax"};
-  return val(std::string(kNames[static_cast<std::size_t>(ActionForKey(*key))]));
+  const TBarAction action = ActionForKey(*key);
+  for (const auto& [actionName, each] : kBarActions) {
+    if (each == action) return val(std::string(actionName));
+  }
+  return val::null();
 }
 
 // Every text of the page in `language` ("de" or "en"): {key: text}.
@@ -727,17 +739,9 @@ val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
 }
 
 // A user's input on a bar; whether its position changed.
-bool Scroll(std::int32_t bar, TBarInput input, std::int32_t value) {
-  return page->Form().Move(static_cast<std::size_t>(bar), [&](TScrollPosition& b) {
-    switch (input) {
-      case TBarInput::kDrag:
-        return b.DragTo(value);
-      case TBarInput::kSet:
-        return b.MoveTo(value);
-      default:
-        return b.Apply(static_cast<TScrollPosition::TAction>(input));
-    }
-  });
+bool Scroll(std::int32_t bar, TBarAction action, std::int32_t value) {
+  return page->Form().Move(static_cast<std::size_t>(bar),
+                           [&](TScrollPosition& b) { return b.Apply(action, value); });
 }
 
 // Idle time: generations until the search rests or `milliseconds` have
@@ -1061,15 +1065,8 @@ std::string HistoryCsvText() {
 
 EMSCRIPTEN_BINDINGS(rechtecke) {
   using namespace emscripten;
-  enum_<TBarInput>("BarInput")
-      .value("stepSub", TBarInput::kStepSub)
-      .value("stepAdd", TBarInput::kStepAdd)
-      .value("pageSub", TBarInput::kPageSub)
-      .value("pageAdd", TBarInput::kPageAdd)
-      .value("toMin", TBarInput::kToMin)
-      .value("toMax", TBarInput::kToMax)
-      .value("drag", TBarInput::kDrag)
-      .value("set", TBarInput::kSet);
+  enum_<TBarAction> actions("BarAction");
+  for (const auto& [name, action] : kBarActions) actions.value(name, action);
   function("open", &Open);
   function("link", &Link);
   function("texts", &Texts);

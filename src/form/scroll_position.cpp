@@ -26,7 +26,7 @@ bool TScrollPosition::MoveTo(std::int64_t position) {
   return changed;
 }
 
-bool TScrollPosition::Apply(TAction action) {
+bool TScrollPosition::Apply(TAction action, std::int64_t value) {
   const std::int64_t at = position_;
   switch (action) {
     case TAction::kStepSub:
@@ -41,6 +41,10 @@ bool TScrollPosition::Apply(TAction action) {
       return MoveTo(min_);
     case TAction::kToMax:
       return MoveTo(max_);
+    case TAction::kDrag:
+      return DragTo(value);
+    case TAction::kSet:
+      return MoveTo(value);
   }
   return false;
 }

@@ -674,13 +674,15 @@ TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {
     A Action;
     std::int32_t Position;
     bool Changed;
+    std::int64_t Value = 0;  // a drag's place, a set's position
   };
-  const Case cases[] = {{A::kStepAdd, 99, true},   {A::kStepAdd, 100, true},
-                        {A::kStepAdd, 100, false}, {A::kPageSub, 95, true},
-                        {A::kToMin, 1, true},      {A::kStepSub, 1, false},
-                        {A::kPageAdd, 6, true},    {A::kToMax, 100, true}};
+  const Case cases[] = {
+      {A::kStepAdd, 99, true}, {A::kStepAdd, 100, true}, {A::kStepAdd, 100, false},
+      {A::kPageSub, 95, true}, {A::kToMin, 1, true},     {A::kStepSub, 1, false},
+      {A::kPageAdd, 6, true},  {A::kSet, 50, true, 50},  {A::kDrag, 98, true, 1000},
+      {A::kSet, 1, true, -7},  {A::kToMax, 100, true}};
   for (const Case& c : cases) {
-    EXPECT_EQ(bar.Apply(c.Action), c.Changed);
+    EXPECT_EQ(bar.Apply(c.Action, c.Value), c.Changed);
     EXPECT_EQ(bar.Position(), c.Position);
   }
   EXPECT_EQ(bar.ThumbPlace(), 98) << "above Max - 2 the thumb stays at the right end";

@@ -111,7 +111,7 @@ export function searchHost(m, post) {
         searchChanged();
         break;
       case 'scroll':
-        if (m.scroll(message.bar, m.BarInput[message.input], message.value)) frame();
+        if (m.scroll(message.bar, m.BarAction[message.input], message.value)) frame();
         break;
       case 'wheel':
         if (m.wheel(message.bar, message.delta, message.mode)) frame();

@@ -15,7 +15,10 @@ namespace rechtecke {
 // keep their position in one of these.
 class TScrollPosition {
  public:
-  enum class TAction { kStepSub, kStepAdd, kPageSub, kPageAdd, kToMin, kToMax };
+  // What a user does to a bar: the arrows, the trough, Home and End, a drag
+  // of the thumb to a place, or a position set at once (assistive
+  // technology).
+  enum class TAction { kStepSub, kStepAdd, kPageSub, kPageAdd, kToMin, kToMax, kDrag, kSet };
 
   // Range and position at once; the position is clamped to the range.
   void SetParams(std::int32_t position, std::int32_t min, std::int32_t max);
@@ -38,7 +41,8 @@ class TScrollPosition {
   // Each returns whether the position changed; only then does a bar raise
   // its change event.
   bool MoveTo(std::int64_t position);
-  bool Apply(TAction action);
+  // An action; a drag takes the thumb's place `value`, a set the position.
+  bool Apply(TAction action, std::int64_t value = 0);
   // Dragging: the position is the thumb's place, which cannot pass
   // LastThumbPlace().
   bool DragTo(std::int64_t thumbPlace);
