@@ -84,10 +84,10 @@ void AdjustFamily(std::span<TComparison> family) {
   p.reserve(family.size());
   for (const TComparison& c : family) p.push_back(c.P);
   const std::vector<double> holm = HolmAdjusted(p);
-  const double strictest = 0.05 / static_cast<double>(std::max<std::size_t>(1, family.size()));
+  const double strictest = kLevel / static_cast<double>(std::max<std::size_t>(1, family.size()));
   for (std::size_t k = 0; k < family.size(); ++k) {
     family[k].PHolm = holm[k];
-    family[k].Indistinguishable = holm[k] >= 0.05;
+    family[k].Indistinguishable = holm[k] >= kLevel;
     family[k].Power = MannWhitneyPower(family[k].Runs, family[k].OtherRuns, kPowerA12, strictest);
   }
 }

@@ -615,7 +615,7 @@ std::optional<TRankDiagram> RankDiagram(const TExperiment& experiment, TRunSourc
     if (erts.size() == k) sums.Add(erts);
   }
   const std::optional<TRankTest> test = sums.Test();
-  if (!test || test->P >= 0.05) return std::nullopt;
+  if (!test || test->P >= kLevel) return std::nullopt;
   TRankDiagram diagram;
   diagram.P = test->P;
   diagram.Problems = sums.Blocks();

@@ -266,7 +266,7 @@ class TRanking {
     std::string csv = kPostHocFormat.Header(FileStyle(experiment));
     const std::optional<TFriedmanTest> test = friedman_.Test();
     const std::size_t k = rankSum_.size();
-    if (!test || test->P >= 0.05 || k > kMaxPairwiseSettings) return csv;
+    if (!test || test->P >= kLevel || k > kMaxPairwiseSettings) return csv;
     const auto n = static_cast<std::int64_t>(friedman_.Blocks());
     const std::vector<double>& sums = friedman_.RankSums();
     for (std::size_t i = 0; i < k; ++i) {
@@ -280,7 +280,7 @@ class TRanking {
                    .Set("mean_rank", FormatNumber(ri))
                    .Set("other_mean_rank", FormatNumber(rj))
                    .Set("p_nemenyi", FormatNumber(p))
-                   .Set("told_apart", p < 0.05 ? "1" : "0")
+                   .Set("told_apart", p < kLevel ? "1" : "0")
                    .Text();
       }
     }

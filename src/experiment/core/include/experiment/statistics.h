@@ -15,6 +15,10 @@ namespace rechtecke {
 
 inline constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
+// The level of every test the tool reports: a p below it tells two
+// settings apart (after Holm's correction where a family is tested).
+inline constexpr double kLevel = 0.05;
+
 // A share with its 95 % Wilson score interval.
 struct TShare {
   double Rate = 0, Low = 0, High = 0;
