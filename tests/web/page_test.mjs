@@ -1919,92 +1919,86 @@ test("full screen and the highlighted overlaps leave the canvas's pixels the tra
   assert.equal(overlay.hidden, false);
   assert.ok(overlay.painted > 0, 'the overlay shows the overlaps');
   assertSamePicture(await canvasPixels(), expected.picture, 'with the overlay');
-  {
-    // The projector view at three screens: everything of the search in view,
-    // the picture at least 70 % of the height, text at least 24 px and
-    // controls at least 44 px at 1920 x 1080 (and in proportion), the
-    // overlaps highlighted, the canvas the trace's.
-    await page.click('#highlight');
-    for (const [width, height] of [
-      [1920, 1080],
-      [1280, 720],
-      [3840, 2160],
-    ]) {
-      await page.setViewport({ width, height });
-      await page.click('#fullscreen');
-      await settled(
-        () => document.fullscreenElement?.id === 'top' && document.getElementById('form').style.zoom !== '',
-      );
-      await new Promise((r) => setTimeout(r, 300)); // the curve's frame
-      const view = await page.evaluate(() => {
-        const zoom = (el) => {
-          let z = 1;
-          for (let e = el; e; e = e.parentElement) z *= Number(getComputedStyle(e).zoom || 1);
-          return z;
-        };
-        const shown = [...document.querySelectorAll('#top *')].filter(
-          (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden',
-        );
-        const box = (el) => el.getBoundingClientRect();
-        return {
-          outside: shown
-            .filter(
-              (el) =>
-                box(el).left < -0.5 ||
-                box(el).top < -0.5 ||
-                box(el).right > innerWidth + 0.5 ||
-                box(el).bottom > innerHeight + 0.5,
-            )
-            .map((el) => el.id || el.className || el.tagName),
-          parts: [
-            'picture',
-            'column',
-            'pause',
-            'step',
-            'speed',
-            'method',
-            'language',
-            'method-explain',
-            'curve',
-            'population',
-          ].filter((id) => !shown.includes(document.getElementById(id))),
-          picture: box(document.getElementById('picture')).height / innerHeight,
-          text: Math.min(
-            ...shown
-              .filter((el) => [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()))
-              .map((el) => parseFloat(getComputedStyle(el).fontSize) * zoom(el)),
-          ),
-          control: Math.min(
-            ...shown
-              .filter((el) => el.matches('button, select, summary, .bar, .check'))
-              .map((el) => Math.min(box(el).width, box(el).height)),
-          ),
-          highlight: document.getElementById('highlight').checked,
-          screen: [innerWidth, innerHeight],
-        };
-      });
-      const what = `${width} x ${height}: ${JSON.stringify(view)}`;
-      // Headless Firefox's full screen is its window's size, not the viewport's.
-      const scale = Math.min(view.screen[0] / 1920, view.screen[1] / 1080);
-      assert.deepEqual(view.outside, [], what);
-      assert.deepEqual(view.parts, [], `${what}: parts not in view`);
-      assert.ok(view.picture >= 0.7, what);
-      assert.ok(view.text >= 24 * scale - 0.01, what);
-      assert.ok(view.control >= 44 * scale - 0.5, what);
-      assert.ok(view.highlight, `${what}: the overlaps are highlighted`);
-      assertSamePicture(await canvasPixels(), expected.picture, `in the projector view at ${width} x ${height}`);
-      t.diagnostic(
-        `projector view ${view.screen.join(' x ')}: picture ${(100 * view.picture).toFixed(1)} % of the height, text from ${view.text.toFixed(1)} px, controls from ${view.control.toFixed(1)} px`,
-      );
-      await page.evaluate(() => document.exitFullscreen());
-      await settled(() => document.fullscreenElement === null);
-    }
-    // Left, the highlight is as the user had it.
-    assert.equal(await page.$eval('#highlight', (e) => e.checked), false);
-    await page.setViewport({ width: 1200, height: 1000 });
-    return;
-  }
+  // The projector view at three screens: everything of the search in view,
+  // the picture at least 70 % of the height, text at least 24 px and
+  // controls at least 44 px at 1920 x 1080 (and in proportion), the
+  // overlaps highlighted, the canvas the trace's.
   await page.click('#highlight');
+  for (const [width, height] of [
+    [1920, 1080],
+    [1280, 720],
+    [3840, 2160],
+  ]) {
+    await page.setViewport({ width, height });
+    await page.click('#fullscreen');
+    await settled(() => document.fullscreenElement?.id === 'top' && document.getElementById('form').style.zoom !== '');
+    await new Promise((r) => setTimeout(r, 300)); // the curve's frame
+    const view = await page.evaluate(() => {
+      const zoom = (el) => {
+        let z = 1;
+        for (let e = el; e; e = e.parentElement) z *= Number(getComputedStyle(e).zoom || 1);
+        return z;
+      };
+      const shown = [...document.querySelectorAll('#top *')].filter(
+        (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden',
+      );
+      const box = (el) => el.getBoundingClientRect();
+      return {
+        outside: shown
+          .filter(
+            (el) =>
+              box(el).left < -0.5 ||
+              box(el).top < -0.5 ||
+              box(el).right > innerWidth + 0.5 ||
+              box(el).bottom > innerHeight + 0.5,
+          )
+          .map((el) => el.id || el.className || el.tagName),
+        parts: [
+          'picture',
+          'column',
+          'pause',
+          'step',
+          'speed',
+          'method',
+          'language',
+          'method-explain',
+          'curve',
+          'population',
+        ].filter((id) => !shown.includes(document.getElementById(id))),
+        picture: box(document.getElementById('picture')).height / innerHeight,
+        text: Math.min(
+          ...shown
+            .filter((el) => [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim()))
+            .map((el) => parseFloat(getComputedStyle(el).fontSize) * zoom(el)),
+        ),
+        control: Math.min(
+          ...shown
+            .filter((el) => el.matches('button, select, summary, .bar, .check'))
+            .map((el) => Math.min(box(el).width, box(el).height)),
+        ),
+        highlight: document.getElementById('highlight').checked,
+        screen: [innerWidth, innerHeight],
+      };
+    });
+    const what = `${width} x ${height}: ${JSON.stringify(view)}`;
+    // Headless Firefox's full screen is its window's size, not the viewport's.
+    const scale = Math.min(view.screen[0] / 1920, view.screen[1] / 1080);
+    assert.deepEqual(view.outside, [], what);
+    assert.deepEqual(view.parts, [], `${what}: parts not in view`);
+    assert.ok(view.picture >= 0.7, what);
+    assert.ok(view.text >= 24 * scale - 0.01, what);
+    assert.ok(view.control >= 44 * scale - 0.5, what);
+    assert.ok(view.highlight, `${what}: the overlaps are highlighted`);
+    assertSamePicture(await canvasPixels(), expected.picture, `in the projector view at ${width} x ${height}`);
+    t.diagnostic(
+      `projector view ${view.screen.join(' x ')}: picture ${(100 * view.picture).toFixed(1)} % of the height, text from ${view.text.toFixed(1)} px, controls from ${view.control.toFixed(1)} px`,
+    );
+    await page.evaluate(() => document.exitFullscreen());
+    await settled(() => document.fullscreenElement === null);
+  }
+  // Left, the highlight is as the user had it.
+  assert.equal(await page.$eval('#highlight', (e) => e.checked), false);
+  await page.setViewport({ width: 1200, height: 1000 });
 });
 
 // axe-core over the page as it stands: the violations of impact serious

@@ -1,0 +1,235 @@
+#include "repetitions.h"
+
+namespace rechtecke::web {
+
+namespace {
+
+TSetting SettingOf(const val& setting) {
+  return {TParameters{.Numbers = setting["numbers"].as<std::int32_t>(),
+                      .Size = setting["size"].as<std::int32_t>(),
+                      .Variation = setting["variation"].as<std::int32_t>(),
+                      .Mutate = setting["mutate"].as<std::int32_t>()}};
+}
+
+// A setting's algorithm ("ea" unless it names one), and whether its costs
+// count evaluations (a comparison in which any algorithm but the window's
+// search runs counts them on both sides).
+TAlgorithmChoice AlgorithmOf(const val& setting) {
+  return setting["algorithm"].isUndefined()
+             ? TAlgorithmChoice{}
+             : ParseAlgorithm(setting["algorithm"].as<std::string>());
+}
+bool InEvaluations(const val& setting) {
+  return !setting["evaluations"].isUndefined() && setting["evaluations"].as<bool>();
+}
+
+// The algorithm `name` with its parameters' fields ({key: text}), each
+// named by the word "param_NAME_KEY" in a refusal; a parameter that must
+// stay below another is refused from that one's value up.
+std::optional<TAlgorithmChoice> ChoiceOf(val& v, const std::string& name, const val& fields) {
+  TAlgorithmChoice choice = ParseAlgorithm(name);
+  const TAlgorithmKind& kind = choice.Kind();
+  const auto ceiling = [&](const TAlgorithmParameter& p) {
+    std::int64_t hi = p.Max;
+    for (const TParameterOrder& order : kind.Orders) {
+      if (std::string_view(order.Lower) == p.Key) hi = std::min(hi, choice.Value(order.Upper) - 1);
+    }
+    return hi;
+  };
+  // The upper of each pair is read first, so that the lower knows its bound.
+  std::vector<std::size_t> order(kind.Parameters.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](std::size_t i) {
+    return std::none_of(kind.Orders.begin(), kind.Orders.end(), [&](const TParameterOrder& o) {
+      return std::string_view(o.Lower) == kind.Parameters[i].Key;
+    });
+  });
+  for (const std::size_t i : order) {
+    const TAlgorithmParameter& p = kind.Parameters[i];
+    const val text = fields.isUndefined() ? val::undefined() : fields[p.Key];
+    if (text.isUndefined()) continue;
+    const std::string word = "param_" + name + "_" + p.Key;
+    const auto value =
+        Field<std::int64_t>(v, word.c_str(), text.as<std::string>(), p.Min, ceiling(p));
+    if (!value) return std::nullopt;
+    choice.Values[i] = *value;
+  }
+  return choice;
+}
+
+}  // namespace
+
+TExperiment ExperimentOf(const val& setting, std::int32_t repeat, double seed, TShard shard) {
+  const TSetting s = SettingOf(setting);
+  TExperiment e;
+  e.Numbers = {s.Numbers};
+  e.Sizes = {s.Size};
+  e.Variations = {s.Variation};
+  e.Mutates = {s.Mutate};
+  e.Repeat = repeat;
+  e.Seed = static_cast<std::uint32_t>(seed);
+  e.Shard = shard;
+  if (InEvaluations(setting)) {
+    e.Algorithms = {AlgorithmOf(setting)};
+    e.MaxEvaluations = e.MaxGenerations * kPopulationSize;
+  }
+  return e;
+}
+
+// A run as it crosses from a worker to the page.
+val RunValue(const TRunResult& run) {
+  std::vector<std::int32_t> history;
+  history.reserve(run.History.size() * 2);
+  for (const THistoryPoint& p : run.History) {
+    history.push_back(p.Generation);
+    history.push_back(p.BestTotal);
+  }
+  val v = val::object();
+  v.set("run", static_cast<double>(run.Run));
+  v.set("generations", run.Generations);
+  v.set("bestTotal", run.BestTotal);
+  v.set("finished", run.Finished);
+  v.set("microseconds", static_cast<double>(run.Microseconds));
+  v.set("history", Copied(history));
+  return v;
+}
+
+TRunResult RunOf(const val& v) {
+  TRunResult run;
+  run.Run = static_cast<std::int64_t>(v["run"].as<double>());
+  run.Generations = v["generations"].as<std::int32_t>();
+  run.BestTotal = v["bestTotal"].as<std::int32_t>();
+  run.Finished = v["finished"].as<bool>();
+  run.Microseconds = static_cast<std::int64_t>(v["microseconds"].as<double>());
+  const std::vector<std::int32_t> history =
+      emscripten::convertJSArrayToNumberVector<std::int32_t>(v["history"]);
+  for (std::size_t i = 0; i + 1 < history.size(); i += 2) {
+    run.History.push_back({history[i], history[i + 1]});
+  }
+  return run;
+}
+
+// A setting's figures as summary.csv holds them; null where its cell is
+// empty.
+val SummaryValue(const TSettingSummary& s) {
+  const auto interval = [](const std::optional<TInterval>& i, bool high) {
+    return i ? val(high ? i->High : i->Low) : val::null();
+  };
+  val v = val::object();
+  v.set("runs", static_cast<double>(s.Runs));
+  v.set("finished", static_cast<double>(s.Finished));
+  v.set("successRate", s.Success ? val(s.Success->Rate) : val::null());
+  v.set("successLow", s.Success ? val(s.Success->Low) : val::null());
+  v.set("successHigh", s.Success ? val(s.Success->High) : val::null());
+  v.set("ert", Optional(s.Ert));
+  v.set("ertLow", interval(s.ErtInterval, false));
+  v.set("ertHigh", interval(s.ErtInterval, true));
+  v.set("medianAll", Optional(s.GenerationsAllMedian));
+  v.set("medianAllLow", interval(s.GenerationsAllInterval, false));
+  v.set("medianAllHigh", interval(s.GenerationsAllInterval, true));
+  return v;
+}
+
+val Repetitions(const std::string& repeat, const std::string& seed) {
+  val v = val::object();
+  const auto k = Field<std::int64_t>(v, "repeat", repeat, kPageRepeatMin, kPageRepeatMax);
+  const auto s = Field<std::int64_t>(v, "seed", seed, 0, std::numeric_limits<std::uint32_t>::max());
+  if (k && s) {
+    v.set("repeat", static_cast<std::int32_t>(*k));
+    v.set("seed", static_cast<double>(*s));
+  }
+  return v;
+}
+
+val CompareFields(val a, const std::string& variation, const std::string& mutate,
+                  const std::string& algorithmA, const std::string& algorithmB, val parametersA,
+                  val parametersB) {
+  val v = val::object();
+  const auto variationB =
+      Field<std::int32_t>(v, "bar2Name", variation, kVariation.Min, kVariation.Max);
+  const auto mutateB = Field<std::int32_t>(v, "bar3Name", mutate, kMutate.Min, kMutate.Max);
+  const std::optional<TAlgorithmChoice> parsedA = ChoiceOf(v, algorithmA, parametersA);
+  const std::optional<TAlgorithmChoice> parsedB = ChoiceOf(v, algorithmB, parametersB);
+  if (!variationB || !mutateB || !parsedA || !parsedB) return v;
+  const TAlgorithmChoice &choiceA = *parsedA, &choiceB = *parsedB;
+  const TSetting settingA = SettingOf(a);
+  const bool moves = choiceA.Kind().Moves;
+  if (choiceA == choiceB &&
+      (!moves || (*variationB == settingA.Variation && *mutateB == settingA.Mutate))) {
+    v.set("same", true);
+    return v;
+  }
+  const bool evaluations = choiceA.Name != "ea" || choiceB.Name != "ea";
+  val b = val::global("Object").call<val>("assign", val::object(), a);
+  b.set("variation", *variationB);
+  b.set("mutate", *mutateB);
+  for (auto& [side, choice] : {std::pair{&a, &choiceA}, std::pair{&b, &choiceB}}) {
+    side->set("algorithm", choice->Text());
+    side->set("evaluations", evaluations);
+    // The parameters apart from their start values, as the tools write
+    // them ("start=400"), for the setting's line.
+    const std::string label = choice->Label();
+    const auto colon = label.find(':');
+    std::string changed = colon == std::string::npos ? "" : label.substr(colon + 1);
+    std::replace(changed.begin(), changed.end(), ':', ' ');
+    side->set("parameters", changed);
+  }
+  v.set("a", a);
+  v.set("b", b);
+  return v;
+}
+
+val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
+  const TSetting settingB = b.Experiment().SettingAt(0);
+  TExperiment pair = a.Experiment();
+  if (pair.InEvaluations()) {
+    // Costs in evaluations: A and B as two algorithms of the list, each
+    // with its own V and M where it moves squares (as
+    // rechtecke-experiment --algorithm A:variation=VA:mutate=MA,B:... runs them).
+    const auto item = [](const TExperiment& e) {
+      const TAlgorithmChoice& choice = e.Algorithms.front();
+      return choice.Text() + (choice.Kind().Moves
+                                  ? ":variation=" + std::to_string(e.Variations.front()) +
+                                        ":mutate=" + std::to_string(e.Mutates.front())
+                                  : "");
+    };
+    SetAlgorithms(pair, item(a.Experiment()) + "," + item(b.Experiment()));
+    pair.ReferenceAlgorithm = 0;
+  } else {
+    if (settingB.Variation != pair.Variations.front())
+      pair.Variations.push_back(settingB.Variation);
+    if (settingB.Mutate != pair.Mutates.front()) pair.Mutates.push_back(settingB.Mutate);
+  }
+  // Mutate runs innermost: B is the grid's last setting, A its first.
+  const std::size_t other = pair.SettingCount() - 1;
+  if (other == 0) return val::null();
+  std::vector<TRunResult> runs = a.Runs();
+  for (TRunResult r : b.Runs()) {
+    r.Run += static_cast<std::int64_t>(other) * pair.Repeat;
+    runs.push_back(std::move(r));
+  }
+  const std::vector<TComparison> rows = CompareRuns(pair, runs);
+  const auto row = std::find_if(rows.begin(), rows.end(), [other](const TComparison& c) {
+    return c.Setting == other && c.Other == 0;
+  });
+  if (row == rows.end()) return val::null();
+  val v = val::object();
+  // Both settings' figures as the pair's summary.csv holds them: a
+  // setting's bootstrap is seeded by its place in the pair.
+  const std::vector<TSettingSummary> summaries = SettingSummaries(pair, runs);
+  v.set("summaryA", SummaryValue(summaries.front()));
+  v.set("summaryB", SummaryValue(summaries[other]));
+  v.set("p", row->P);
+  v.set("a12", row->A12);
+  v.set("a12Low", row->A12Bounds.Low);
+  v.set("a12High", row->A12Bounds.High);
+  v.set("ratio", row->Ratio ? val(row->Ratio->Ratio) : val::null());
+  v.set("ratioLow", row->Ratio ? val(row->Ratio->Interval.Low) : val::null());
+  v.set("ratioHigh", row->Ratio ? val(row->Ratio->Interval.High) : val::null());
+  v.set("verdict", std::string(row->Indistinguishable ? "compareApart"
+                               : row->A12 < 0.5       ? "compareBFewer"
+                                                      : "compareAFewer"));
+  return v;
+}
+
+}  // namespace rechtecke::web

@@ -1,0 +1,140 @@
+#include "texts.h"
+
+namespace rechtecke::web {
+
+namespace {
+
+const char* TabName(TFormControl control) {
+  switch (control) {
+    case TFormControl::kCreateButton:
+      return "create";
+    case TFormControl::kDeleteButton:
+      return "remove";
+    case TFormControl::kNumbersBar:
+      return "numbers";
+    case TFormControl::kSizeBar:
+      return "size";
+    case TFormControl::kVariationBar:
+      return "variation";
+    case TFormControl::kMutateBar:
+      break;
+  }
+  return "mutate";
+}
+
+}  // namespace
+
+val Texts() {
+  val v = val::object();
+  v.set("target", kReached);
+  v.set("budget", kLinkLastGeneration);
+  v.set("version", std::string(RECHTECKE_VERSION));
+  v.set("width", kPictureWidth);
+  v.set("height", kPictureHeight);
+  val bars = val::array();
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    const TParameter& p = *kParameters[i].Parameter;
+    val bar = val::object();
+    bar.set("key", std::string(LinkKey(i)));
+    bar.set("letter", std::string(p.Short));
+    bar.set("min", p.Min);
+    bar.set("max", p.Max);
+    bars.call<void>("push", bar);
+  }
+  v.set("bars", bars);
+  // Tab's order as tabindex values: the place in kTabOrder, from 1.
+  val tab = val::object();
+  for (std::size_t i = 0; i < kTabOrder.size(); ++i) {
+    tab.set(std::string(TabName(kTabOrder[i])), static_cast<std::int32_t>(i + 1));
+  }
+  v.set("tabIndex", tab);
+  val speeds = val::array();
+  for (const std::int32_t speed : kLinkSpeeds) speeds.call<void>("push", speed);
+  v.set("speeds", speeds);
+  // A screen reader hears the search's progress at most this often while
+  // it runs (milliseconds), and at once after a step, a pause and the end.
+  v.set("announceEvery", 5000);
+  // The methods that the page runs live and compares, the window's search
+  // first.
+  val methods = val::array();
+  methods.call<void>("push", std::string("ea"));
+  for (const std::string_view method : kLinkMethods)
+    methods.call<void>("push", std::string(method));
+  v.set("methods", methods);
+  // Their parameters, as the comparison's fields take them: {name: [{key,
+  // min, max, start}]}, the start as its text.
+  val parameters = val::object();
+  for (const std::string_view method : kLinkMethods) {
+    const TAlgorithmKind& kind = ParseAlgorithm(method).Kind();
+    val list = val::array();
+    for (const TAlgorithmParameter& p : kind.Parameters) {
+      val parameter = val::object();
+      parameter.set("key", std::string(p.Key));
+      parameter.set("min", static_cast<double>(p.Min));
+      parameter.set("max", static_cast<double>(p.Max));
+      parameter.set("start", p.Text(p.Start));
+      list.call<void>("push", parameter);
+    }
+    parameters.set(std::string(method), list);
+  }
+  v.set("methodParameters", parameters);
+  // The lesson's steps: {link, the query that sets the step up, compare,
+  // the comparison it runs ({variation, mutate, repeat, seed} of B and the
+  // runs) or null}. (Their words are the words' table's lessonN keys.)
+  val lessons = val::array();
+  for (const TLessonStep& step : kLessonSteps) {
+    val compare = val::null();
+    if (step.CompareRepeat > 0) {
+      compare = val::object();
+      compare.set("variation", step.CompareVariation);
+      compare.set("mutate", step.CompareMutate);
+      compare.set("repeat", step.CompareRepeat);
+      compare.set("seed", static_cast<double>(step.CompareSeed));
+    }
+    val entry = val::object();
+    entry.set("link", std::string(step.Link));
+    entry.set("compare", compare);
+    lessons.call<void>("push", entry);
+  }
+  v.set("lessons", lessons);
+  v.set("repeatMin", kPageRepeatMin);
+  v.set("repeatMax", kPageRepeatMax);
+  return v;
+}
+
+val BarKey(const std::string& name) {
+  const std::optional<TBarKey> key = BarKeyNamed(name);
+  if (!key) return val::null();
+  const TBarAction action = ActionForKey(*key);
+  for (const auto& [actionName, each] : kBarActions) {
+    if (each == action) return val(std::string(actionName));
+  }
+  return val::null();
+}
+
+val Words(const std::string& language) {
+  const TLanguage l = language == "de" ? TLanguage::kGerman : TLanguage::kEnglish;
+  val v = val::object();
+  for (const TWord& word : PageWords()) {
+    v.set(std::string(word.Key), std::string(l == TLanguage::kGerman ? word.German : word.English));
+  }
+  return v;
+}
+
+std::string Language(const std::string& address, const std::string& browserLanguage) {
+  std::string lang;
+  try {
+    lang = ParseLink(address).Language;
+  } catch (const std::invalid_argument&) {
+    // A refused link names no language; the notice says why.
+  }
+  return std::string(LanguageCode(PageLanguage(lang, browserLanguage)));
+}
+
+val TimeKey(const std::string& name) {
+  const std::optional<TTimeKey> key = TimeKeyNamed(name);
+  if (!key) return val::null();
+  return val(std::string(*key == TTimeKey::kStep ? "step" : "pause"));
+}
+
+}  // namespace rechtecke::web
