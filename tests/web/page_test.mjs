@@ -137,6 +137,9 @@ before(async () => {
             'browser.download.useDownloadDir': true,
             'browser.download.always_ask_before_handling_new_types': false,
             'browser.helperApps.neverAsk.saveToDisk': 'text/csv,image/png,application/zip',
+            // No downloads panel either: it takes the focus from the page,
+            // and Firefox grants full screen to a focused page only.
+            'browser.download.alwaysOpenPanel': false,
             'network.captive-portal-service.enabled': false,
             // A German browser: the page follows its language.
             'intl.accept_languages': 'de-DE, de',
