@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the README's worked examples' tables and conclusions from the
+"""Writes the manual's worked examples' tables and conclusions from the
 experiment folders that made them, so that the text cannot drift from the
-data. Each example is a block of the README between
+data. Each example is a block of one of the manual's chapters between
 
     <!-- figures NAME -->
     <!-- end figures NAME -->
@@ -12,9 +12,11 @@ across problems from RESULTS/across. Every claim is
 counted here from the folders' summary.csv and comparison.csv; none is
 written by hand.
 
-usage: readme_figures.py RESULTS README            prints the blocks
-       readme_figures.py RESULTS README --check    exits 1 when README's differ
-       readme_figures.py RESULTS README --write    writes them into README
+usage: readme_figures.py RESULTS CHAPTER...            prints the blocks
+       readme_figures.py RESULTS CHAPTER... --check    exits 1 when a chapter's differ
+       readme_figures.py RESULTS CHAPTER... --write    writes them into the chapters
+
+Every block is in exactly one of the chapters named.
 """
 import csv
 import json
@@ -282,29 +284,36 @@ BLOCKS = {"n22": n22, "n26": n26, "across": across, "tuning": tuning}
 
 
 def main():
-    results, readme = sys.argv[1], sys.argv[2]
-    mode = sys.argv[3] if len(sys.argv) > 3 else ""
-    with open(readme, encoding="utf-8") as f:
-        text = f.read()
+    args = sys.argv[1:]
+    mode = args.pop() if args and args[-1] in ("--check", "--write") else ""
+    results, chapters = args[0], args[1:]
+    texts = {}
+    for chapter in chapters:
+        with open(chapter, encoding="utf-8") as f:
+            texts[chapter] = f.read()
     failed = False
     for name, make in BLOCKS.items():
         block = make(results)
         pattern = re.compile(rf"(<!-- figures {name} -->\n)(.*?)(<!-- end figures {name} -->)", re.S)
-        found = pattern.search(text)
+        holding = [c for c, text in texts.items() if pattern.search(text)]
         if mode == "":
             print(f"<!-- figures {name} -->\n{block}\n<!-- end figures {name} -->\n")
-        elif found is None:
-            print(f"README: no block 'figures {name}'")
+            continue
+        if len(holding) != 1:
+            print(f"the block 'figures {name}' is in {len(holding)} of {', '.join(chapters)}, not one")
             failed = True
-        elif found.group(2) != block + "\n":
-            print(f"README: the block 'figures {name}' differs from its folders; "
+            continue
+        chapter = holding[0]
+        found = pattern.search(texts[chapter])
+        if found.group(2) != block + "\n":
+            print(f"{chapter}: the block 'figures {name}' differs from its folders; "
                   f"rerun with --write:\n{block}")
             failed = True
-        text = pattern.sub(lambda m: m.group(1) + block + "\n" + m.group(3), text)
+        texts[chapter] = pattern.sub(lambda m: m.group(1) + block + "\n" + m.group(3), texts[chapter])
     if mode == "--write":
-        with open(readme, "w", encoding="utf-8") as f:
-            f.write(text)
-        failed = False
+        for chapter, text in texts.items():
+            with open(chapter, "w", encoding="utf-8") as f:
+                f.write(text)
     sys.exit(1 if failed else 0)
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's worked examples: their tables and conclusions are what
+# The manual's worked examples: their tables and conclusions are what
 # readme_figures.py writes from the folders in docs/results, and those
 # folders are what this build makes (the N 22 example's seed 0 made again
 # and compared, all but the seconds).
@@ -9,8 +9,9 @@ source "$(dirname "$0")/../shell_lib.sh"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 python=/usr/bin/python3  # Debian's, whatever python3 is on PATH
 
-"$python" "$root/tests/experiment/readme_figures.py" "$root/docs/results" "$root/README.md" --check \
-  >"$work/out" || fail "the README's figures differ from docs/results: $(head -5 "$work/out")"
+"$python" "$root/tests/experiment/readme_figures.py" "$root/docs/results" \
+  "$root/docs/experiments.md" "$root/docs/algorithms.md" --check \
+  >"$work/out" || fail "the manual's figures differ from docs/results: $(head -5 "$work/out")"
 
 args=$(
   "$python" - "$root/docs/results/n22-0/experiment.json" <<'PY'
@@ -63,4 +64,4 @@ if Rscript --vanilla --slave -e 'quit(status = if (requireNamespace("irace", qui
 else
   echo "the tuning example left out: irace is not installed (scripts/install-deps.sh --tune)"
 fi
-finish "the README's figures"
+finish "the manual's figures"

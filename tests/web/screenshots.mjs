@@ -1,4 +1,4 @@
-// The page's screenshots for the README: both languages at 1280 x 800, on
+// The page's screenshots for the manual (docs/page.md): both languages at 1280 x 800, on
 // a phone (390 x 844, touch; its first screen, the one of the population
 // and full screen) and in the projector view at 1920 x 1080, each with the
 // population open, a search paused at generation 200; and every step of
@@ -79,7 +79,7 @@ try {
     }
     // Every step of the lesson in the projector view, a few seconds in
     // (the comparing step once its verdict is there).
-    // At half the pixels: the README shows twelve of them.
+    // At half the pixels: docs/page.md shows twelve of them.
     await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 0.5 });
     for (let step = 1; step <= 6; ++step) {
       await page.goto(`${pageUrl}?lesson=${step}&lang=${lang}`, { waitUntil: 'load' });
