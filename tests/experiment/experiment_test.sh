@@ -21,22 +21,24 @@ small=(--numbers 5,12 --size 20 --variation 4,10 --mutate 0,3 --repeat 3 --seed 
 "$experiment" --out "$work/small" "${small[@]}" --jobs 1 2>"$work/err" || fail "small experiment: $(cat "$work/err")"
 [ "$(wc -l <"$work/small/runs.csv")" -eq 25 ] || fail "small experiment has $(wc -l <"$work/small/runs.csv") lines"
 checked=0
-while IFS=, read -r run n s v m rep seed generations total finished seconds; do
-  row=$("$trace" --numbers "$n" --size "$s" --variation "$v" --mutate "$m" --seed "$seed" --summary --no-draw | tail -1)
-  [ "$(echo "$row" | cut -d, -f2,3)" = "$generations,$total" ] || fail "run $run: trace says $row, experiment $generations,$total"
+while IFS=, read -r run n s v m seed generations total; do
+  row=$("$trace" --numbers "$n" --size "$s" --variation "$v" --mutate "$m" --seed "$seed" --summary --no-draw |
+    columns - generations best_total)
+  [ "$row" = "$generations,$total" ] || fail "run $run: trace says $row, experiment $generations,$total"
   checked=$((checked + 1))
-done < <(tail -n +2 "$work/small/runs.csv")
+done < <(columns "$work/small/runs.csv" run numbers size variation mutate seed generations best_total)
 [ "$checked" -eq 24 ] || fail "compared $checked runs"
 # A longer run, traced row by row.
 "$experiment" --out "$work/long1" --numbers 30 --size 25 --repeat 2 --seed 3 --jobs 1 ||
   fail "the experiment of two longer runs failed"
-IFS=, read -r run n s v m rep seed generations rest < <(sed -n 3p "$work/long1/runs.csv")
+IFS=, read -r run n s v m seed < <(columns "$work/long1/runs.csv" run numbers size variation mutate seed | sed -n 2p)
 "$trace" --numbers "$n" --size "$s" --variation "$v" --mutate "$m" --seed "$seed" --no-draw |
-  tail -n +2 | awk -F, 'NR == 1 || $4 < best {print $2","$4; best = $4; printed = $2}
-                        {last = $2","$4; lastg = $2}
-                        END {if (printed != lastg) print last}' >"$work/trace-run"
+  columns - generation best_total | awk -F, 'NR == 1 || $2 < best {print; best = $2; printed = $1}
+                                            {last = $0; lastg = $1}
+                                            END {if (printed != lastg) print last}' >"$work/trace-run"
 [ "$(wc -l <"$work/trace-run")" -ge 3 ] || fail "the traced run has too few improvements to compare"
-awk -F, -v r="$run" '$1==r {print $2","$3}' "$work/long1/history.csv" >"$work/history-run"
+columns "$work/long1/history.csv" run generation best_total |
+  awk -F, -v r="$run" '$1 == r {print $2","$3}' >"$work/history-run"
 diff -q "$work/trace-run" "$work/history-run" >/dev/null || fail "history of run $run differs from the trace"
 
 # 1b. Plots: --plot runs rechtecke-plot from the build tree; rechtecke-plot
@@ -252,9 +254,9 @@ refuse "an edited experiment.json" "journal.csv' is from another experiment (dig
 #    or --reference), or every pair with --compare all; Holm's correction
 #    over each problem's comparisons alone.
 holm_ok() {  # FILE [experiment]: p_holm recomputed from p_value within each problem, or over all
-  local key=(-k1,2n -k7,7g)
-  [ -n "${2:-}" ] && key=(-k7,7g)
-  tail -n +2 "$1" | sort -t, "${key[@]}" | awk -F, -v whole="${2:-}" '
+  local key=(-k1,2n -k3,3g)
+  [ -n "${2:-}" ] && key=(-k3,3g)
+  columns "$1" numbers size p_value p_holm | sort -t, "${key[@]}" | awk -F, -v whole="${2:-}" '
     function check(   i, adjusted, running) {
       running = 0
       for (i = 1; i <= n; i++) {
@@ -266,7 +268,7 @@ holm_ok() {  # FILE [experiment]: p_holm recomputed from p_value within each pro
     }
     whole == "" && $1","$2 != problem { check(); problem = $1","$2 }
     whole != "" && n == 0 { problem = "all" }
-    { n++; p[n] = $7; holm[n] = $8; row[n] = $0 }
+    { n++; p[n] = $3; holm[n] = $4; row[n] = $0 }
     END { check(); exit bad }'
 }
 problems=(--numbers 20,26 --size 25 --mutate 0,4,9 --repeat 8 --seed 5 --jobs 2)
@@ -278,13 +280,13 @@ for dir in problems ref4 pairs; do
     fail "$dir: comparison.csv header: $(head -1 "$work/$dir/comparison.csv")"
 done
 # Each problem's two other settings against its reference, never N 5 with N 12.
-[ "$(tail -n +2 "$work/problems/comparison.csv" | cut -d, -f1,2,4,6 | tr '\n' ' ')" = "20,25,4,0 20,25,9,0 26,25,4,0 26,25,9,0 " ] ||
+[ "$(columns "$work/problems/comparison.csv" numbers size mutate other_mutate | tr '\n' ' ')" = "20,25,4,0 20,25,9,0 26,25,4,0 26,25,9,0 " ] ||
   fail "comparisons against the first setting: $(cat "$work/problems/comparison.csv")"
-[ "$(tail -n +2 "$work/ref4/comparison.csv" | cut -d, -f1,2,4,6 | tr '\n' ' ')" = "20,25,0,4 20,25,9,4 26,25,0,4 26,25,9,4 " ] ||
+[ "$(columns "$work/ref4/comparison.csv" numbers size mutate other_mutate | tr '\n' ' ')" = "20,25,0,4 20,25,9,4 26,25,0,4 26,25,9,4 " ] ||
   fail "comparisons against --reference mutate=4: $(cat "$work/ref4/comparison.csv")"
 grep -q '"reference": {"variation": 10, "mutate": 4}' "$work/ref4/experiment.json" ||
   fail "experiment.json does not hold the reference: $(cat "$work/ref4/experiment.json")"
-[ "$(tail -n +2 "$work/pairs/comparison.csv" | cut -d, -f1,2,4,6 | tr '\n' ' ')" = "20,25,0,4 20,25,0,9 20,25,4,9 26,25,0,4 26,25,0,9 26,25,4,9 " ] ||
+[ "$(columns "$work/pairs/comparison.csv" numbers size mutate other_mutate | tr '\n' ' ')" = "20,25,0,4 20,25,0,9 20,25,4,9 26,25,0,4 26,25,0,9 26,25,4,9 " ] ||
   fail "--compare all: $(cat "$work/pairs/comparison.csv")"
 for dir in problems ref4 pairs; do
   holm_ok "$work/$dir/comparison.csv" >"$work/holm" || fail "$dir: Holm not per problem: $(head -3 "$work/holm")"
@@ -298,7 +300,9 @@ holm_ok "$work/holm-all/comparison.csv" experiment >"$work/holm" ||
   fail "--holm experiment: Holm not over the experiment: $(head -3 "$work/holm")"
 holm_ok "$work/holm-all/comparison.csv" >/dev/null && fail "--holm experiment adjusted per problem"
 holm_ok "$work/holm-problem/comparison.csv" >/dev/null || fail "the default is not Holm per problem"
-cmp -s <(cut -d, -f1-7 "$work/holm-problem/comparison.csv") <(cut -d, -f1-7 "$work/holm-all/comparison.csv") ||
+pairs_p=(numbers size variation mutate other_variation other_mutate p_value)
+cmp -s <(columns "$work/holm-problem/comparison.csv" "${pairs_p[@]}") \
+  <(columns "$work/holm-all/comparison.csv" "${pairs_p[@]}") ||
   fail "--holm experiment changed the p-values"
 grep -q '"holm": "experiment"' "$work/holm-all/experiment.json" || fail "experiment.json does not hold --holm"
 grep -q '"holm"' "$work/holm-problem/experiment.json" && fail "the default family is written into experiment.json"
@@ -311,7 +315,8 @@ done
   fail "merging the --compare all shards: $(cat "$work/err")"
 same "$work/pairs" "$work/pairs-merged" "--compare all: shards merged vs whole"
 # The runs do not depend on the reference: the same runs, other comparisons.
-cmp -s <(cut -d, -f1-10 "$work/problems/runs.csv") <(cut -d, -f1-10 "$work/ref4/runs.csv") ||
+runs=(run numbers size variation mutate repetition seed generations best_total finished)
+cmp -s <(columns "$work/problems/runs.csv" "${runs[@]}") <(columns "$work/ref4/runs.csv" "${runs[@]}") ||
   fail "--reference changed the runs"
 # A fixed reference is part of the experiment: another one is another experiment.
 refuse "another reference" "a different experiment" "$work/ref4" \

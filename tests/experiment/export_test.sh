@@ -13,9 +13,9 @@ check="$(dirname "$0")/iohprofiler_check.py"
 
 args=(--numbers 18,24 --mutate 0,2,6 --repeat 8 --seed 5 --max-generations 300)
 "$experiment" --out "$work/e" "${args[@]}" 2>"$work/err" || fail "the experiment: $(cat "$work/err")"
-unfinished=$(awk -F, 'NR > 1 && $10 == 0' "$work/e/runs.csv" | wc -l)
+unfinished=$(columns "$work/e/runs.csv" finished | grep -c '^0$')
 [ "$unfinished" -gt 0 ] || fail "the experiment has no unfinished run to export"
-finished=$(awk -F, 'NR > 1 && $10 == 1' "$work/e/runs.csv" | wc -l)
+finished=$(columns "$work/e/runs.csv" finished | grep -c '^1$')
 [ "$finished" -gt 0 ] || fail "the experiment has no finished run to export"
 
 start=$(date +%s%N)

@@ -85,8 +85,8 @@ grep -q '^Usage: rechtecke-trace' "$work/out" || fail "--help printed no usage"
 "$trace" --numbers 5 --size 20 >"$work/out" || fail "trace exited non-zero"
 [ "$(head -n1 "$work/out")" = "run,generation,best_index,best_total" ] || fail "trace header"
 last=$(tail -n1 "$work/out")
-[ "$(sed -n 2p "$work/out" | cut -d, -f1,2)" = "1,1" ] || fail "first row is not run 1 generation 1"
-[ "$(echo "$last" | cut -d, -f4)" -le 100 ] || fail "last total above 100: $last"
+[ "$(columns "$work/out" run generation | head -n 1)" = "1,1" ] || fail "first row is not run 1 generation 1"
+[ "$(columns "$work/out" best_total | tail -n 1)" -le 100 ] || fail "last total above 100: $last"
 
 # Summary rows, several runs.
 "$trace" --runs 3 --summary --numbers 5 --size 20 >"$work/out" || fail "summary exited non-zero"
@@ -133,7 +133,7 @@ cmp -s <(head -n 20 "$work/opts.csv") <(head -n 20 "$work/changed.csv") ||
 # best total the least of the ten and the best index the first layout with
 # it; the same through a link, whose time control changes nothing.
 "$trace" --numbers 30 --size 25 --seed 99 --population >"$work/population.csv" || fail "--population"
-cmp -s <(cut -d, -f1-4 "$work/population.csv" | tail -n +2) <(tail -n +2 "$work/opts.csv") ||
+cmp -s <(columns "$work/population.csv" run generation best_index best_total) <(tail -n +2 "$work/opts.csv") ||
   fail "--population changed the rows"
 [ "$(head -n 1 "$work/population.csv")" = "run,generation,best_index,best_total$(printf ',total_%d' {1..10})" ] ||
   fail "--population header: $(head -n 1 "$work/population.csv")"
@@ -149,11 +149,11 @@ cmp -s "$work/population.csv" "$work/population-link.csv" || fail "--link --popu
 # of the same search unpaused, its summary that of the last.
 "$trace" --link "numbers=30&size=25&seed=99&start&at=40:mutate=6&paused=205" --png "$work/paused.png" \
   >"$work/paused.csv" || fail "--link paused=205"
-[ "$(tail -n 1 "$work/paused.csv" | cut -d, -f2)" = 205 ] || fail "a link paused at 205 ends at $(tail -n 1 "$work/paused.csv")"
+[ "$(columns "$work/paused.csv" generation | tail -n 1)" = 205 ] || fail "a link paused at 205 ends at $(tail -n 1 "$work/paused.csv")"
 "$trace" --link "numbers=30&size=25&seed=99&start&at=40:mutate=6" >"$work/unpaused.csv" || fail "--link unpaused"
 cmp -s "$work/paused.csv" <(head -n 206 "$work/unpaused.csv") || fail "a paused link's rows are not the search's first"
-"$trace" --link "numbers=30&size=25&seed=99&start&at=40:mutate=6&paused=205" --summary | tail -n 1 | cut -d, -f2-3 |
-  cmp -s - <(sed -n 206p "$work/unpaused.csv" | cut -d, -f2,4) || fail "a paused link's summary is not its last row"
+"$trace" --link "numbers=30&size=25&seed=99&start&at=40:mutate=6&paused=205" --summary | columns - generations best_total |
+  cmp -s - <(columns "$work/unpaused.csv" generation best_total | sed -n 205p) || fail "a paused link's summary is not its last row"
 
 # Another algorithm: a row per improvement in evaluations, best totals that
 # only fall, the summary's evaluations and total those of the rows' run, a
@@ -169,8 +169,8 @@ for algorithm in random climb anneal; do
   [ -s "$work/$algorithm.png" ] || fail "--algorithm $algorithm wrote no PNG"
   "$trace" "${args[@]}" | cmp -s - "$work/$algorithm.csv" || fail "--algorithm $algorithm: the same seed, another run"
   "$trace" "${args[@]}" --summary >"$work/$algorithm-summary.csv"
-  summary=$(tail -n 1 "$work/$algorithm-summary.csv" | cut -d, -f3)
-  [ "$summary" = "$(tail -n 1 "$work/$algorithm.csv" | cut -d, -f3)" ] ||
+  summary=$(columns "$work/$algorithm-summary.csv" best_total | tail -n 1)
+  [ "$summary" = "$(columns "$work/$algorithm.csv" best_total | tail -n 1)" ] ||
     fail "--algorithm $algorithm --summary: $summary"
   "$trace" "${args[@]}" --runs 2 >"$work/$algorithm-2.csv"
   cmp -s <(grep '^1,' "$work/$algorithm-2.csv") <(tail -n +2 "$work/$algorithm.csv") ||
@@ -191,6 +191,6 @@ for algorithm in random climb anneal; do
 done
 # The window's search asked for less than 100 goes on below it.
 "$trace" --numbers 10 --size 20 --seed 3 --target 0 --summary >"$work/to-zero.csv" || fail "--target 0"
-[ "$(tail -n 1 "$work/to-zero.csv" | cut -d, -f3)" = 0 ] || fail "--target 0 ended above 0: $(cat "$work/to-zero.csv")"
+[ "$(columns "$work/to-zero.csv" best_total | tail -n 1)" = 0 ] || fail "--target 0 ended above 0: $(cat "$work/to-zero.csv")"
 
 finish "trace cli ($bad bad inputs)"
