@@ -5,8 +5,7 @@
 // named fields, an enumeration, typed arrays of numbers. The scripts only
 // draw, forward input and schedule; every rule is here or below.
 
-#include "page.h"
-
+#include "page_window.h"
 #include "repetitions.h"
 #include "texts.h"
 #include "views.h"
@@ -15,43 +14,23 @@ namespace rechtecke::web {
 
 namespace {
 
-std::unique_ptr<TPage> page = std::make_unique<TPage>();
-
-}  // namespace
-
-TPage& Page() {
-  return *page;
-}
-
-val FieldError(const char* field, const std::string& text, std::int64_t lo, std::int64_t hi) {
-  val e = val::object();
-  e.set("field", std::string(field));
-  e.set("min", static_cast<double>(lo));
-  e.set("max", static_cast<double>(hi));
-  e.set("text", Shown(text));
-  e.set("leadingZero", HasLeadingZero(text));
-  return e;
-}
-
-namespace {
-
 // Starts the page as the window starts and opens the link `address` (the
 // page's whole address). Returns "" or why the link was refused; a refused link
 // leaves the page at its start.
 std::string Open(const std::string& address) {
-  page = std::make_unique<TPage>();
+  NewPage();
   std::string refused;
   try {
-    page->Form().Open(ParseLink(address));
+    Page().Form().Open(ParseLink(address));
     // A link paused past the first generation opens where it waited.
-    page->Form().MakeToPause();
+    Page().Form().MakeToPause();
   } catch (const std::invalid_argument& e) {
-    page = std::make_unique<TPage>();
+    NewPage();
     refused = e.what();
   }
   // The create made generation 1: the next is one step of the pace away.
-  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
-  if (page->Rules().Generations() > 0) page->Pace().Made(1);
+  Page().Pace().Set(Page().Form().Speed(), Page().Form().Paused(), emscripten_get_now());
+  if (Page().Rules().Generations() > 0) Page().Pace().Made(1);
   return refused;
 }
 
@@ -60,32 +39,32 @@ std::string Open(const std::string& address) {
 // false, and changes nothing, for a speed the link does not know.
 bool SetTimeControl(std::int32_t speed, bool paused) {
   if (std::find(kLinkSpeeds.begin(), kLinkSpeeds.end(), speed) == kLinkSpeeds.end()) return false;
-  page->Form().SetTimeControl(speed, paused);
-  page->Pace().Set(speed, paused, emscripten_get_now());
+  Page().Form().SetTimeControl(speed, paused);
+  Page().Pace().Set(speed, paused, emscripten_get_now());
   return true;
 }
 
 // Exactly one generation of a running search, which then waits: the
 // button and the key that step. Returns whether one was made.
 bool Step() {
-  SetTimeControl(page->Form().Speed(), true);
-  return !page->Form().Idle();
+  SetTimeControl(Page().Form().Speed(), true);
+  return !Page().Form().Idle();
 }
 
 // Milliseconds until the search's next generation is due; negative when
 // none will come (paused, at rest).
 double Wait() {
-  return page->Rules().Running() ? page->Pace().Wait(emscripten_get_now()) : -1;
+  return Page().Rules().Running() ? Page().Pace().Wait(emscripten_get_now()) : -1;
 }
 
 // The link of what the page shows, as a query without its '?'.
 std::string Link() {
-  return LinkQuery(page->Form().Link());
+  return LinkQuery(Page().Form().Link());
 }
 
 // The language chosen on the page, for its link.
 void SetLanguage(const std::string& language) {
-  page->Form().SetLanguage(language == "de" || language == "en" ? language : "");
+  Page().Form().SetLanguage(language == "de" || language == "en" ? language : "");
 }
 
 // What the status line says, by the key of its text in the words' table.
@@ -97,8 +76,8 @@ std::string StatusKey(const std::string& text) {
 
 // A user's input on a bar; whether its position changed.
 bool Scroll(std::int32_t bar, TBarAction action, std::int32_t value) {
-  return page->Form().Move(static_cast<std::size_t>(bar),
-                           [&](TScrollPosition& b) { return b.Apply(action, value); });
+  return Page().Form().Move(static_cast<std::size_t>(bar),
+                            [&](TScrollPosition& b) { return b.Apply(action, value); });
 }
 
 // Idle time: generations until the search rests or `milliseconds` have
@@ -109,54 +88,54 @@ std::int32_t Idle(double milliseconds) {
   constexpr std::int32_t kClockEvery = 8;
   const double now = emscripten_get_now();
   const double end = now + milliseconds;
-  const std::int64_t due = page->Pace().Due(now);
+  const std::int64_t due = Page().Pace().Due(now);
   std::int32_t made = 0;
-  while (made < due && !page->Form().Idle()) {
+  while (made < due && !Page().Form().Idle()) {
     ++made;
     if (made % kClockEvery == 0 && emscripten_get_now() >= end) break;
   }
-  page->Pace().Made(made);
+  Page().Pace().Made(made);
   return made;
 }
 
 // What the page shows besides the picture: the bars with their labels, the
 // total, the status, the search's place and its link.
 val State() {
-  const TFormRules& rules = page->Rules();
+  const TFormRules& rules = Page().Rules();
   val bars = val::array();
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(kParameters.size()); ++i) {
-    const TScrollPosition& b = page->Bar(i);
+    const TScrollPosition& b = Page().Bar(i);
     val bar = val::object();
     bar.set("position", b.Position());
     bar.set("min", b.Min());
     bar.set("max", b.Max());
     bar.set("thumb", b.ThumbPlace());
     bar.set("lastThumb", b.LastThumbPlace());
-    bar.set("label", page->Text(static_cast<TFormLabel>(i)));
+    bar.set("label", Page().Text(static_cast<TFormLabel>(i)));
     bars.call<void>("push", bar);
   }
   val v = val::object();
   v.set("bars", bars);
-  v.set("area", page->Text(TFormLabel::kLabelArea));
+  v.set("area", Page().Text(TFormLabel::kLabelArea));
   // A search that waits for the time control says so; the window, which
   // cannot pause, says only its own three.
-  const bool waiting = rules.Running() && page->Form().Paused();
+  const bool waiting = rules.Running() && Page().Form().Paused();
   v.set("status",
-        waiting ? std::string("statusPaused") : StatusKey(page->Text(TFormLabel::kLabelReady)));
-  v.set("red", page->StatusRed());
+        waiting ? std::string("statusPaused") : StatusKey(Page().Text(TFormLabel::kLabelReady)));
+  v.set("red", Page().StatusRed());
   v.set("running", rules.Running());
   v.set("overBudget", rules.OverBudget());
   v.set("budget", rules.Budget());
   v.set("generations", rules.Generations());
   v.set("startState", static_cast<double>(rules.StartState()));
-  v.set("shown", page->Form().Shown());
+  v.set("shown", Page().Form().Shown());
   v.set("randomState", static_cast<double>(rules.Search().Random().State()));
   v.set("link", Link());
-  v.set("speed", page->Form().Speed());
-  v.set("paused", page->Form().Paused());
-  v.set("lesson", page->Form().Lesson());
+  v.set("speed", Page().Form().Speed());
+  v.set("paused", Page().Form().Paused());
+  v.set("lesson", Page().Form().Lesson());
   // What the bars' problem allows, from its geometry alone.
-  const TParameters setting = page->Form().Form().Setting();
+  const TParameters setting = Page().Form().Form().Setting();
   const TProblemBounds bounds =
       ProblemBounds(setting.Numbers, setting.Size, kPictureWidth, kPictureHeight);
   // Which of the words says it, and whether the target is out of reach.
@@ -169,11 +148,11 @@ val State() {
   v.set("problem", problem);
   // The method chosen ("ea": the window's search), the one shown ("" for
   // none) and the layouts scored so far.
-  const TMethodRun* shown = page->Form().ShownMethod();
-  v.set("method", page->Form().Method().empty() ? std::string("ea") : page->Form().Method());
-  v.set("shownMethod", shown != nullptr       ? shown->Name()
-                       : page->Form().Shown() ? std::string("ea")
-                                              : std::string());
+  const TMethodRun* shown = Page().Form().ShownMethod();
+  v.set("method", Page().Form().Method().empty() ? std::string("ea") : Page().Form().Method());
+  v.set("shownMethod", shown != nullptr        ? shown->Name()
+                       : Page().Form().Shown() ? std::string("ea")
+                                               : std::string());
   v.set("evaluations", static_cast<double>(shown != nullptr ? shown->Algorithm().Evaluations()
                                                             : std::int64_t{rules.Generations()} *
                                                                   kPopulationSize));
@@ -185,34 +164,34 @@ val State() {
 // Qt counts away from the user. Returns whether the position changed.
 bool Wheel(std::int32_t bar, double delta, std::int32_t mode) {
   const double pixels = mode == 0 ? delta : delta * 100 / (mode == 1 ? 3 : 1);
-  const std::int32_t notches = page->WheelNotches(bar).Add(-static_cast<std::int32_t>(pixels));
-  return notches != 0 && page->Form().Move(static_cast<std::size_t>(bar),
-                                           [&](TScrollPosition& b) { return b.Wheel(notches); });
+  const std::int32_t notches = Page().WheelNotches(bar).Add(-static_cast<std::int32_t>(pixels));
+  return notches != 0 && Page().Form().Move(static_cast<std::size_t>(bar),
+                                            [&](TScrollPosition& b) { return b.Wheel(notches); });
 }
 
 bool Running() {
-  return page->Rules().Running();
+  return Page().Rules().Running();
 }
 void Create() {
-  page->Form().Create();
-  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
-  page->Pace().Made(1);
+  Page().Form().Create();
+  Page().Pace().Set(Page().Form().Speed(), Page().Form().Paused(), emscripten_get_now());
+  Page().Pace().Made(1);
 }
 void Remove() {
-  page->Form().Delete();
+  Page().Form().Delete();
 }
 // "Gleicher Lauf noch einmal": the search shown, made again from its start.
 void Again() {
-  if (!page->Form().Again()) return;
-  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
-  page->Pace().Made(1);
+  if (!Page().Form().Again()) return;
+  Page().Pace().Set(Page().Form().Speed(), Page().Form().Paused(), emscripten_get_now());
+  Page().Pace().Made(1);
 }
 // A new search from the seed typed: the bars' setting from that random
 // state.
 void CreateFrom(double seed) {
-  page->Form().CreateFrom(static_cast<std::uint32_t>(seed));
-  page->Pace().Set(page->Form().Speed(), page->Form().Paused(), emscripten_get_now());
-  page->Pace().Made(1);
+  Page().Form().CreateFrom(static_cast<std::uint32_t>(seed));
+  Page().Pace().Set(Page().Form().Speed(), Page().Form().Paused(), emscripten_get_now());
+  Page().Pace().Made(1);
 }
 // The method chosen beside the picture ("ea" for the window's search): the
 // next create's, and the search shown is made again by it from its start,
@@ -220,7 +199,7 @@ void CreateFrom(double seed) {
 // page does not run.
 bool ChooseMethod(const std::string& name) {
   try {
-    page->Form().SetMethod(name == "ea" ? std::string() : name);
+    Page().Form().SetMethod(name == "ea" ? std::string() : name);
   } catch (const std::invalid_argument&) {
     return false;
   }
@@ -234,12 +213,12 @@ bool ChooseMethod(const std::string& name) {
 bool Lesson(std::int32_t step) {
   if (step < 0 || step > static_cast<std::int32_t>(kLessonSteps.size())) return false;
   if (step == 0) {
-    page->Form().SetLesson(0);
+    Page().Form().SetLesson(0);
     return true;
   }
   TLink link;
   link.Lesson = step;
-  link.Language = page->Form().Link().Language;
+  link.Language = Page().Form().Link().Language;
   Open(LinkQuery(link));
   return true;
 }
@@ -254,7 +233,7 @@ val SeedField(const std::string& text) {
   return v;
 }
 std::string HistoryCsvText() {
-  return page->HistoryText();
+  return Page().HistoryText();
 }
 
 }  // namespace

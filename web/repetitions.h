@@ -3,7 +3,8 @@
 // does, and the fields that set them.
 #pragma once
 
-#include "page.h"
+#include "experiment/sliced_runs.h"
+#include "page_window.h"
 
 namespace rechtecke::web {
 

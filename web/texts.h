@@ -3,7 +3,7 @@
 // key does to a bar or to the time control.
 #pragma once
 
-#include "page.h"
+#include "page_window.h"
 
 namespace rechtecke::web {
 

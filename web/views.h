@@ -2,7 +2,7 @@
 // holds), the picture's pixels and the live curve.
 #pragma once
 
-#include "page.h"
+#include "page_window.h"
 
 namespace rechtecke::web {
 

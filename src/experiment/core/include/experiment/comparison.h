@@ -8,6 +8,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/run.h"
+#include "experiment/setting_outcome.h"
 #include "experiment/statistics.h"
 
 namespace rechtecke {
@@ -61,21 +62,6 @@ std::vector<TComparison> CompareRuns(const TExperiment& experiment,
 // problem's, or the whole experiment's with THolm::kExperiment).
 void AdjustFamily(std::span<TComparison> family);
 
-// Per setting, what the plots mark: its ERT and median over all runs, whether
-// it is its problem's reference, and whether it cannot be told apart from
-// that reference (as comparison.csv says it).
-// With `effects`, also what comparison.csv says of it against the
-// reference: A12 (the chance that a run of the reference needs fewer
-// generations than one of this setting) and its ERT over the reference's.
-struct TSettingComparison {
-  bool HasRuns = false;
-  std::int64_t Runs = 0, Finished = 0;
-  double Ert = 0, Median = 0;
-  bool Reference = false;
-  bool Indistinguishable = false;  // from the reference; the reference itself too
-  std::optional<double> A12;
-  std::optional<TErtRatio> Ratio;
-};
 // Read a problem at a time: memory holds one problem's outcomes.
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs,
                                                 bool effects = false);

@@ -8,8 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "experiment/comparison.h"
+#include "experiment/experiment.h"
 #include "experiment/run.h"
+#include "experiment/setting_outcome.h"
 
 namespace rechtecke {
 

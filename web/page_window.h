@@ -1,5 +1,6 @@
 // The page's window (TPage) and what the page's parts share: the values
-// that cross to the scripts.
+// that cross to the scripts. Below the live search's functions and the
+// bindings (page.cpp), the views, the repetitions and the texts alike.
 #pragma once
 
 #include <emscripten/bind.h>
@@ -168,6 +169,8 @@ class TPage final : private TSearchObserver {
 // The page's window as the page's functions reach it: the one that the last
 // Open made.
 TPage& Page();
+// A page at its start in place of the last one, returned.
+TPage& NewPage();
 
 // A typed array of its own, not a view into the module's memory.
 template <typename T>
