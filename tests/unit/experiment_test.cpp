@@ -11,6 +11,7 @@
 #include <string>
 
 #include "experiment/curves.h"
+#include "experiment/experiment_format.h"
 #include "experiment/folder_reader.h"
 #include "experiment/journal.h"
 #include "experiment/numbers.h"
@@ -106,6 +107,45 @@ TEST(Experiment, NumbersRunsSettingsAndStartStates) {
   for (const char* text : {"1", "3/3", "0/0", "a/2", "1/b", "-1/2", "1/2/3"}) {
     EXPECT_THROW(ParseShard(text), std::invalid_argument) << text;
   }
+}
+
+// experiment.json's lines follow its format's order, whichever keys an
+// experiment writes: the window's search alone leaves out what 1.7.1 did
+// not know, one with everything set writes every key.
+TEST(Experiment, JsonKeysFollowTheFormat) {
+  const auto keys = [](const std::string& json) {
+    std::vector<std::string> found;
+    for (std::size_t at = json.find("\n  \""); at != std::string::npos;
+         at = json.find("\n  \"", at + 1)) {
+      found.push_back(json.substr(at + 4, json.find('"', at + 4) - (at + 4)));
+    }
+    return found;
+  };
+  const auto inOrder = [](std::initializer_list<const char*> skipped) {
+    std::vector<std::string> wanted;
+    for (const char* key : experiment_json::kExperimentKeys) {
+      if (std::find_if(skipped.begin(), skipped.end(), [key](const char* s) {
+            return std::string_view(s) == key;
+          }) == skipped.end()) {
+        wanted.emplace_back(key);
+      }
+    }
+    return wanted;
+  };
+  TExperiment plain;
+  plain.Numbers = {20};
+  EXPECT_EQ(keys(plain.Json("1")),
+            inOrder({experiment_json::kAlgorithms, experiment_json::kMaxEvaluations,
+                     experiment_json::kTarget, experiment_json::kHolm}));
+  TExperiment full = plain;
+  SetAlgorithms(full, "ea,anneal");
+  full.MaxEvaluations = 5000;
+  full.Target = 0;
+  full.Holm = THolm::kExperiment;
+  const std::string json = full.Json("1");
+  EXPECT_EQ(keys(json), inOrder({experiment_json::kMaxGenerations}));
+  std::string version;
+  EXPECT_EQ(ParseExperimentJson(json, &version).Json("1"), json);
 }
 
 TEST(Statistics, QuantilesAndSummaryOnAHandMadeTable) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "experiment/experiment_format.h"
 #include "toolkit/integers.h"
 #include "toolkit/quoting.h"
 #include "toolkit/text.h"
@@ -22,8 +23,6 @@ std::string JsonList(const std::vector<std::int32_t>& values) {
   }
   return text + "]";
 }
-
-constexpr const char* kShardKey = "  \"shard\": \"";
 
 }  // namespace
 
@@ -122,86 +121,78 @@ std::int64_t TExperiment::ShardRunCount() const {
 }
 
 std::string TExperiment::Json(const std::string& version) const {
+  namespace key = experiment_json;
+  using experiment_json::Line;
+  using experiment_json::Quoted;
   // The keys that 1.7.1 did not know stand only where they are not the
   // default, so that an experiment of the window's search alone reads the
   // same as it did.
   std::string json = "{\n";
-  const auto line = [&json](const char* key, const std::string& value) {
-    json += "  \"" + std::string(key) + "\": " + value + ",\n";
-  };
-  const auto quoted = [](const std::string& text) {
-    std::string q = "\"";
-    q += text;
-    q += '"';
-    return q;
-  };
-  line("program", quoted("rechtecke-experiment"));
-  line("version", quoted(version));
-  line("numbers", JsonList(Numbers));
-  line("size", JsonList(Sizes));
-  line("variation", JsonList(Variations));
-  line("mutate", JsonList(Mutates));
+  json += Line(key::kProgram, Quoted(key::kProgramName));
+  json += Line(key::kVersion, Quoted(version));
+  json += Line(key::kNumbers, JsonList(Numbers));
+  json += Line(key::kSize, JsonList(Sizes));
+  json += Line(key::kVariation, JsonList(Variations));
+  json += Line(key::kMutate, JsonList(Mutates));
   if (!EaAlone()) {
     std::string names = "[";
     for (std::size_t a = 0; a < Algorithms.size(); ++a) {
-      names += (names.size() > 1 ? ", " : "") + quoted(AlgorithmText(a));
+      names += (names.size() > 1 ? ", " : "") + Quoted(AlgorithmText(a));
     }
-    line("algorithms", names + "]");
+    json += Line(key::kAlgorithms, names + "]");
   }
-  line("width", std::to_string(Width));
-  line("height", std::to_string(Height));
-  line("repeat", std::to_string(Repeat));
-  line("seed", std::to_string(Seed));
+  json += Line(key::kWidth, std::to_string(Width));
+  json += Line(key::kHeight, std::to_string(Height));
+  json += Line(key::kRepeat, std::to_string(Repeat));
+  json += Line(key::kSeed, std::to_string(Seed));
   if (MaxEvaluations) {
-    line("max_evaluations", std::to_string(*MaxEvaluations));
+    json += Line(key::kMaxEvaluations, std::to_string(*MaxEvaluations));
   } else {
-    line("max_generations", std::to_string(MaxGenerations));
+    json += Line(key::kMaxGenerations, std::to_string(MaxGenerations));
   }
-  if (Target != DoneThreshold) line("target", std::to_string(Target));
-  line("compare", quoted(Compare == TCompare::kAll ? "all" : "reference"));
-  if (Holm == THolm::kExperiment) line("holm", quoted("experiment"));
+  if (Target != DoneThreshold) json += Line(key::kTarget, std::to_string(Target));
+  json += Line(key::kCompare, Quoted(Compare == TCompare::kAll ? "all" : "reference"));
+  if (Holm == THolm::kExperiment) json += Line(key::kHolm, Quoted("experiment"));
   const std::size_t reference = ReferenceAlgorithm.value_or(0);
   const std::string algorithm =
-      EaAlone() ? "" : "\"algorithm\": " + quoted(AlgorithmText(reference)) + ", ";
+      EaAlone() ? ""
+                : Quoted(key::kReferenceAlgorithm) + ": " + Quoted(AlgorithmText(reference)) + ", ";
   // A pinned reference's own V and M, unless other values were given (and
   // are refused by CheckExperiment).
   const std::optional<TPinnedMoves> pinned =
       reference < Algorithms.size() ? PinnedMoves(reference) : std::nullopt;
   const std::int32_t variation = pinned ? pinned->Variation : Variations.front();
   const std::int32_t mutate = pinned ? pinned->Mutate : Mutates.front();
-  line("reference", "{" + algorithm +
-                        "\"variation\": " + std::to_string(ReferenceVariation.value_or(variation)) +
-                        ", \"mutate\": " + std::to_string(ReferenceMutate.value_or(mutate)) + "}");
-  return json + kShardKey + std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count) +
-         "\"\n}\n";
+  json += Line(key::kReference, "{" + algorithm + Quoted(key::kVariation) + ": " +
+                                    std::to_string(ReferenceVariation.value_or(variation)) + ", " +
+                                    Quoted(key::kMutate) + ": " +
+                                    std::to_string(ReferenceMutate.value_or(mutate)) + "}");
+  json += Line(key::kShard, Quoted(std::to_string(Shard.Index) + "/" + std::to_string(Shard.Count)),
+               /*last=*/true);
+  return json + "}\n";
 }
 
 TShard ShardOfJson(const std::string& json) {
-  const auto at = json.find(kShardKey);
-  if (at == std::string::npos) throw std::invalid_argument("no shard in experiment.json");
-  const auto begin = at + std::char_traits<char>::length(kShardKey);
-  const auto end = json.find('"', begin);
-  if (end == std::string::npos) throw std::invalid_argument("no shard in experiment.json");
-  return ParseShard(json.substr(begin, end - begin));
+  const std::optional<std::string> shard = experiment_json::Value(json, experiment_json::kShard);
+  if (!shard || shard->size() < 2 || shard->front() != '"' || shard->back() != '"') {
+    throw std::invalid_argument("no shard in experiment.json");
+  }
+  return ParseShard(shard->substr(1, shard->size() - 2));
 }
 
 std::string JsonWithoutShard(const std::string& json) {
-  const auto at = json.find(kShardKey);
+  const auto at = experiment_json::LineOf(json, experiment_json::kShard);
   if (at == std::string::npos) return json;
   const auto end = json.find('\n', at);
   return json.substr(0, at) + (end == std::string::npos ? "" : json.substr(end + 1));
 }
 
 TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
-  const auto value = [&json](const std::string& key) {
-    const std::string marker = "  \"" + key + "\": ";
-    const auto at = json.find(marker);
-    if (at == std::string::npos) throw std::invalid_argument("no \"" + key + "\"");
-    const auto begin = at + marker.size();
-    auto end = json.find('\n', begin);
-    std::string text = json.substr(begin, end - begin);
-    if (!text.empty() && text.back() == ',') text.pop_back();
-    return text;
+  namespace key = experiment_json;
+  const auto value = [&json](const char* name) {
+    std::optional<std::string> text = experiment_json::Value(json, name);
+    if (!text) throw std::invalid_argument("no \"" + std::string(name) + "\"");
+    return *text;
   };
   const auto foreign = [] { return std::invalid_argument("not an experiment of this program"); };
   const auto number = [&]<typename Int>(const std::string& text, Int) {
@@ -209,11 +200,11 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     if (!parsed) throw foreign();
     return *parsed;
   };
-  const auto integer = [&](const std::string& key) { return number(value(key), std::int32_t{}); };
-  const auto list = [&](const std::string& key) {
-    const std::string text = value(key);
+  const auto integer = [&](const char* name) { return number(value(name), std::int32_t{}); };
+  const auto list = [&](const char* name) {
+    const std::string text = value(name);
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
-      throw std::invalid_argument("\"" + key + "\" is not a list");
+      throw std::invalid_argument("\"" + std::string(name) + "\" is not a list");
     }
     std::vector<std::int32_t> values;
     const std::string_view items = std::string_view(text).substr(1, text.size() - 2);
@@ -224,24 +215,24 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     }
     return values;
   };
-  std::string v = value("version");
+  std::string v = value(key::kVersion);
   if (v.size() < 2) throw std::invalid_argument("no version");
   *version = v.substr(1, v.size() - 2);
   TExperiment e;
   try {
-    e.Numbers = list("numbers");
-    e.Sizes = list("size");
-    e.Variations = list("variation");
-    e.Mutates = list("mutate");
-    e.Width = integer("width");
-    e.Height = integer("height");
-    e.Repeat = integer("repeat");
-    e.Seed = number(value("seed"), std::uint32_t{});
-    const auto has = [&json](const char* key) {
-      return json.find("\n  \"" + std::string(key) + "\": ") != std::string::npos;
+    e.Numbers = list(key::kNumbers);
+    e.Sizes = list(key::kSize);
+    e.Variations = list(key::kVariation);
+    e.Mutates = list(key::kMutate);
+    e.Width = integer(key::kWidth);
+    e.Height = integer(key::kHeight);
+    e.Repeat = integer(key::kRepeat);
+    e.Seed = number(value(key::kSeed), std::uint32_t{});
+    const auto has = [&json](const char* name) {
+      return experiment_json::LineOf(json, name) != std::string::npos;
     };
-    if (has("algorithms")) {
-      const std::string text = value("algorithms");
+    if (has(key::kAlgorithms)) {
+      const std::string text = value(key::kAlgorithms);
       if (text.size() < 4 || text.front() != '[' || text.back() != ']') throw foreign();
       std::string names;
       for (const std::string& item : Split(text.substr(1, text.size() - 2), ',')) {
@@ -252,23 +243,23 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
       }
       SetAlgorithms(e, names);
     }
-    if (has("max_evaluations")) {
-      e.MaxEvaluations = integer("max_evaluations");
+    if (has(key::kMaxEvaluations)) {
+      e.MaxEvaluations = integer(key::kMaxEvaluations);
     } else {
-      e.MaxGenerations = integer("max_generations");
+      e.MaxGenerations = integer(key::kMaxGenerations);
     }
-    if (has("target")) e.Target = integer("target");
-    const std::string compare = value("compare");
+    if (has(key::kTarget)) e.Target = integer(key::kTarget);
+    const std::string compare = value(key::kCompare);
     if (compare != "\"reference\"" && compare != "\"all\"") throw foreign();
     e.Compare = compare == "\"all\"" ? TCompare::kAll : TCompare::kReference;
-    if (has("holm")) {
-      if (value("holm") != "\"experiment\"") throw foreign();
+    if (has(key::kHolm)) {
+      if (value(key::kHolm) != "\"experiment\"") throw foreign();
       e.Holm = THolm::kExperiment;
     }
     // {"variation": V, "mutate": M}, after "algorithm": "NAME", where the
     // experiment names its algorithms
-    std::string reference = value("reference");
-    const std::string algorithmKey = "{\"algorithm\": \"";
+    std::string reference = value(key::kReference);
+    const std::string algorithmKey = "{" + key::Quoted(key::kReferenceAlgorithm) + ": \"";
     if (reference.starts_with(algorithmKey)) {
       const auto end = reference.find("\", ", algorithmKey.size());
       if (end == std::string::npos) throw foreign();
@@ -277,7 +268,8 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
       if (!e.ReferenceAlgorithm) throw foreign();
       reference.erase(1, end + 3 - 1);  // "{" and what follows the algorithm
     }
-    const std::string variationKey = "{\"variation\": ", mutateKey = ", \"mutate\": ";
+    const std::string variationKey = "{" + key::Quoted(key::kVariation) + ": ",
+                      mutateKey = ", " + key::Quoted(key::kMutate) + ": ";
     const auto comma = reference.find(mutateKey);
     if (!reference.starts_with(variationKey) || comma == std::string::npos ||
         !reference.ends_with('}')) {
@@ -356,6 +348,7 @@ void CheckAlgorithms(const TExperiment& e, const Name& name, const Range& range)
 }  // namespace
 
 void CheckExperiment(const TExperiment& e, TLimitNames names) {
+  namespace key = experiment_json;
   // A limit's name: the field of experiment.json, or the option.
   const auto name = [names](const char* field, const char* option) {
     return names == TLimitNames::kJson ? '"' + std::string(field) + '"' : std::string(option);
@@ -369,10 +362,10 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
     }
   };
   const std::pair<const char*, const std::vector<std::int32_t>*> lists[] = {
-      {"numbers", &e.Numbers},
-      {"size", &e.Sizes},
-      {"variation", &e.Variations},
-      {"mutate", &e.Mutates}};
+      {key::kNumbers, &e.Numbers},
+      {key::kSize, &e.Sizes},
+      {key::kVariation, &e.Variations},
+      {key::kMutate, &e.Mutates}};
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
     const auto& [field, values] = lists[i];
     const TParameter& p = *kParameters[i].Parameter;
@@ -389,7 +382,7 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
   const auto among = [&name](const char* field, const char* option, std::int32_t value,
                              const std::vector<std::int32_t>& list) {
     if (std::find(list.begin(), list.end(), value) != list.end()) return;
-    std::string message = name("reference", "--reference") + ": " + field + ' ' +
+    std::string message = name(key::kReference, "--reference") + ": " + field + ' ' +
                           std::to_string(value) + " is not among " + name(field, option) + " (";
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (i > 0) message += ',';
@@ -405,40 +398,41 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
   if (pinned) {
     if (e.ReferenceVariation.value_or(pinned->Variation) != pinned->Variation ||
         e.ReferenceMutate.value_or(pinned->Mutate) != pinned->Mutate) {
-      throw std::invalid_argument(name("reference", "--reference") +
+      throw std::invalid_argument(name(key::kReference, "--reference") +
                                   ": the reference's algorithm runs with variation " +
                                   std::to_string(pinned->Variation) + " and mutate " +
                                   std::to_string(pinned->Mutate) + " alone");
     }
   } else {
     if (e.ReferenceVariation)
-      among("variation", "--variation", *e.ReferenceVariation, e.Variations);
-    if (e.ReferenceMutate) among("mutate", "--mutate", *e.ReferenceMutate, e.Mutates);
+      among(key::kVariation, "--variation", *e.ReferenceVariation, e.Variations);
+    if (e.ReferenceMutate) among(key::kMutate, "--mutate", *e.ReferenceMutate, e.Mutates);
   }
   if (e.Compare == TCompare::kAll && e.SettingsPerProblem() > kMaxPairwiseSettings) {
-    throw std::invalid_argument(name("compare", "--compare all") + ": all pairs of " +
+    throw std::invalid_argument(name(key::kCompare, "--compare all") + ": all pairs of " +
                                 std::to_string(e.SettingsPerProblem()) +
                                 " settings a problem, at most " +
                                 std::to_string(kMaxPairwiseSettings) + " are compared pairwise");
   }
-  range("width", "--width", e.Width, 1, kMaxPictureSide);
-  range("height", "--height", e.Height, 1, kMaxPictureSide);
+  range(key::kWidth, "--width", e.Width, 1, kMaxPictureSide);
+  range(key::kHeight, "--height", e.Height, 1, kMaxPictureSide);
   const std::int64_t largest = 2 * std::int64_t{*std::max_element(e.Sizes.begin(), e.Sizes.end())};
-  const std::string wider = " (wider than twice the largest " + name("size", "--size") + ")";
-  range("width", "--width", e.Width, largest + 1, kMaxPictureSide, wider);
-  range("height", "--height", e.Height, largest + 1, kMaxPictureSide, wider);
-  range("repeat", "--repeat", e.Repeat, 1, kMaxRepeat);
+  const std::string wider = " (wider than twice the largest " + name(key::kSize, "--size") + ")";
+  range(key::kWidth, "--width", e.Width, largest + 1, kMaxPictureSide, wider);
+  range(key::kHeight, "--height", e.Height, largest + 1, kMaxPictureSide, wider);
+  range(key::kRepeat, "--repeat", e.Repeat, 1, kMaxRepeat);
   if (e.RunCount() > kMaxRuns) {
-    throw std::invalid_argument(name("repeat", "--repeat") + ": the experiment would make " +
+    throw std::invalid_argument(name(key::kRepeat, "--repeat") + ": the experiment would make " +
                                 std::to_string(e.RunCount()) + " runs, at most " +
                                 std::to_string(kMaxRuns) + " are allowed");
   }
-  range("max_generations", "--max-generations", e.MaxGenerations, 1,
+  range(key::kMaxGenerations, "--max-generations", e.MaxGenerations, 1,
         std::numeric_limits<std::int32_t>::max());
   CheckAlgorithms(e, name, range);
   if (e.Shard.Count < 1 || e.Shard.Index >= e.Shard.Count) {
-    throw std::invalid_argument(name("shard", "--shard") + ": " + std::to_string(e.Shard.Index) +
-                                "/" + std::to_string(e.Shard.Count) + " is not I/N with I < N");
+    throw std::invalid_argument(name(key::kShard, "--shard") + ": " +
+                                std::to_string(e.Shard.Index) + "/" +
+                                std::to_string(e.Shard.Count) + " is not I/N with I < N");
   }
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "experiment/experiment_format.h"
 #include "experiment/folder_format.h"
 #include "experiment/journal.h"
 #include "experiment/results.h"
@@ -56,28 +57,29 @@ std::string Difference(const TExperiment& a, const std::string& aDir, const TExp
     return std::string(h == THolm::kExperiment ? "experiment" : "problem");
   };
   const std::pair<const char*, std::pair<std::string, std::string>> fields[] = {
-      {"numbers", {list(a.Numbers), list(b.Numbers)}},
-      {"size", {list(a.Sizes), list(b.Sizes)}},
-      {"variation", {list(a.Variations), list(b.Variations)}},
-      {"mutate", {list(a.Mutates), list(b.Mutates)}},
-      {"width", {std::to_string(a.Width), std::to_string(b.Width)}},
-      {"height", {std::to_string(a.Height), std::to_string(b.Height)}},
-      {"repeat", {std::to_string(a.Repeat), std::to_string(b.Repeat)}},
-      {"seed", {std::to_string(a.Seed), std::to_string(b.Seed)}},
-      {"algorithms", {algorithms(a), algorithms(b)}},
-      {"max_generations", {std::to_string(a.MaxGenerations), std::to_string(b.MaxGenerations)}},
-      {"max_evaluations",
+      {experiment_json::kNumbers, {list(a.Numbers), list(b.Numbers)}},
+      {experiment_json::kSize, {list(a.Sizes), list(b.Sizes)}},
+      {experiment_json::kVariation, {list(a.Variations), list(b.Variations)}},
+      {experiment_json::kMutate, {list(a.Mutates), list(b.Mutates)}},
+      {experiment_json::kWidth, {std::to_string(a.Width), std::to_string(b.Width)}},
+      {experiment_json::kHeight, {std::to_string(a.Height), std::to_string(b.Height)}},
+      {experiment_json::kRepeat, {std::to_string(a.Repeat), std::to_string(b.Repeat)}},
+      {experiment_json::kSeed, {std::to_string(a.Seed), std::to_string(b.Seed)}},
+      {experiment_json::kAlgorithms, {algorithms(a), algorithms(b)}},
+      {experiment_json::kMaxGenerations,
+       {std::to_string(a.MaxGenerations), std::to_string(b.MaxGenerations)}},
+      {experiment_json::kMaxEvaluations,
        {std::to_string(a.MaxEvaluations.value_or(0)),
         std::to_string(b.MaxEvaluations.value_or(0))}},
-      {"target", {std::to_string(a.Target), std::to_string(b.Target)}},
+      {experiment_json::kTarget, {std::to_string(a.Target), std::to_string(b.Target)}},
       {"shard count", {std::to_string(a.Shard.Count), std::to_string(b.Shard.Count)}},
       {"reference variation", {optional(a.ReferenceVariation), optional(b.ReferenceVariation)}},
       {"reference mutate", {optional(a.ReferenceMutate), optional(b.ReferenceMutate)}},
       {"reference algorithm",
        {a.AlgorithmText(a.ReferenceAlgorithm.value_or(0)),
         b.AlgorithmText(b.ReferenceAlgorithm.value_or(0))}},
-      {"compare", {compare(a.Compare), compare(b.Compare)}},
-      {"holm", {holm(a.Holm), holm(b.Holm)}},
+      {experiment_json::kCompare, {compare(a.Compare), compare(b.Compare)}},
+      {experiment_json::kHolm, {holm(a.Holm), holm(b.Holm)}},
   };
   for (const auto& [field, values] : fields) {
     if (values.first != values.second) {
