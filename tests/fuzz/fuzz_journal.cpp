@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common.h"
-#include "experiment/journal.h"
+#include "experiment/journal_format.h"
 #include "support/journal_text.h"
 #include "version.h"
 

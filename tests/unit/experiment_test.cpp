@@ -13,7 +13,8 @@
 #include "experiment/curves.h"
 #include "experiment/experiment_format.h"
 #include "experiment/folder_reader.h"
-#include "experiment/journal.h"
+#include "experiment/journal_format.h"
+#include "experiment/journal_reader.h"
 #include "experiment/numbers.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
@@ -21,6 +22,7 @@
 #include "experiment/value_list.h"
 #include "support/journal_text.h"
 #include "support/result_texts.h"
+#include "toolkit/crc.h"
 
 using namespace rechtecke;
 

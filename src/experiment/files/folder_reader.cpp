@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "experiment/folder_format.h"
-#include "experiment/journal.h"
+#include "experiment/journal_reader.h"
 #include "folder_policy.h"
+#include "toolkit/crc.h"
 #include "toolkit/files/plain_file.h"
 #include "toolkit/integers.h"
 #include "toolkit/quoting.h"

@@ -16,7 +16,8 @@
 
 #include "experiment/experiment_format.h"
 #include "experiment/folder_format.h"
-#include "experiment/journal.h"
+#include "experiment/journal_format.h"
+#include "experiment/journal_reader.h"
 #include "experiment/results.h"
 #include "experiment/run_experiment.h"
 #include "folder_policy.h"

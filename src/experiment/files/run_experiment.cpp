@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 #include "experiment/folder_format.h"
-#include "experiment/journal.h"
+#include "experiment/journal_reader.h"
+#include "experiment/journal_writer.h"
 #include "experiment/results.h"
 #include "folder_policy.h"
 #include "parallel.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "experiment/experiment.h"
-#include "experiment/journal.h"
+#include "experiment/journal_reader.h"
 #include "experiment/run.h"
 
 namespace rechtecke {

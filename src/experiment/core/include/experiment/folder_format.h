@@ -227,7 +227,7 @@ inline constexpr const char* kExperimentFile = "experiment.json";
 // Far above what the longest lists of experiment.json take (some 40 KiB):
 // a longer file is not one, and is refused without being read whole.
 inline constexpr std::size_t kMaxExperimentJson = std::size_t{1} << 20;
-// Every finished run, appended as it ends (journal.h).
+// Every finished run, appended as it ends (journal_format.h).
 inline constexpr const char* kJournalFile = "journal.csv";
 // The one writer's lock.
 inline constexpr const char* kLockFile = ".lock";

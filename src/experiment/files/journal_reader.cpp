@@ -1,106 +1,17 @@
-#include "experiment/journal.h"
+#include "experiment/journal_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "engine/search.h"
-#include "toolkit/files/atomic_file.h"
 #include "toolkit/files/plain_file.h"
-#include "toolkit/integers.h"
 
 namespace rechtecke {
-
-namespace {
-
-constexpr std::string_view kHeaderStart = "rechtecke-experiment journal ";
-
-std::string Hex(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", value);
-  return text;
-}
-
-// The line of a run before its checksum.
-std::string Body(const TRunResult& r) {
-  std::string line = std::to_string(r.Run) + ',' + std::to_string(r.Generations) + ',' +
-                     std::to_string(r.BestTotal) + ',' + (r.Finished ? "1" : "0") + ',' +
-                     std::to_string(r.Microseconds) + ',';
-  for (std::size_t i = 0; i < r.History.size(); ++i) {
-    if (i > 0) line += ';';
-    line += std::to_string(r.History[i].Generation) + ':' + std::to_string(r.History[i].BestTotal);
-  }
-  return line;
-}
-
-std::string Checksum(const std::string& digest, std::string_view body) {
-  return Hex(Crc32c(body, Crc32c(digest)));
-}
-
-// Reads one integer from text up to `stop` (or its end, for '\0'), and the
-// stop, advancing text.
-template <typename Int>
-bool Take(std::string_view& text, char stop, Int& value) {
-  const std::size_t end = stop == '\0' ? text.size() : text.find(stop);
-  if (end == std::string_view::npos) return false;
-  const std::optional<Int> number = ParseInteger<Int>(text.substr(0, end));
-  if (!number) return false;
-  value = *number;
-  text.remove_prefix(stop == '\0' ? end : end + 1);
-  return true;
-}
-
-}  // namespace
-
-std::string JournalDigest(const std::string& experimentJson) {
-  return Hex(Crc32c(JsonWithoutShard(experimentJson)));
-}
-
-std::string JournalHeader(const std::string& digest) {
-  return std::string(kHeaderStart) + digest + '\n';
-}
-
-std::string JournalLine(const TRunResult& r, const std::string& digest) {
-  const std::string body = Body(r);
-  return body + ',' + Checksum(digest, body) + '\n';
-}
-
-std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::string& digest) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::size_t comma = line.rfind(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const std::string_view body = line.substr(0, comma);
-  if (line.substr(comma + 1) != Checksum(digest, body)) return std::nullopt;
-  TRunResult r;
-  int finished = 0;
-  std::string_view rest = body;
-  if (!Take(rest, ',', r.Run) || !Take(rest, ',', r.Generations) || !Take(rest, ',', r.BestTotal) ||
-      !Take(rest, ',', finished) || !Take(rest, ',', r.Microseconds) || finished < 0 ||
-      finished > 1) {
-    return std::nullopt;
-  }
-  r.Finished = finished == 1;
-  while (!rest.empty()) {
-    THistoryPoint point;
-    if (!Take(rest, ':', point.Generation)) return std::nullopt;
-    const auto end = rest.find(';');
-    std::string_view number = rest.substr(0, end);
-    if (!Take(number, '\0', point.BestTotal)) return std::nullopt;
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    r.History.push_back(point);
-  }
-  // One form only: the line must be the one this run writes.
-  if (Body(r) != body) return std::nullopt;
-  return r;
-}
 
 namespace {
 
@@ -160,7 +71,7 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExp
     offset += line.Length + (line.Complete ? 1 : 0);
     ++number;
     const std::string& text = line.Text;
-    if (!line.TooLong && text.starts_with(kHeaderStart)) {
+    if (!line.TooLong && text.starts_with(kJournalHeaderStart)) {
       if (number == 1) {
         canonical = line.Complete && text + '\n' == header;
         // Another experiment's header where this one's belongs (a CR
@@ -168,7 +79,7 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExp
         const std::string_view bare =
             std::string_view(text).substr(0, text.size() - (text.ends_with('\r') ? 1 : 0));
         if (std::string(bare) + '\n' != header) {
-          scan.ForeignHeader = std::string(bare.substr(kHeaderStart.size(), 16));
+          scan.ForeignHeader = std::string(bare.substr(kJournalHeaderStart.size(), 16));
         }
         continue;
       }
@@ -194,26 +105,6 @@ TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExp
   if (in.bad()) throw std::runtime_error("read error");
   scan.Canonical = canonical;
   return scan;
-}
-
-void RewriteJournal(const std::string& path, const std::string& digest,
-                    const TExperiment& experiment) {
-  WritePlainFileAtomically(path, [&](std::FILE* out) {
-    const std::string header = JournalHeader(digest);
-    bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
-    // Only a journal that does not exist is no journal: any other failure
-    // to open it refuses, and the journal stays as it was.
-    const std::optional<TPlainFile> file = TPlainFile::Open(path, O_RDONLY);
-    if (!file) return written;  // no journal yet: the header alone
-    TFileReadBuffer buffer(*file);
-    std::istream in(&buffer);
-    in.exceptions(std::ios::badbit);  // a read error names the file
-    ScanJournal(in, digest, experiment, [&](TRunResult&& run, std::uint64_t) {
-      const std::string line = JournalLine(run, digest);
-      written = written && std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    });
-    return written;
-  });
 }
 
 namespace {
@@ -355,46 +246,6 @@ void TJournalRuns::Visit(std::int64_t first, std::int64_t last,
   const std::int64_t end = std::min(last, experiment_.RunCount());
   for (std::int64_t run = std::max<std::int64_t>(first, 1); run <= end; ++run) {
     if (Has(run)) visit(Read(run));
-  }
-}
-
-TJournalWriter::TJournalWriter(const std::string& path, std::string digest)
-    : path_(path), digest_(std::move(digest)) {
-  std::optional<TPlainFile> file = TPlainFile::Open(path, O_WRONLY | O_APPEND);
-  if (!file) throw std::runtime_error("cannot write '" + path + "': " + std::strerror(ENOENT));
-  file_ = std::move(*file);
-  fd_ = file_->Fd();
-}
-
-TJournalWriter::~TJournalWriter() {
-  fdatasync(fd_);
-}
-
-void TJournalWriter::Append(const TRunResult& result) {
-  const std::string line = JournalLine(result, digest_);
-  // A line the reader would skip as damaged is never written.
-  if (line.size() > kMaxJournalLine) {
-    throw std::runtime_error("run " + std::to_string(result.Run) + "'s history (" +
-                             std::to_string(result.History.size()) +
-                             " improvements) is too long for a journal line");
-  }
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = write(fd_, line.data() + done, line.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("cannot write '" + path_ + "': " + std::strerror(errno));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
-  if (now - lastSync_ >= 1000) {
-    lastSync_ = now;
-    if (fdatasync(fd_) != 0) {
-      throw std::runtime_error("cannot write '" + path_ + "': " + std::strerror(errno));
-    }
   }
 }
 

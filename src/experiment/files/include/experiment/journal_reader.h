@@ -1,37 +1,21 @@
 #pragma once
 
+// Reading an experiment's journal: a scan that keeps the runs of good lines
+// and counts the others, and the runs read back by run number.
+
 #include <cstdint>
 #include <functional>
 #include <istream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "experiment/journal_format.h"
 #include "experiment/run.h"
-#include "toolkit/crc.h"
 #include "toolkit/files/plain_file.h"
 
 namespace rechtecke {
-
-// The journal of an experiment checks itself. Its first line names the
-// experiment by a digest of its experiment.json (all but the shard); every
-// other line is one finished run, appended whole as the run ends:
-//   rechtecke-experiment journal DIGEST
-//   run,generations,best_total,finished,microseconds,g:t;g:t;...,CRC
-// CRC is the CRC-32C of the digest and the line before ",CRC", as eight
-// lower-case hex digits, so that a damaged line, and a line of another
-// experiment's journal, fail it. Numbers have one form only: plain decimal,
-// no sign, no leading zero.
-
-// The digest of an experiment's experiment.json text.
-std::string JournalDigest(const std::string& experimentJson);
-std::string JournalHeader(const std::string& digest);
-std::string JournalLine(const TRunResult& result, const std::string& digest);
-// A line (without its newline, a trailing CR allowed) in its one form and
-// with its checksum right, or nothing.
-std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::string& digest);
 
 // What reading a journal keeps and skips. A line is skipped when it is
 // damaged (does not parse in the one form, or fails its checksum), foreign
@@ -40,9 +24,6 @@ std::optional<TRunResult> ParseJournalLine(std::string_view line, const std::str
 // count beyond the budget, finished with a total above DoneThreshold, or
 // unfinished before the budget), a repeat of a run already kept, or cut off
 // without its newline. The header is not counted as a line skipped.
-// The longest line a journal holds: far above a real run's (a history of
-// some 10,000 improvements); a longer line is damaged and is never held whole.
-inline constexpr std::size_t kMaxJournalLine = std::size_t{256} * 1024;
 
 struct TJournalScan {
   std::int64_t Kept = 0;
@@ -64,11 +45,6 @@ struct TJournalScan {
 // bit per run of the shard.
 TJournalScan ScanJournal(std::istream& in, const std::string& digest, const TExperiment& experiment,
                          const std::function<void(TRunResult&&, std::uint64_t)>& keep);
-
-// Writes the journal at path anew (atomically) with its header and the lines
-// a scan keeps, each in its one form: the file it was, or none.
-void RewriteJournal(const std::string& path, const std::string& digest,
-                    const TExperiment& experiment);
 
 // The runs of a journal, read back by run number. One scan marks which runs
 // it keeps (a bit a run) and notes where the lines stand that come after a
@@ -119,28 +95,6 @@ class TJournalRuns final : public TRunSource {
   std::uint64_t cursor_ = 0;          // where the line after it starts
   std::string buffer_;                // the file from bufferStart_ on
   std::uint64_t bufferStart_ = 0;
-};
-
-// Appends run lines to a journal that holds its header, each with one
-// write(2) to a file opened with O_APPEND, and hands them to the disk
-// (fdatasync) at most once a second and when it is done, so that a power cut
-// loses at most the last second of runs. Throws std::runtime_error naming
-// the path.
-class TJournalWriter {
- public:
-  TJournalWriter(const std::string& path, std::string digest);
-  ~TJournalWriter();
-  TJournalWriter(const TJournalWriter&) = delete;
-  TJournalWriter& operator=(const TJournalWriter&) = delete;
-
-  void Append(const TRunResult& result);
-
- private:
-  std::string path_;
-  std::string digest_;
-  std::optional<TPlainFile> file_;
-  int fd_ = -1;
-  std::int64_t lastSync_ = 0;  // steady-clock milliseconds
 };
 
 }  // namespace rechtecke
