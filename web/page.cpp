@@ -100,63 +100,56 @@ std::int32_t Idle(double milliseconds) {
 
 // What the page shows besides the picture: the bars with their labels, the
 // total, the status, the search's place and its link.
-val State() {
+TPageState State() {
   const TFormRules& rules = Page().Rules();
-  val bars = val::array();
+  TPageState s;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(kParameters.size()); ++i) {
     const TScrollPosition& b = Page().Bar(i);
-    val bar = val::object();
-    bar.set("position", b.Position());
-    bar.set("min", b.Min());
-    bar.set("max", b.Max());
-    bar.set("thumb", b.ThumbPlace());
-    bar.set("lastThumb", b.LastThumbPlace());
-    bar.set("label", Page().Text(static_cast<TFormLabel>(i)));
-    bars.call<void>("push", bar);
+    s.Bars[static_cast<std::size_t>(i)] = {b.Position(),
+                                           b.Min(),
+                                           b.Max(),
+                                           b.ThumbPlace(),
+                                           b.LastThumbPlace(),
+                                           Page().Text(static_cast<TFormLabel>(i))};
   }
-  val v = val::object();
-  v.set("bars", bars);
-  v.set("area", Page().Text(TFormLabel::kLabelArea));
+  s.Area = Page().Text(TFormLabel::kLabelArea);
   // A search that waits for the time control says so; the window, which
   // cannot pause, says only its own three.
   const bool waiting = rules.Running() && Page().Form().Paused();
-  v.set("status",
-        waiting ? std::string("statusPaused") : StatusKey(Page().Text(TFormLabel::kLabelReady)));
-  v.set("red", Page().StatusRed());
-  v.set("running", rules.Running());
-  v.set("overBudget", rules.OverBudget());
-  v.set("budget", rules.Budget());
-  v.set("generations", rules.Generations());
-  v.set("startState", static_cast<double>(rules.StartState()));
-  v.set("shown", Page().Form().Shown());
-  v.set("randomState", static_cast<double>(rules.Search().Random().State()));
-  v.set("link", Link());
-  v.set("speed", Page().Form().Speed());
-  v.set("paused", Page().Form().Paused());
-  v.set("lesson", Page().Form().Lesson());
-  // What the bars' problem allows, from its geometry alone.
+  s.Status =
+      waiting ? std::string("statusPaused") : StatusKey(Page().Text(TFormLabel::kLabelReady));
+  s.Red = Page().StatusRed();
+  s.Running = rules.Running();
+  s.OverBudget = rules.OverBudget();
+  s.Budget = rules.Budget();
+  s.Generations = rules.Generations();
+  s.StartState = static_cast<double>(rules.StartState());
+  s.Shown = Page().Form().Shown();
+  s.RandomState = static_cast<double>(rules.Search().Random().State());
+  s.Link = Link();
+  s.Speed = Page().Form().Speed();
+  s.Paused = Page().Form().Paused();
+  s.Lesson = Page().Form().Lesson();
+  // What the bars' problem allows, from its geometry alone: which of the
+  // words says it, and whether the target is out of reach.
   const TParameters setting = Page().Form().Form().Setting();
   const TProblemBounds bounds =
       ProblemBounds(setting.Numbers, setting.Size, kPictureWidth, kPictureHeight);
-  // Which of the words says it, and whether the target is out of reach.
-  val problem = val::object();
-  problem.set("key", std::string(bounds.OverlapFree         ? "problemFree"
-                                 : bounds.TotalAtLeast <= 0 ? "problemOverlaps"
-                                                            : "problemAtLeast"));
-  problem.set("totalAtLeast", static_cast<double>(bounds.TotalAtLeast));
-  problem.set("unreachable", bounds.TotalAtLeast > kReached);
-  v.set("problem", problem);
+  s.Problem = {bounds.OverlapFree         ? "problemFree"
+               : bounds.TotalAtLeast <= 0 ? "problemOverlaps"
+                                          : "problemAtLeast",
+               static_cast<double>(bounds.TotalAtLeast), bounds.TotalAtLeast > kReached};
   // The method chosen ("ea": the window's search), the one shown ("" for
   // none) and the layouts scored so far.
   const TMethodRun* shown = Page().Form().ShownMethod();
-  v.set("method", Page().Form().Method().empty() ? std::string("ea") : Page().Form().Method());
-  v.set("shownMethod", shown != nullptr        ? shown->Name()
-                       : Page().Form().Shown() ? std::string("ea")
-                                               : std::string());
-  v.set("evaluations", static_cast<double>(shown != nullptr ? shown->Algorithm().Evaluations()
-                                                            : std::int64_t{rules.Generations()} *
-                                                                  kPopulationSize));
-  return v;
+  s.Method = Page().Form().Method().empty() ? std::string("ea") : Page().Form().Method();
+  s.ShownMethod = shown != nullptr        ? shown->Name()
+                  : Page().Form().Shown() ? std::string("ea")
+                                          : std::string();
+  s.Evaluations =
+      static_cast<double>(shown != nullptr ? shown->Algorithm().Evaluations()
+                                           : std::int64_t{rules.Generations()} * kPopulationSize);
+  return s;
 }
 
 // A wheel's turn on a bar as the browser gives it: in pixels (100 a notch),

@@ -18,13 +18,8 @@ TPage& NewPage() {
 }
 
 val FieldError(const char* field, const std::string& text, std::int64_t lo, std::int64_t hi) {
-  val e = val::object();
-  e.set("field", std::string(field));
-  e.set("min", static_cast<double>(lo));
-  e.set("max", static_cast<double>(hi));
-  e.set("text", Shown(text));
-  e.set("leadingZero", HasLeadingZero(text));
-  return e;
+  return val(TFieldError{field, static_cast<double>(lo), static_cast<double>(hi), Shown(text),
+                         HasLeadingZero(text)});
 }
 
 }  // namespace rechtecke::web

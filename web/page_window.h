@@ -37,6 +37,7 @@
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
 #include "form/words.h"
+#include "records.h"
 #include "toolkit/integers.h"
 #include "toolkit/quoting.h"
 #include "toolkit/raster/tbitmap.h"

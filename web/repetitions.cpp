@@ -77,32 +77,26 @@ TExperiment ExperimentOf(const val& setting, std::int32_t repeat, double seed, T
 }
 
 // A run as it crosses from a worker to the page.
-val RunValue(const TRunResult& run) {
+TRunRecord RunValue(const TRunResult& run) {
   std::vector<std::int32_t> history;
   history.reserve(run.History.size() * 2);
   for (const THistoryPoint& p : run.History) {
     history.push_back(p.Generation);
     history.push_back(p.BestTotal);
   }
-  val v = val::object();
-  v.set("run", static_cast<double>(run.Run));
-  v.set("generations", run.Generations);
-  v.set("bestTotal", run.BestTotal);
-  v.set("finished", run.Finished);
-  v.set("microseconds", static_cast<double>(run.Microseconds));
-  v.set("history", Copied(history));
-  return v;
+  return {static_cast<double>(run.Run),          run.Generations, run.BestTotal, run.Finished,
+          static_cast<double>(run.Microseconds), Copied(history)};
 }
 
-TRunResult RunOf(const val& v) {
+TRunResult RunOf(const TRunRecord& record) {
   TRunResult run;
-  run.Run = static_cast<std::int64_t>(v["run"].as<double>());
-  run.Generations = v["generations"].as<std::int32_t>();
-  run.BestTotal = v["bestTotal"].as<std::int32_t>();
-  run.Finished = v["finished"].as<bool>();
-  run.Microseconds = static_cast<std::int64_t>(v["microseconds"].as<double>());
+  run.Run = static_cast<std::int64_t>(record.Run);
+  run.Generations = record.Generations;
+  run.BestTotal = record.BestTotal;
+  run.Finished = record.Finished;
+  run.Microseconds = static_cast<std::int64_t>(record.Microseconds);
   const std::vector<std::int32_t> history =
-      emscripten::convertJSArrayToNumberVector<std::int32_t>(v["history"]);
+      emscripten::convertJSArrayToNumberVector<std::int32_t>(record.History);
   for (std::size_t i = 0; i + 1 < history.size(); i += 2) {
     run.History.push_back({history[i], history[i + 1]});
   }
@@ -111,23 +105,23 @@ TRunResult RunOf(const val& v) {
 
 // A setting's figures as summary.csv holds them; null where its cell is
 // empty.
-val SummaryValue(const TSettingSummary& s) {
+TSummaryRecord SummaryValue(const TSettingSummary& s) {
   const auto interval = [](const std::optional<TInterval>& i, bool high) {
     return i ? val(high ? i->High : i->Low) : val::null();
   };
-  val v = val::object();
-  v.set("runs", static_cast<double>(s.Runs));
-  v.set("finished", static_cast<double>(s.Finished));
-  v.set("successRate", s.Success ? val(s.Success->Rate) : val::null());
-  v.set("successLow", s.Success ? val(s.Success->Low) : val::null());
-  v.set("successHigh", s.Success ? val(s.Success->High) : val::null());
-  v.set("ert", Optional(s.Ert));
-  v.set("ertLow", interval(s.ErtInterval, false));
-  v.set("ertHigh", interval(s.ErtInterval, true));
-  v.set("medianAll", Optional(s.GenerationsAllMedian));
-  v.set("medianAllLow", interval(s.GenerationsAllInterval, false));
-  v.set("medianAllHigh", interval(s.GenerationsAllInterval, true));
-  return v;
+  TSummaryRecord r;
+  r.Runs = static_cast<double>(s.Runs);
+  r.Finished = static_cast<double>(s.Finished);
+  r.SuccessRate = s.Success ? val(s.Success->Rate) : val::null();
+  r.SuccessLow = s.Success ? val(s.Success->Low) : val::null();
+  r.SuccessHigh = s.Success ? val(s.Success->High) : val::null();
+  r.Ert = Optional(s.Ert);
+  r.ErtLow = interval(s.ErtInterval, false);
+  r.ErtHigh = interval(s.ErtInterval, true);
+  r.MedianAll = Optional(s.GenerationsAllMedian);
+  r.MedianAllLow = interval(s.GenerationsAllInterval, false);
+  r.MedianAllHigh = interval(s.GenerationsAllInterval, true);
+  return r;
 }
 
 val Repetitions(const std::string& repeat, const std::string& seed) {
@@ -213,23 +207,25 @@ val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
     return c.Setting == other && c.Other == 0;
   });
   if (row == rows.end()) return val::null();
-  val v = val::object();
+  TComparisonRecord c;
   // Both settings' figures as the pair's summary.csv holds them: a
   // setting's bootstrap is seeded by its place in the pair.
   const std::vector<TSettingSummary> summaries = SettingSummaries(pair, runs);
-  v.set("summaryA", SummaryValue(summaries.front()));
-  v.set("summaryB", SummaryValue(summaries[other]));
-  v.set("p", row->P);
-  v.set("a12", row->A12);
-  v.set("a12Low", row->A12Bounds.Low);
-  v.set("a12High", row->A12Bounds.High);
-  v.set("ratio", row->Ratio ? val(row->Ratio->Ratio) : val::null());
-  v.set("ratioLow", row->Ratio ? val(row->Ratio->Interval.Low) : val::null());
-  v.set("ratioHigh", row->Ratio ? val(row->Ratio->Interval.High) : val::null());
-  v.set("verdict", std::string(row->Indistinguishable ? "compareApart"
-                               : row->A12 < 0.5       ? "compareBFewer"
-                                                      : "compareAFewer"));
-  return v;
+  c.SummaryA = SummaryValue(summaries.front());
+  c.SummaryB = SummaryValue(summaries[other]);
+  c.P = row->P;
+  c.A12 = row->A12;
+  c.A12Low = row->A12Bounds.Low;
+  c.A12High = row->A12Bounds.High;
+  if (row->Ratio) {
+    c.Ratio = val(row->Ratio->Ratio);
+    c.RatioLow = val(row->Ratio->Interval.Low);
+    c.RatioHigh = val(row->Ratio->Interval.High);
+  }
+  c.Verdict = row->Indistinguishable ? "compareApart"
+              : row->A12 < 0.5       ? "compareBFewer"
+                                     : "compareAFewer";
+  return val(c);
 }
 
 }  // namespace rechtecke::web

@@ -12,9 +12,9 @@ namespace rechtecke::web {
 // costs count evaluations) as the experiment it is, a run each way, and a
 // setting's figures.
 TExperiment ExperimentOf(const val& setting, std::int32_t repeat, double seed, TShard shard = {});
-val RunValue(const TRunResult& run);
-TRunResult RunOf(const val& v);
-val SummaryValue(const TSettingSummary& s);
+TRunRecord RunValue(const TRunResult& run);
+TRunResult RunOf(const TRunRecord& record);
+TSummaryRecord SummaryValue(const TSettingSummary& s);
 
 // A shard of K runs of one setting, as rechtecke-experiment --repeat K
 // --seed X --shard I/N makes them, a slice at a time: what one worker makes.
@@ -39,7 +39,7 @@ class TRepetitionShard {
   val TakeRuns() {
     val runs = val::array();
     for (; taken_ < runs_.Runs().size(); ++taken_) {
-      runs.call<void>("push", RunValue(runs_.Runs()[taken_]));
+      runs.call<void>("push", val(RunValue(runs_.Runs()[taken_])));
     }
     return runs;
   }
@@ -57,7 +57,7 @@ class TRepetitionResults {
   TRepetitionResults(val setting, std::int32_t repeat, double seed)
       : experiment_(ExperimentOf(setting, repeat, seed)) {}
 
-  void Add(val run) {
+  void Add(const TRunRecord& run) {
     TRunResult r = RunOf(run);
     const auto at = std::lower_bound(runs_.begin(), runs_.end(), r.Run,
                                      [](const TRunResult& a, std::int64_t n) { return a.Run < n; });
@@ -66,7 +66,9 @@ class TRepetitionResults {
   std::int32_t Made() const { return static_cast<std::int32_t>(runs_.size()); }
 
   // summary.csv's figures of the runs made; null where its cell is empty.
-  val Summary() const { return SummaryValue(SettingSummaries(experiment_, runs_).front()); }
+  TSummaryRecord Summary() const {
+    return SummaryValue(SettingSummaries(experiment_, runs_).front());
+  }
   // The runtime distribution to the target as the line that draws it, up
   // to the budget: {generations, shares}.
   val Ecdf() const {

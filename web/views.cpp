@@ -70,21 +70,17 @@ val MethodPopulation(const TMethodRun& method, double version) {
   return v;
 }
 
-// A line of a history's points, and at most `count` points of a history:
-// {generations, totals}.
-val Points(const std::vector<THistoryPoint>& line) {
+// A line of a history's points, and at most `count` points of a history.
+TPoints Points(const std::vector<THistoryPoint>& line) {
   std::vector<std::int32_t> generations, totals;
   for (const THistoryPoint& p : line) {
     generations.push_back(p.Generation);
     totals.push_back(p.BestTotal);
   }
-  val v = val::object();
-  v.set("generations", Copied(generations));
-  v.set("totals", Copied(totals));
-  return v;
+  return {Copied(generations), Copied(totals)};
 }
 
-val Sampled(const THistory& history, std::int32_t count) {
+TPoints Sampled(const THistory& history, std::int32_t count) {
   return Points(history.Points().empty() ? std::vector<THistoryPoint>{}
                                          : history.Sample(static_cast<std::size_t>(count)));
 }
@@ -139,21 +135,20 @@ val Pixels() {
           static_cast<std::size_t>(kPictureWidth * kPictureHeight) * 4, rgba));
 }
 
-val Curve(std::int32_t count) {
-  val v = val::object();
+TCurveFrame Curve(std::int32_t count) {
+  TCurveFrame c;
   // The best as a staircase, each generation where it fell marked.
   const std::int32_t latest =
       Page().Curve().Points().empty() ? 0 : Page().Curve().Points().back().Generation;
   const TStaircase best =
       Staircase(Page().Improvements(), latest, static_cast<std::size_t>(std::max(2, count)));
-  v.set("best", Points(best.Line));
-  v.set("falls", Points(best.Falls));
+  c.Best = Points(best.Line);
+  c.Falls = Points(best.Falls);
   // A method holds one layout: its total beside the best, and no worst.
-  const bool method = Page().Form().ShownMethod() != nullptr;
-  v.set("method", method);
-  v.set("mean", Sampled(method ? Page().Current() : Page().Population().Means(), count));
-  v.set("worst", Sampled(method ? THistory{} : Page().Population().Worsts(), count));
-  return v;
+  c.Method = Page().Form().ShownMethod() != nullptr;
+  c.Mean = Sampled(c.Method ? Page().Current() : Page().Population().Means(), count);
+  c.Worst = Sampled(c.Method ? THistory{} : Page().Population().Worsts(), count);
+  return c;
 }
 
 }  // namespace rechtecke::web

@@ -22,7 +22,7 @@ val Pixels();
 
 // At most `count` points each of the mean and the worst total by
 // generation, the best as a staircase of at most `count` falls, and those
-// falls: {best, mean, worst, falls}, each {generations, totals}.
-val Curve(std::int32_t count);
+// falls.
+TCurveFrame Curve(std::int32_t count);
 
 }  // namespace rechtecke::web
