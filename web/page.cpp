@@ -68,9 +68,15 @@ void SetLanguage(const std::string& language) {
 }
 
 // What the status line says, by the key of its text in the words' table.
-std::string StatusKey(const std::string& text) {
-  if (text == kStatusRunning) return "statusRunning";
-  if (text == kStatusStopped) return "statusStopped";
+const char* StatusKey(TSearchStatus status) {
+  switch (status) {
+    case TSearchStatus::kRunning:
+      return "statusRunning";
+    case TSearchStatus::kStopped:
+      return "statusStopped";
+    case TSearchStatus::kReady:
+      break;
+  }
   return "statusReady";
 }
 
@@ -116,8 +122,7 @@ TPageState State() {
   // A search that waits for the time control says so; the window, which
   // cannot pause, says only its own three.
   const bool waiting = rules.Running() && Page().Form().Paused();
-  s.Status =
-      waiting ? std::string("statusPaused") : StatusKey(Page().Text(TFormLabel::kLabelReady));
+  s.Status = waiting ? std::string("statusPaused") : StatusKey(rules.Status());
   s.Red = Page().StatusRed();
   s.Running = rules.Running();
   s.OverBudget = rules.OverBudget();

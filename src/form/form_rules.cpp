@@ -68,8 +68,7 @@ bool TFormRules::Idle() {
 }
 
 void TFormRules::CreateClick() {
-  surface_.SetCaption(TFormLabel::kLabelReady, kStatusRunning);
-  surface_.SetStatusColor(clRed);
+  SetStatus(TSearchStatus::kRunning);
   // Everything cleared as by ClearAll, then seeded with the bars' N and S.
   surface_.SetCaption(TFormLabel::kLabelArea, "0");
   generations_ = 0;
@@ -93,7 +92,7 @@ void TFormRules::DeleteClick() {
   ClearAll();
   // Nothing runs after a delete, so the status says so, also when the delete
   // stopped a running search.
-  SetReady();
+  SetStatus(TSearchStatus::kReady);
 }
 
 void TFormRules::Evolve() {
@@ -103,10 +102,7 @@ void TFormRules::Evolve() {
   } else {
     search_.Evolve(*this);
   }
-  if (OverBudget()) {
-    surface_.SetCaption(TFormLabel::kLabelReady, kStatusStopped);
-    surface_.SetStatusColor(clWhite);
-  }
+  if (OverBudget()) SetStatus(TSearchStatus::kStopped);
 }
 
 // A method's step, shown as a generation is: its best layout drawn when
@@ -129,9 +125,12 @@ void TFormRules::ClearAll() {
   generations_ = 0;
 }
 
-void TFormRules::SetReady() {
-  surface_.SetCaption(TFormLabel::kLabelReady, kStatusReady);
-  surface_.SetStatusColor(clWhite);
+void TFormRules::SetStatus(TSearchStatus status) {
+  status_ = status;
+  surface_.SetCaption(TFormLabel::kLabelReady, status == TSearchStatus::kRunning   ? kStatusRunning
+                                               : status == TSearchStatus::kStopped ? kStatusStopped
+                                                                                   : kStatusReady);
+  surface_.SetStatusColor(status == TSearchStatus::kRunning ? clRed : clWhite);
 }
 
 TCanvas* TFormRules::PictureCanvas() {
@@ -143,7 +142,7 @@ void TFormRules::ShowBestTotal(std::int32_t total) {
 }
 
 void TFormRules::ShowFinished() {
-  SetReady();
+  SetStatus(TSearchStatus::kReady);
 }
 
 TOffspringParams TFormRules::ReadOffspringParams() {

@@ -71,6 +71,7 @@ TEST(FormRules, StartCreateIdleAndDeleteAsTheWindowDoesThem) {
 
   rules.CreateClick();
   EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusRunning);
+  EXPECT_EQ(rules.Status(), TSearchStatus::kRunning);
   EXPECT_EQ(surface.Status, clRed);
   EXPECT_EQ(rules.StartState(), 0u);
   while (!rules.Idle()) {
@@ -79,6 +80,7 @@ TEST(FormRules, StartCreateIdleAndDeleteAsTheWindowDoesThem) {
   EXPECT_EQ(Text(surface, TFormLabel::kLabelArea), "48");
   EXPECT_EQ(rules.Generations(), 40);
   EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusReady);
+  EXPECT_EQ(rules.Status(), TSearchStatus::kReady);
   EXPECT_EQ(surface.Status, clWhite);
   EXPECT_FALSE(rules.OverBudget());
 
@@ -107,6 +109,7 @@ TEST(FormRules, ABudgetStopsAnEndlessSearchUntilTheNextCreate) {
   EXPECT_TRUE(rules.OverBudget());
   EXPECT_EQ(Text(surface, TFormLabel::kLabelReady), kStatusStopped)
       << "the status says that the search stopped";
+  EXPECT_EQ(rules.Status(), TSearchStatus::kStopped);
   EXPECT_EQ(surface.Status, clWhite);
 
   rules.CreateClick();

@@ -20,6 +20,8 @@ inline constexpr const char* kStatusRunning = "Optimierung läuft ...";
 // What the page's status says once a search spent its budget unfinished
 // (the window has no budget).
 inline constexpr const char* kStatusStopped = "Suche angehalten";
+// What the status line says: kStatusReady, kStatusRunning or kStatusStopped.
+enum class TSearchStatus { kReady, kRunning, kStopped };
 // What a screen reader calls the picture, the total and the status line.
 inline constexpr const char* kPictureName = "Bild";
 inline constexpr const char* kPictureDescription =
@@ -139,6 +141,8 @@ class TFormRules final : private TSearchView {
 
   // Whether the next idle call makes a generation.
   bool Running() const;
+  // What the status line says now.
+  TSearchStatus Status() const { return status_; }
 
   // What the page adds, never the window: at most `budget` generations a
   // search (0 for no limit). A search that spends its budget unfinished
@@ -166,7 +170,8 @@ class TFormRules final : private TSearchView {
   void Evolve();
   void StepMethod();
   void ClearAll();
-  void SetReady();
+  // The status line's text and colour.
+  void SetStatus(TSearchStatus status);
 
   // What the generation step needs of the window.
   TCanvas* PictureCanvas() override;
@@ -182,6 +187,7 @@ class TFormRules final : private TSearchView {
   std::int32_t budget_ = 0;
   std::int32_t generations_ = 0;
   std::uint32_t startState_ = 0;
+  TSearchStatus status_ = TSearchStatus::kReady;
 };
 
 }  // namespace rechtecke
