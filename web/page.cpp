@@ -157,11 +157,17 @@ TPageState State() {
   return s;
 }
 
+// The unit of a wheel's turn, with the values of the browser's
+// WheelEvent.deltaMode.
+enum class TWheelUnit { kPixel = 0, kLine = 1, kPage = 2 };
+
 // A wheel's turn on a bar as the browser gives it: in pixels (100 a notch),
 // lines (3 a notch) or pages (1 a notch), positive towards the user, where
 // Qt counts away from the user. Returns whether the position changed.
-bool Wheel(std::int32_t bar, double delta, std::int32_t mode) {
-  const double pixels = mode == 0 ? delta : delta * 100 / (mode == 1 ? 3 : 1);
+bool Wheel(std::int32_t bar, double delta, TWheelUnit unit) {
+  const double pixels = unit == TWheelUnit::kPixel  ? delta
+                        : unit == TWheelUnit::kLine ? delta * 100 / 3
+                                                    : delta * 100;
   const std::int32_t notches = Page().WheelNotches(bar).Add(-static_cast<std::int32_t>(pixels));
   return notches != 0 && Page().Form().Move(static_cast<std::size_t>(bar),
                                             [&](TScrollPosition& b) { return b.Wheel(notches); });
@@ -241,6 +247,10 @@ std::string HistoryCsvText() {
 EMSCRIPTEN_BINDINGS(rechtecke) {
   using namespace rechtecke::web;
   using namespace emscripten;
+  enum_<TWheelUnit>("WheelUnit")
+      .value("pixel", TWheelUnit::kPixel)
+      .value("line", TWheelUnit::kLine)
+      .value("page", TWheelUnit::kPage);
   enum_<TBarAction> actions("BarAction");
   for (const auto& [name, action] : kBarActions) actions.value(name, action);
   function("open", &Open);

@@ -114,7 +114,8 @@ export function searchHost(m, post) {
         if (m.scroll(message.bar, m.BarAction[message.input], message.value)) frame();
         break;
       case 'wheel':
-        if (m.wheel(message.bar, message.delta, message.mode)) frame();
+        // The unit by the browser's deltaMode, which WheelUnit's values follow.
+        if (m.wheel(message.bar, message.delta, m.WheelUnit.values[message.mode])) frame();
         break;
       case 'create':
         m.create();
