@@ -11,7 +11,14 @@ if(RECHTECKE_WEB AND NOT RECHTECKE_SANITIZE AND NOT RECHTECKE_FUZZ)
     PATHS /usr/share/emscripten/cmake/Modules/Platform /usr/lib/emscripten/cmake/Modules/Platform
     NO_DEFAULT_PATH)
   find_path(RECHTECKE_BOOST_INCLUDE boost/math/distributions/normal.hpp)
-  if(RECHTECKE_EMXX AND RECHTECKE_EMSCRIPTEN_TOOLCHAIN AND RECHTECKE_BOOST_INCLUDE)
+  # esbuild puts the page's scripts together, as tests/web's lockfile pins it.
+  find_program(RECHTECKE_ESBUILD esbuild PATHS ${PROJECT_SOURCE_DIR}/tests/web/node_modules/.bin
+    NO_DEFAULT_PATH)
+  if(RECHTECKE_EMXX AND RECHTECKE_EMSCRIPTEN_TOOLCHAIN AND RECHTECKE_BOOST_INCLUDE
+     AND NOT RECHTECKE_ESBUILD)
+    message(NOTICE "rechtecke.html skipped: esbuild is not installed in tests/web "
+                   "(bash scripts/install-deps.sh --web)")
+  elseif(RECHTECKE_EMXX AND RECHTECKE_EMSCRIPTEN_TOOLCHAIN AND RECHTECKE_BOOST_INCLUDE)
     include(ExternalProject)
     set(RECHTECKE_PAGE ${PROJECT_BINARY_DIR}/rechtecke.html)
     # Debian's em++ finds its JavaScript modules only through NODE_PATH.
@@ -26,6 +33,7 @@ if(RECHTECKE_WEB AND NOT RECHTECKE_SANITIZE AND NOT RECHTECKE_FUZZ)
         -DRECHTECKE_PAGE_OUTPUT=${RECHTECKE_PAGE}
         -DRECHTECKE_VERSION=${PROJECT_VERSION}
         -DRECHTECKE_BOOST_DIR=${RECHTECKE_BOOST_INCLUDE}/boost
+        -DRECHTECKE_ESBUILD=${RECHTECKE_ESBUILD}
       BUILD_COMMAND ${emEnv} ${CMAKE_COMMAND} --build <BINARY_DIR>
       INSTALL_COMMAND ""
       BUILD_ALWAYS ON

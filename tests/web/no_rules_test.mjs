@@ -13,6 +13,30 @@ const folder = process.argv[2];
 if (!folder) throw new Error('no_rules_test: the web folder is missing');
 const files = fs.readdirSync(folder, { recursive: true }).filter((name) => /\.(js|mjs|html)$/.test(name));
 
+// The messages' names, which only messages.js's constructors spell.
+const messageNames = [
+  'open',
+  'scroll',
+  'wheel',
+  'create',
+  'remove',
+  'again',
+  'seed',
+  'method',
+  'lesson',
+  'time',
+  'step',
+  'language',
+  'want',
+  'history',
+  'repeat',
+  'stop',
+  'ready',
+  'opened',
+  'frame',
+  'runs',
+].join('|');
+
 // [what the rule is, where it lives, the pattern of its old form, a line of
 // the script that held it]
 const rules = [
@@ -71,6 +95,12 @@ const rules = [
     'none: tests read what a user sees',
     /rechteckeStats|dataset\.(summary|ready)/,
     'window.rechteckeStats = stats;',
+  ],
+  [
+    "a message between the page and the search's host",
+    'web/js/messages.js',
+    new RegExp(`type: '(${messageNames})'|case '(${messageNames})':|\\.type\\s*[!=]==?\\s*'(${messageNames})'`),
+    "if (event.data.type !== 'ready') return;",
   ],
 ];
 

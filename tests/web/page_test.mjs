@@ -737,8 +737,12 @@ test('the lesson: every step opens from its link, sets what its table says, and 
     }));
   await open('?lang=de');
   const { lessons, words } = await page.evaluate(async () => {
+    // An instance of its own, of the page's module code, made as the page
+    // makes its own.
+    const code = await fetch(`data:application/wasm;base64,${document.getElementById('wasm').textContent.trim()}`);
+    const wasm = await WebAssembly.compile(await code.arrayBuffer());
     // eslint-disable-next-line no-undef
-    const m = await $$hosts.loadModule();
+    const m = await RechteckeModule(RechteckeHost.instantiateWith(wasm));
     return { lessons: m.texts().lessons, words: { de: m.words('de'), en: m.words('en') } };
   });
   assert.ok(lessons.length >= 6, `${lessons.length} steps`);
@@ -1067,9 +1071,12 @@ test('German and English: every key in both, the chosen language throughout, num
   await open('?lang=en');
   const used = keysUsed();
   const tables = await page.evaluate(async () => {
-    // An instance of its own, of the code the page compiled.
+    // An instance of its own, of the page's module code, made as the page
+    // makes its own.
+    const code = await fetch(`data:application/wasm;base64,${document.getElementById('wasm').textContent.trim()}`);
+    const wasm = await WebAssembly.compile(await code.arrayBuffer());
     // eslint-disable-next-line no-undef
-    const m = await $$hosts.loadModule();
+    const m = await RechteckeModule(RechteckeHost.instantiateWith(wasm));
     return { de: m.words('de'), en: m.words('en') };
   });
   assert.deepEqual(Object.keys(tables.de).sort(), Object.keys(tables.en).sort(), 'the same keys in both languages');

@@ -6,13 +6,14 @@
 
 import { $ } from './dom.js';
 import { refusal, say } from './words.js';
+import { toHost } from './messages.js';
 
 export function setUpRunAgain(m, send) {
   let state = null;
   const again = $('again');
   const field = $('seed');
   const line = $('seed-line');
-  again.addEventListener('click', () => send({ type: 'again' }));
+  again.addEventListener('click', () => send(toHost.again()));
   $('seed-form').addEventListener('submit', (event) => {
     event.preventDefault();
     const typed = m.seedField(field.value.trim());
@@ -21,7 +22,7 @@ export function setUpRunAgain(m, send) {
       return;
     }
     line.textContent = '';
-    send({ type: 'seed', seed: typed.seed });
+    send(toHost.seed(typed.seed));
   });
   field.addEventListener('input', () => {
     line.textContent = '';

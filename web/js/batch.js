@@ -7,7 +7,8 @@
 // runs it made.
 
 import { $ } from './dom.js';
-import { startWorker } from './hosts.js';
+import { startWorker } from './worker_start.js';
+import { dispatch, toHost } from './messages.js';
 
 let current = null; // the batch whose runs come in
 
@@ -32,7 +33,7 @@ export function runBatch({ jobs, workers, search, onRuns, onEnd }) {
     ended = true;
     if (current === batch) current = null;
     for (const { host } of slots) {
-      if (host === search) host.send({ type: 'stop' });
+      if (host === search) host.send(toHost.stop());
       else host?.stop();
     }
     onEnd(cancelled);
@@ -42,18 +43,22 @@ export function runBatch({ jobs, workers, search, onRuns, onEnd }) {
     slot.task = tasks.shift() ?? null;
     if (slot.task) {
       const { job, index } = slot.task;
-      slot.host.send({ type: 'repeat', setting: job.setting, repeat: job.repeat, seed: job.seed, index, count });
+      slot.host.send(toHost.repeat(job.setting, job.repeat, job.seed, index, count));
     } else if (slots.every((s) => s.task === null)) {
       end(false);
     }
   }
 
   function received(slot, message) {
-    if (ended || message.type !== 'runs' || !slot.task) return;
-    for (const run of message.runs) slot.task.job.results.add(run);
-    made += message.runs.length;
-    if (message.done) next(slot);
-    if (!ended) onRuns(made, total);
+    dispatch(message, {
+      runs: ({ runs, done }) => {
+        if (ended || !slot.task) return;
+        for (const run of runs) slot.task.job.results.add(run);
+        made += runs.length;
+        if (done) next(slot);
+        if (!ended) onRuns(made, total);
+      },
+    });
   }
 
   const onPage = () => {

@@ -6,12 +6,13 @@
 
 import { $ } from './dom.js';
 import { number, say } from './words.js';
+import { toHost } from './messages.js';
 
 export function setUpControls(m, texts, send) {
   let state = null; // the host's latest state
 
-  $('create').addEventListener('click', () => send({ type: 'create' }));
-  $('delete').addEventListener('click', () => send({ type: 'remove' }));
+  $('create').addEventListener('click', () => send(toHost.create()));
+  $('delete').addEventListener('click', () => send(toHost.remove()));
 
   // The texts in the page's language; the German ones are the window's.
   function translate() {
@@ -66,7 +67,7 @@ export function setUpControls(m, texts, send) {
     return { min, last, way, width, left };
   }
 
-  const scroll = (bar, input, value = 0) => send({ type: 'scroll', bar: bar.index, input, value });
+  const scroll = (bar, input, value = 0) => send(toHost.scroll(bar.index, input, value));
 
   for (const bar of bars) {
     let repeat = null;
@@ -162,7 +163,7 @@ export function setUpControls(m, texts, send) {
       (event) => {
         event.preventDefault();
         const delta = event.deltaY !== 0 ? event.deltaY : event.deltaX;
-        send({ type: 'wheel', bar: bar.index, delta, mode: event.deltaMode });
+        send(toHost.wheel(bar.index, delta, event.deltaMode));
       },
       { passive: false },
     );

@@ -2,6 +2,7 @@
 // history.csv (written by the module), and the zoom of the picture.
 
 import { $ } from './dom.js';
+import { toHost } from './messages.js';
 
 export function download(blob, name) {
   const a = document.createElement('a');
@@ -19,7 +20,7 @@ export function setUpExports(send) {
   $('save-picture').addEventListener('click', () => {
     picture.toBlob((blob) => download(blob, 'rechtecke.png'), 'image/png');
   });
-  $('save-history').addEventListener('click', () => send({ type: 'history' }));
+  $('save-history').addEventListener('click', () => send(toHost.history()));
   return (csv) => download(new Blob([csv], { type: 'text/csv' }), 'history.csv');
 }
 

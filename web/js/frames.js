@@ -3,12 +3,14 @@
 // each input, and when the search comes to rest. A finished search asks
 // for nothing.
 
+import { toHost } from './messages.js';
+
 export function frameScheduler(send) {
   return {
     // A frame came; while the search runs the next is asked for at the
     // next animation frame.
     arrived(running) {
-      if (running) requestAnimationFrame(() => send({ type: 'want' }));
+      if (running) requestAnimationFrame(() => send(toHost.want()));
     },
   };
 }

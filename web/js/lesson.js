@@ -6,6 +6,7 @@
 
 import { $ } from './dom.js';
 import { say } from './words.js';
+import { toHost } from './messages.js';
 
 export function setUpLesson(texts, send) {
   const steps = texts.lessons.length;
@@ -13,7 +14,7 @@ export function setUpLesson(texts, send) {
   let step = 0;
   let compared = 0; // the step whose comparison was started
 
-  const go = (to) => send({ type: 'lesson', step: to });
+  const go = (to) => send(toHost.lesson(to));
   $('lesson-start').addEventListener('click', () => go(1));
   $('lesson-back').addEventListener('click', () => step > 1 && go(step - 1));
   $('lesson-next').addEventListener('click', () => step < steps && go(step + 1));

@@ -15,8 +15,9 @@ import { setUpControls } from './controls.js';
 import { $ } from './dom.js';
 import { setUpExports, setUpZoom } from './export.js';
 import { frameScheduler } from './frames.js';
-import { loadModule, pageHost, startWorker } from './hosts.js';
+import { loadModule, pageHost, startWorker } from './worker_start.js';
 import { setUpLesson } from './lesson.js';
+import { dispatch, toHost } from './messages.js';
 import { followLink, setUpLinkCopy } from './link.js';
 import { setUpMethod } from './method.js';
 import { setUpPopulation } from './population.js';
@@ -108,29 +109,23 @@ function showFrame(message) {
 }
 
 function onHost(message) {
-  switch (message.type) {
-    case 'opened':
-      if (message.error) notices.push(['noticeLink', { reason: message.error }]);
+  dispatch(message, {
+    opened: ({ error }) => {
+      if (error) notices.push(['noticeLink', { reason: error }]);
       controls.enable();
-      break;
-    case 'frame':
-      if (message.pixels) {
-        pictureContext.putImageData(new ImageData(message.pixels, texts.width, texts.height), 0, 0);
+    },
+    frame: (frame) => {
+      if (frame.pixels) {
+        pictureContext.putImageData(new ImageData(frame.pixels, texts.width, texts.height), 0, 0);
       }
       // The population comes only when it changed: the last one stays.
-      lastFrame = { ...message, population: message.population ?? lastFrame?.population ?? null };
-      showFrame(message);
-      frames.arrived(message.state.running && !message.state.paused);
-      break;
-    case 'history':
-      saveHistory(message.csv);
-      break;
-    case 'runs':
-      pageRuns(message);
-      break;
-    default:
-      break;
-  }
+      lastFrame = { ...frame, population: frame.population ?? lastFrame?.population ?? null };
+      showFrame(frame);
+      frames.arrived(frame.state.running && !frame.state.paused);
+    },
+    history: ({ csv }) => saveHistory(csv),
+    runs: (runs) => pageRuns(runs),
+  });
 }
 
 // The projector view, entered or left (after the stage has fitted it):
@@ -149,8 +144,8 @@ $('language').addEventListener('change', () => {
   lesson.translate();
   repetitions.translate();
   comparison.translate();
-  send({ type: 'language', language: $('language').value });
+  send(toHost.language($('language').value));
   if (lastFrame) showFrame(lastFrame);
 });
 
-send({ type: 'open', address });
+send(toHost.open(address));

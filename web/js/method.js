@@ -6,6 +6,7 @@
 
 import { $ } from './dom.js';
 import { say } from './words.js';
+import { toHost } from './messages.js';
 
 export function setUpMethod(texts) {
   for (const select of document.querySelectorAll('select[data-methods]')) {
@@ -25,7 +26,7 @@ export function setUpMethod(texts) {
   return {
     // Choices go to the search's host once there is one.
     listen(send) {
-      select.addEventListener('change', () => send({ type: 'method', method: select.value }));
+      select.addEventListener('change', () => send(toHost.method(select.value)));
     },
     // The host's state: the method chosen.
     show(state) {

@@ -5,6 +5,7 @@
 
 import { $ } from './dom.js';
 import { number, say } from './words.js';
+import { toHost } from './messages.js';
 
 export function setUpTimeControl(m, texts, send) {
   let state = null;
@@ -24,9 +25,9 @@ export function setUpTimeControl(m, texts, send) {
     }
     if (state) show(state);
   }
-  const time = (paused) => send({ type: 'time', speed: Number(speed.value), paused });
+  const time = (paused) => send(toHost.time(Number(speed.value), paused));
   pause.addEventListener('click', () => state && time(!state.paused));
-  step.addEventListener('click', () => send({ type: 'step' }));
+  step.addEventListener('click', () => send(toHost.step()));
   speed.addEventListener('change', () => state && time(state.paused));
 
   document.addEventListener('keydown', (event) => {

@@ -1,10 +1,11 @@
 // Where the search runs: a host in a Web Worker made from the page's own
 // scripts (a blob: URL, which the page's Content-Security-Policy allows), or
 // the same host on the page itself where no worker starts. Both take and
-// post the same messages (see host.js).
+// post the same messages (messages.js).
 
 import { $ } from './dom.js';
-import { instantiateWith, searchHost } from './host.js';
+import { instantiateWith, searchHost } from './search_host.js';
+import { dispatch, toHost } from './messages.js';
 
 let workerUrl = null;
 let wasm = null; // the module's code, compiled once
@@ -28,7 +29,7 @@ export function startWorker(onMessage) {
     let worker;
     try {
       workerUrl ??= URL.createObjectURL(
-        new Blob([$('module').textContent, '\n', $('host').textContent, '\n$$host.workerMain();\n'], {
+        new Blob([$('module').textContent, '\n', $('host').textContent, '\nRechteckeHost.workerMain();\n'], {
           type: 'text/javascript',
         }),
       );
@@ -44,10 +45,13 @@ export function startWorker(onMessage) {
       resolve(null);
     };
     worker.onmessage = (event) => {
-      if (event.data.type !== 'ready') return;
-      worker.onerror = null;
-      worker.onmessage = (e) => onMessage(e.data);
-      resolve({ send: (message) => worker.postMessage(message), stop: () => worker.terminate() });
+      dispatch(event.data, {
+        ready: () => {
+          worker.onerror = null;
+          worker.onmessage = (e) => onMessage(e.data);
+          resolve({ send: (message) => worker.postMessage(message), stop: () => worker.terminate() });
+        },
+      });
     };
   });
 }
@@ -57,6 +61,6 @@ export function pageHost(m, onMessage) {
   const handle = searchHost(m, (message) => queueMicrotask(() => onMessage(message)));
   return {
     send: (message) => queueMicrotask(() => handle(message)),
-    stop: () => handle({ type: 'stop' }),
+    stop: () => handle(toHost.stop()),
   };
 }

@@ -3,15 +3,10 @@
 // Web Worker made from the page's own scripts (workerMain), or,
 // where no worker can start, on the page itself with the same messages.
 //
-// To the host:   open {address}, scroll {bar, input, value}, wheel {bar, delta,
-//                mode}, create, remove, again, seed {seed}, method {method},
-//                lesson {step},
-//                time {speed, paused}, step,
-//                language {language},
-//                want (the page can draw a frame), history,
-//                repeat {setting, repeat, seed, index, count}, stop
-// From the host: opened {error, texts}, frame {state, pixels or null, curve,
-//                population or null}, history {csv}, runs {runs, done}
+// The messages, to the host and from it, are messages.js's.
+
+import { dispatch, fromHost } from './messages.js';
+
 export function searchHost(m, post) {
   // Generations are made in slices this long; between two slices the host
   // reads its messages.
@@ -47,7 +42,7 @@ export function searchHost(m, post) {
       for (const layout of population.layouts) transfer.push(layout.squares.buffer, layout.moves.buffer);
       transfer.push(population.overlaps.buffer);
     }
-    post({ type: 'frame', state, pixels, curve, population }, transfer);
+    post(fromHost.frame(state, pixels, curve, population), transfer);
   }
 
   // Whether generations are being made: a search runs and its time control
@@ -86,7 +81,7 @@ export function searchHost(m, post) {
     if (shard) {
       const done = shard.advance(share);
       const runs = shard.takeRuns();
-      if (runs.length > 0 || done) post({ type: 'runs', runs, done });
+      if (runs.length > 0 || done) post(fromHost.runs(runs, done));
       if (done) stopShard();
     }
     schedule();
@@ -104,75 +99,70 @@ export function searchHost(m, post) {
     schedule();
   }
 
-  return (message) => {
-    switch (message.type) {
-      case 'open':
-        post({ type: 'opened', error: m.open(message.address), texts: m.texts() });
-        searchChanged();
-        break;
-      case 'scroll':
-        if (m.scroll(message.bar, m.BarAction[message.input], message.value)) frame();
-        break;
-      case 'wheel':
-        // The unit by the browser's deltaMode, which WheelUnit's values follow.
-        if (m.wheel(message.bar, message.delta, m.WheelUnit.values[message.mode])) frame();
-        break;
-      case 'create':
-        m.create();
-        searchChanged();
-        break;
-      case 'remove':
-        m.remove();
-        searchChanged();
-        break;
-      case 'again':
-        m.again();
-        searchChanged();
-        break;
-      case 'seed':
-        m.createFrom(message.seed);
-        searchChanged();
-        break;
-      case 'method':
-        m.chooseMethod(message.method);
-        searchChanged();
-        break;
-      case 'lesson':
-        m.lesson(message.step);
-        searchChanged();
-        break;
-      case 'time':
-        m.setTimeControl(message.speed, message.paused);
-        searchChanged();
-        break;
-      case 'step':
-        m.step();
-        searchChanged();
-        break;
-      case 'language':
-        m.setLanguage(message.language);
-        frame();
-        break;
-      case 'want':
-        want = true;
-        if (!making()) frame();
-        break;
-      case 'history':
-        post({ type: 'history', csv: m.historyCsv() });
-        break;
-      case 'repeat':
-        stopShard();
-        shard = new m.RepetitionShard(message.setting, message.repeat, message.seed, message.index, message.count);
-        schedule();
-        break;
-      case 'stop':
-        stopShard();
-        schedule();
-        break;
-      default:
-        break;
-    }
+  const handlers = {
+    open: ({ address }) => {
+      post(fromHost.opened(m.open(address), m.texts()));
+      searchChanged();
+    },
+    scroll: ({ bar, input, value }) => {
+      if (m.scroll(bar, m.BarAction[input], value)) frame();
+    },
+    wheel: ({ bar, delta, mode }) => {
+      // The unit by the browser's deltaMode, which WheelUnit's values follow.
+      if (m.wheel(bar, delta, m.WheelUnit.values[mode])) frame();
+    },
+    create: () => {
+      m.create();
+      searchChanged();
+    },
+    remove: () => {
+      m.remove();
+      searchChanged();
+    },
+    again: () => {
+      m.again();
+      searchChanged();
+    },
+    seed: ({ seed }) => {
+      m.createFrom(seed);
+      searchChanged();
+    },
+    method: ({ method }) => {
+      m.chooseMethod(method);
+      searchChanged();
+    },
+    lesson: ({ step }) => {
+      m.lesson(step);
+      searchChanged();
+    },
+    time: ({ speed, paused }) => {
+      m.setTimeControl(speed, paused);
+      searchChanged();
+    },
+    step: () => {
+      m.step();
+      searchChanged();
+    },
+    language: ({ language }) => {
+      m.setLanguage(language);
+      frame();
+    },
+    want: () => {
+      want = true;
+      if (!making()) frame();
+    },
+    history: () => post(fromHost.history(m.historyCsv())),
+    repeat: ({ setting, repeat, seed, index, count }) => {
+      stopShard();
+      shard = new m.RepetitionShard(setting, repeat, seed, index, count);
+      schedule();
+    },
+    stop: () => {
+      stopShard();
+      schedule();
+    },
   };
+  return (message) => dispatch(message, handlers);
 }
 
 // The options that make RechteckeModule an instance of `wasm`, the module's
@@ -197,7 +187,7 @@ export function workerMain() {
     self.onmessage = (e) => handle(e.data);
     RechteckeModule(instantiateWith(event.data.wasm)).then((m) => {
       handle = searchHost(m, (message, transfer) => self.postMessage(message, transfer));
-      self.postMessage({ type: 'ready' });
+      self.postMessage(fromHost.ready());
       waiting.forEach(handle);
     });
   };
