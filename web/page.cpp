@@ -255,7 +255,7 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   for (const auto& [name, action] : kBarActions) actions.value(name, action);
   function("open", &Open);
   function("link", &Link);
-  function("texts", &Texts);
+  function("facts", &Facts);
   function("scroll", &Scroll);
   function("create", &Create);
   function("remove", &Remove);

@@ -24,7 +24,7 @@ const char* TabName(TFormControl control) {
 
 }  // namespace
 
-val Texts() {
+val Facts() {
   val v = val::object();
   v.set("target", kReached);
   v.set("budget", kLinkLastGeneration);

@@ -21,10 +21,12 @@ constexpr std::array<std::pair<const char*, TBarAction>, 8> kBarActions{{
     {"set", TBarAction::kSet},
 }};
 
-// The picture's size, the target, the budget, the version, the bars' keys
-// and ranges, Tab's order, the speeds and the repetitions' range. (The
-// texts are the words' table's: Words.)
-val Texts();
+// The page's fixed facts: the picture's size, the target, the budget, the
+// version, the bars' keys and ranges, Tab's order, the speeds, how often a
+// screen reader hears of a search, the methods with their parameters, the
+// lesson's steps and the repetitions' range. (The texts are the words'
+// table's: Words.)
+val Facts();
 
 // The browser's key name as the name of the input it makes on a bar (a
 // name of BarAction), or null for a key the bar leaves alone.

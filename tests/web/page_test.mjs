@@ -743,7 +743,7 @@ test('the lesson: every step opens from its link, sets what its table says, and 
     const wasm = await WebAssembly.compile(await code.arrayBuffer());
     // eslint-disable-next-line no-undef
     const m = await RechteckeModule(RechteckeHost.instantiateWith(wasm));
-    return { lessons: m.texts().lessons, words: { de: m.words('de'), en: m.words('en') } };
+    return { lessons: m.facts().lessons, words: { de: m.words('de'), en: m.words('en') } };
   });
   assert.ok(lessons.length >= 6, `${lessons.length} steps`);
   const steps = [];

@@ -13,12 +13,12 @@ import { number, refusal, say } from './words.js';
 
 const COLOURS = { a: '#1f4fbf', b: '#e07000' };
 
-export function setUpComparison({ m, texts, search, workers, state }) {
+export function setUpComparison({ m, facts, search, workers, state }) {
   let batch = null; // the runs being made
   let shown = null; // the comparison shown
   const line = statusLine('compare-line');
   const button = $('compare-run');
-  const [variation, mutate] = [texts.bars[2], texts.bars[3]];
+  const [variation, mutate] = [facts.bars[2], facts.bars[3]];
   $('compare-variation').min = variation.min;
   $('compare-variation').max = variation.max;
   $('compare-mutate').min = mutate.min;
@@ -31,7 +31,7 @@ export function setUpComparison({ m, texts, search, workers, state }) {
     const fields = () => {
       const box = $(`compare-params-${side}`);
       box.replaceChildren();
-      for (const p of texts.methodParameters[select.value] ?? []) {
+      for (const p of facts.methodParameters[select.value] ?? []) {
         const label = document.createElement('label');
         label.htmlFor = `compare-${side}-${p.key}`;
         label.dataset.word = `param_${select.value}_${p.key}`;
@@ -61,7 +61,7 @@ export function setUpComparison({ m, texts, search, workers, state }) {
     if (!state()) return;
     const fields = m.repetitions($('repeat').value.trim(), $('repeat-seed').value.trim());
     const pair = m.compareFields(
-      settingOf(texts, state()),
+      settingOf(facts, state()),
       $('compare-variation').value.trim(),
       $('compare-mutate').value.trim(),
       $('compare-algorithm-a').value,
@@ -138,9 +138,9 @@ export function setUpComparison({ m, texts, search, workers, state }) {
         ? say('methodSetting', {
             method:
               say(`method_${setting.algorithm.split(':')[0]}`) + (setting.parameters ? ` (${setting.parameters})` : ''),
-            setting: settingText(texts, setting, ended.seed),
+            setting: settingText(facts, setting, ended.seed),
           })
-        : settingText(texts, setting, ended.seed);
+        : settingText(facts, setting, ended.seed);
       // With both compared, the pair's figures; else each side's own.
       const paired = ended.figures?.[side === 'a' ? 'summaryA' : 'summaryB'];
       summaries[side] = paired ?? (results.made() > 0 ? results.summary() : null);

@@ -8,7 +8,7 @@ import { $ } from './dom.js';
 import { number, say } from './words.js';
 import { toHost } from './messages.js';
 
-export function setUpControls(m, texts, send) {
+export function setUpControls(m, facts, send) {
   let state = null; // the host's latest state
 
   $('create').addEventListener('click', () => send(toHost.create()));
@@ -28,7 +28,7 @@ export function setUpControls(m, texts, send) {
     $('area').setAttribute('aria-label', say('areaName'));
     $('ready').setAttribute('aria-label', say('statusName'));
     for (const bar of bars) {
-      const { min, max } = texts.bars[bar.index];
+      const { min, max } = facts.bars[bar.index];
       const description = say(`bar${bar.index}Description`, { min, max, create: say('create') });
       $(`bar${bar.index}-description`).textContent = description;
       bar.el.title = description;
@@ -48,12 +48,12 @@ export function setUpControls(m, texts, send) {
     el.setAttribute('aria-orientation', 'horizontal');
     el.setAttribute('aria-controls', 'picture');
     el.setAttribute('aria-describedby', `bar${index}-description`);
-    el.setAttribute('aria-valuemin', texts.bars[index].min);
-    el.setAttribute('aria-valuemax', texts.bars[index].max);
+    el.setAttribute('aria-valuemin', facts.bars[index].min);
+    el.setAttribute('aria-valuemax', facts.bars[index].max);
     return { el, index, trough: el.querySelector('.trough'), thumb: el.querySelector('.thumb') };
   });
 
-  orderForTab($('column'), texts);
+  orderForTab($('column'), facts);
 
   function thumbGeometry(bar) {
     const { min, max, lastThumb: last, thumb: place } = state.bars[bar.index];
@@ -225,14 +225,14 @@ export function setUpControls(m, texts, send) {
 // tabindex values would take them out of the page's own order, so the
 // controls stand in the document in Tab's order instead, and CSS `order`
 // keeps each where the window shows it.
-function orderForTab(column, texts) {
+function orderForTab(column, facts) {
   [...column.children].forEach((el, i) => (el.style.order = String(i)));
   const place = (el) =>
     el.id === 'create'
-      ? texts.tabIndex.create
+      ? facts.tabIndex.create
       : el.id === 'delete'
-        ? texts.tabIndex.remove
-        : texts.tabIndex[texts.bars[Number(el.dataset.bar)].key];
+        ? facts.tabIndex.remove
+        : facts.tabIndex[facts.bars[Number(el.dataset.bar)].key];
   const controls = [...column.querySelectorAll('button, .bar')].sort((a, b) => place(a) - place(b));
   for (const el of controls) column.append(el);
 }

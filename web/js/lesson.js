@@ -8,8 +8,8 @@ import { $ } from './dom.js';
 import { say } from './words.js';
 import { toHost } from './messages.js';
 
-export function setUpLesson(texts, send) {
-  const steps = texts.lessons.length;
+export function setUpLesson(facts, send) {
+  const steps = facts.lessons.length;
   const panel = $('lesson');
   let step = 0;
   let compared = 0; // the step whose comparison was started
@@ -22,7 +22,7 @@ export function setUpLesson(texts, send) {
 
   // The comparison's verdict, once it has one.
   new MutationObserver(() => {
-    if (step > 0 && texts.lessons[step - 1].compare) verdict();
+    if (step > 0 && facts.lessons[step - 1].compare) verdict();
   }).observe($('c-verdict'), { childList: true, characterData: true, subtree: true });
   function verdict() {
     const text = $('c-verdict').textContent;
@@ -38,7 +38,7 @@ export function setUpLesson(texts, send) {
     $('lesson-question').textContent = say(`lesson${step}Question`);
     $('lesson-back').disabled = step === 1;
     $('lesson-next').disabled = step === steps;
-    if (texts.lessons[step - 1].compare && compared === step) verdict();
+    if (facts.lessons[step - 1].compare && compared === step) verdict();
   }
 
   // Starts the step's comparison: B's V and M, the runs and their seed, both
@@ -64,7 +64,7 @@ export function setUpLesson(texts, send) {
       if (state.lesson === step) return;
       step = state.lesson;
       translate();
-      const setup = step > 0 ? texts.lessons[step - 1].compare : null;
+      const setup = step > 0 ? facts.lessons[step - 1].compare : null;
       if (setup && compared !== step) {
         compared = step;
         compare(setup);

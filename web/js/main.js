@@ -27,15 +27,15 @@ import { setUpTimeControl } from './time.js';
 import { number, say, translate, useLanguage } from './words.js';
 
 const m = await loadModule();
-const texts = m.texts();
+const facts = m.facts();
 // The whole address: the module splits it as the tools split a link.
 const address = location.href;
 const language = () =>
   useLanguage(m, $('language').value, () => ({
-    target: texts.target,
-    budget: number(texts.budget),
+    target: facts.target,
+    budget: number(facts.budget),
     create: say('create'),
-    version: texts.version,
+    version: facts.version,
     command: 'rechtecke-experiment --repeat K --seed X',
     compareCommand: 'rechtecke-experiment --variation VA,VB --mutate MA,MB --repeat K --seed X',
     costs: say('costGenerations'),
@@ -43,7 +43,7 @@ const language = () =>
 $('language').value = m.language(address, navigator.language || '');
 language();
 // The method lists are filled before the texts go in.
-const method = setUpMethod(texts);
+const method = setUpMethod(facts);
 translate();
 
 const notices = []; // [key, values]
@@ -56,19 +56,19 @@ if (!workers) {
 const send = (message) => search.send(message);
 method.listen(send);
 
-const controls = setUpControls(m, texts, send);
-const time = setUpTimeControl(m, texts, send);
+const controls = setUpControls(m, facts, send);
+const time = setUpTimeControl(m, facts, send);
 const runAgain = setUpRunAgain(m, send);
-const lesson = setUpLesson(texts, send);
-const announcements = setUpAnnouncements(texts);
-const population = setUpPopulation(texts);
-const stage = setUpStage(texts);
+const lesson = setUpLesson(facts, send);
+const announcements = setUpAnnouncements(facts);
+const population = setUpPopulation(facts);
+const stage = setUpStage(facts);
 const frames = frameScheduler(send);
 const saveHistory = setUpExports(send);
-setUpZoom(texts.width, texts.height);
+setUpZoom(facts.width, facts.height);
 setUpLinkCopy(() => controls.state().link);
-const repetitions = setUpRepetitions({ m, texts, search, workers, state: controls.state });
-const comparison = setUpComparison({ m, texts, search, workers, state: controls.state });
+const repetitions = setUpRepetitions({ m, facts, search, workers, state: controls.state });
+const comparison = setUpComparison({ m, facts, search, workers, state: controls.state });
 // Open where there is room for it, one click away on a narrow screen.
 $('population-panel').open = matchMedia('(min-width: 700px)').matches;
 
@@ -105,7 +105,7 @@ function showFrame(message) {
   stage.show(message.population);
   showNotices(message.state);
   followLink(message.state.link);
-  drawCurve($('curve'), message.curve, texts.target, ...curveSize());
+  drawCurve($('curve'), message.curve, facts.target, ...curveSize());
 }
 
 function onHost(message) {
@@ -116,7 +116,7 @@ function onHost(message) {
     },
     frame: (frame) => {
       if (frame.pixels) {
-        pictureContext.putImageData(new ImageData(frame.pixels, texts.width, texts.height), 0, 0);
+        pictureContext.putImageData(new ImageData(frame.pixels, facts.width, facts.height), 0, 0);
       }
       // The population comes only when it changed: the last one stays.
       lastFrame = { ...frame, population: frame.population ?? lastFrame?.population ?? null };
@@ -131,7 +131,7 @@ function onHost(message) {
 // The projector view, entered or left (after the stage has fitted it):
 // the curve at its size there.
 document.addEventListener('fullscreenchange', () => lastFrame && showFrame(lastFrame));
-window.addEventListener('resize', () => lastFrame && drawCurve(curve, lastFrame.curve, texts.target, ...curveSize()));
+window.addEventListener('resize', () => lastFrame && drawCurve(curve, lastFrame.curve, facts.target, ...curveSize()));
 
 // Another language: every text anew, and the link names it.
 $('language').addEventListener('change', () => {

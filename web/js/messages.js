@@ -9,7 +9,6 @@
  * @typedef {import('../rechtecke').PopulationFrame} PopulationFrame
  * @typedef {import('../rechtecke').RunRecord} RunRecord
  * @typedef {import('../rechtecke').RepetitionSetting} RepetitionSetting
- * @typedef {import('../rechtecke').StartTexts} StartTexts
  * @typedef {import('../rechtecke').BarActionName} BarActionName
  */
 
@@ -63,8 +62,8 @@ export const toHost = {
 export const fromHost = {
   /** A worker's module is ready for messages. */
   ready: () => ({ type: /** @type {const} */ ('ready') }),
-  /** @param {string} error why the link was refused, or "" @param {StartTexts} texts */
-  opened: (error, texts) => ({ type: /** @type {const} */ ('opened'), error, texts }),
+  /** @param {string} error why the link was refused, or "" */
+  opened: (error) => ({ type: /** @type {const} */ ('opened'), error }),
   /**
    * @param {PageState} state @param {Uint8ClampedArray | null} pixels null: as last posted
    * @param {CurveFrame} curve @param {PopulationFrame | null} population null: as last posted

@@ -8,9 +8,9 @@ import { $ } from './dom.js';
 import { say } from './words.js';
 import { toHost } from './messages.js';
 
-export function setUpMethod(texts) {
+export function setUpMethod(facts) {
   for (const select of document.querySelectorAll('select[data-methods]')) {
-    for (const name of texts.methods) {
+    for (const name of facts.methods) {
       const option = document.createElement('option');
       option.value = name;
       option.dataset.word = `method_${name}`;

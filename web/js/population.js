@@ -12,10 +12,10 @@ import { number, say } from './words.js';
 const SCALE = 1 / 3;
 const COLOURS = { kept: '#ff0000', shifted: '#ff0000', replaced: '#ffd000' };
 
-export function setUpPopulation(texts) {
+export function setUpPopulation(facts) {
   const list = $('population');
-  const width = Math.round(texts.width * SCALE);
-  const height = Math.round(texts.height * SCALE);
+  const width = Math.round(facts.width * SCALE);
+  const height = Math.round(facts.height * SCALE);
   const items = Array.from({ length: 10 }, (_, i) => {
     const item = document.createElement('li');
     const canvas = document.createElement('canvas');

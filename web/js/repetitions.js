@@ -10,13 +10,13 @@ import { $ } from './dom.js';
 import { number, refusal, say } from './words.js';
 import { download } from './export.js';
 
-export function setUpRepetitions({ m, texts, search, workers, state }) {
+export function setUpRepetitions({ m, facts, search, workers, state }) {
   let batch = null; // the runs being made
   let shown = null; // the runs shown, for their export
   const line = statusLine('repeat-line');
   const button = $('repeat-run');
-  $('repeat').min = texts.repeatMin;
-  $('repeat').max = texts.repeatMax;
+  $('repeat').min = facts.repeatMin;
+  $('repeat').max = facts.repeatMax;
 
   button.addEventListener('click', () => {
     if (batch) {
@@ -30,7 +30,7 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
     }
     if (!state()) return;
     const { repeat, seed } = fields;
-    const setting = settingOf(texts, state());
+    const setting = settingOf(facts, state());
     const current = { results: new m.RepetitionResults(setting, repeat, seed), total: repeat, setting, seed };
     batch = current;
     button.textContent = say('repeatCancel');
@@ -79,7 +79,7 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
       ? say('resultPartial', { made: number(s.runs), total: number(ended.total) })
       : say('resultAll', { made: number(s.runs) });
     const t = summaryTexts(s);
-    $('r-setting').textContent = settingText(texts, ended.setting, ended.seed);
+    $('r-setting').textContent = settingText(facts, ended.setting, ended.seed);
     $('r-success').textContent = t.success;
     $('r-ert').textContent = t.ert;
     $('r-median').textContent = t.median;
@@ -111,13 +111,13 @@ export function setUpRepetitions({ m, texts, search, workers, state }) {
 }
 
 // The bars' setting as the module takes it: {numbers, size, variation, mutate}.
-export const settingOf = (texts, state) =>
-  Object.fromEntries(texts.bars.map((bar, i) => [bar.key, state.bars[i].position]));
+export const settingOf = (facts, state) =>
+  Object.fromEntries(facts.bars.map((bar, i) => [bar.key, state.bars[i].position]));
 
-export const settingText = (texts, setting, seed) =>
+export const settingText = (facts, setting, seed) =>
   say('settingValue', {
     // By its parameters' letters, as the tools' files name a setting.
-    bars: texts.bars.map((bar) => `${bar.letter} ${setting[bar.key]}`).join(', '),
+    bars: facts.bars.map((bar) => `${bar.letter} ${setting[bar.key]}`).join(', '),
     seed,
   });
 

@@ -101,7 +101,7 @@ export function searchHost(m, post) {
 
   const handlers = {
     open: ({ address }) => {
-      post(fromHost.opened(m.open(address), m.texts()));
+      post(fromHost.opened(m.open(address)));
       searchChanged();
     },
     scroll: ({ bar, input, value }) => {

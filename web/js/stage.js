@@ -5,7 +5,7 @@
 import { $ } from './dom.js';
 import { say } from './words.js';
 
-export function setUpStage(texts) {
+export function setUpStage(facts) {
   const picture = $('picture');
   const overlay = $('overlay');
   const highlight = $('highlight');
@@ -19,7 +19,7 @@ export function setUpStage(texts) {
     const box = picture.getBoundingClientRect();
     overlay.width = Math.max(1, Math.round(box.width * ratio));
     overlay.height = Math.max(1, Math.round(box.height * ratio));
-    const scale = overlay.width / texts.width;
+    const scale = overlay.width / facts.width;
     const context = overlay.getContext('2d');
     context.clearRect(0, 0, overlay.width, overlay.height);
     const line = Math.max(3, 3 * ratio);
@@ -72,7 +72,7 @@ export function setUpStage(texts) {
       // The panel at 1:1, in the view's pixels.
       const box = form.getBoundingClientRect();
       const [w, h] = [box.width / zoom, box.height / zoom];
-      const z = Math.max(1, Math.min((0.72 * height) / texts.height, (width - 712 - 2 * PAD - GAP) / w));
+      const z = Math.max(1, Math.min((0.72 * height) / facts.height, (width - 712 - 2 * PAD - GAP) / w));
       form.style.zoom = String(z);
       top.style.setProperty('--side', `${width - 2 * PAD - GAP - w * z}px`);
       // A few pixels to spare, so that rounding never wraps it to the right.

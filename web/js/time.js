@@ -7,12 +7,12 @@ import { $ } from './dom.js';
 import { number, say } from './words.js';
 import { toHost } from './messages.js';
 
-export function setUpTimeControl(m, texts, send) {
+export function setUpTimeControl(m, facts, send) {
   let state = null;
   const pause = $('pause');
   const step = $('step');
   const speed = $('speed');
-  for (const value of texts.speeds) {
+  for (const value of facts.speeds) {
     const option = document.createElement('option');
     option.value = String(value);
     speed.append(option);

@@ -5,7 +5,7 @@
 let words = {};
 let locale = 'de-DE';
 let language = 'de';
-let fixed = {}; // what static texts' places hold: the target, the budget, ...
+let fixed = {}; // what static facts' places hold: the target, the budget, ...
 
 // `values()` gives what the static texts' places hold, written in the new
 // language.
