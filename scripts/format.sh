@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Holds the project's C++ sources to .clang-format and its JavaScript to
-# Prettier (.prettierrc.json) and ESLint (tests/web/eslint.config.mjs), both
-# as tests/web's lockfile pins them: with --check (what the test command
+# Prettier (.prettierrc.json) and ESLint (tests/web/eslint.config.mjs), and
+# the page's scripts to the module's types (tsc --checkJs, web/tsconfig.json),
+# all as tests/web's lockfile pins them: with --check (what the test command
 # runs) it lists every file that differs or breaks a lint rule and fails;
 # without it, formats them in place.
 #   format.sh [--check]
@@ -15,14 +16,16 @@ mapfile -t files < <(git ls-files '*.cpp' '*.h')
 tools=tests/web/node_modules/.bin
 mapfile -t scripts < <(git ls-files '*.js' '*.mjs')
 javascript() {
-  if [ ! -x "$tools/prettier" ] || [ ! -x "$tools/eslint" ]; then
-    echo "format: the JavaScript needs Prettier and ESLint: bash scripts/install-deps.sh --web installs them" >&2
+  if [ ! -x "$tools/prettier" ] || [ ! -x "$tools/eslint" ] || [ ! -x "$tools/tsc" ]; then
+    echo "format: the JavaScript needs Prettier, ESLint and TypeScript: bash scripts/install-deps.sh --web installs them" >&2
     [ "$1" = --check ] && return 1
     return 0
   fi
   "$tools/prettier" --log-level warn "$1" .prettierrc.json "${scripts[@]}" || return 1
   "$tools/eslint" --config tests/web/eslint.config.mjs "${scripts[@]}" || return 1
-  echo "format: all ${#scripts[@]} JavaScript files as Prettier and ESLint say"
+  # The page's scripts against the module's types (web/rechtecke.d.ts).
+  "$tools/tsc" -p web/tsconfig.json || return 1
+  echo "format: all ${#scripts[@]} JavaScript files as Prettier and ESLint say, the page's as web/rechtecke.d.ts types them"
 }
 
 if [ "${1:-}" = "--check" ]; then

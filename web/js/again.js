@@ -8,6 +8,10 @@ import { $ } from './dom.js';
 import { refusal, say } from './words.js';
 import { toHost } from './messages.js';
 
+/**
+ * @param {import('../rechtecke').Module} m
+ * @param {(message: import('./messages.js').ToHost) => void} send
+ */
 export function setUpRunAgain(m, send) {
   let state = null;
   const again = $('again');

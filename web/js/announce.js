@@ -6,6 +6,9 @@
 import { $ } from './dom.js';
 import { number, say } from './words.js';
 
+/**
+ * @param {import('../rechtecke').PageFacts} facts
+ */
 export function setUpAnnouncements(facts) {
   const region = $('announce');
   let told = null; // what was last said of: {generations, running, paused}

@@ -15,6 +15,9 @@ let current = null; // the batch whose runs come in
 // jobs: [{setting, repeat, seed, results}]. onRuns(made, total) after runs
 // came in; onEnd(cancelled) once, when all are made or the batch is
 // cancelled. Returns the batch, whose cancel() ends it.
+/**
+ * @param {{ jobs: { setting: import('../rechtecke').RepetitionSetting, repeat: number, seed: number, results: import('../rechtecke').RepetitionResults }[], workers: boolean, search: { send: (message: import('./messages.js').ToHost) => void, stop: () => void }, onRuns: (made: number, total: number) => void, onEnd: (cancelled: boolean) => void }} batch
+ */
 export function runBatch({ jobs, workers, search, onRuns, onEnd }) {
   current?.cancel();
   const total = jobs.reduce((sum, job) => sum + job.repeat, 0);
@@ -85,6 +88,9 @@ export function runBatch({ jobs, workers, search, onRuns, onEnd }) {
 }
 
 // Runs that the search's host on the page made (where no worker starts).
+/**
+ * @param {import('./messages.js').FromHostMessages['runs']} message
+ */
 export function pageRuns(message) {
   current?.pageRuns?.(message);
 }
@@ -92,6 +98,10 @@ export function pageRuns(message) {
 // A status line that, while runs go on, says something new at most once a
 // second, so that a screen reader is not kept talking. Its text is a
 // function, so that it can be said anew in another language.
+/**
+ * @param {string} id
+ * @param {number} [everyMs]
+ */
 export function statusLine(id, everyMs = 1000) {
   let text = () => '';
   let at = -Infinity;

@@ -89,6 +89,12 @@ const FALL_COLOUR = '#0a2470';
 // A method's curve has steps on its axis and the total of the layout it
 // holds in place of the mean.
 // At a larger font (the projector view) the legend stands beside the plot.
+/**
+ * @param {HTMLCanvasElement} canvas
+ * @param {import('../rechtecke').CurveFrame} curve
+ * @param {number} target
+ * @param {number} [font]
+ */
 export function drawCurve(canvas, { best, mean, worst, falls, method }, target, font = 12) {
   const entries = [
     [say('curveBest'), '#1f4fbf'],
@@ -129,6 +135,12 @@ function legendWidth(canvas, entries, font) {
 
 // Names of the lines, top right or top left inside the plot, or one below
 // the other beside it on the right.
+/**
+ * @param {HTMLCanvasElement} canvas
+ * @param {string[][]} entries [name, colour]
+ * @param {'right' | 'left' | 'beside'} [side]
+ * @param {number} [font]
+ */
 export function legend(canvas, entries, side = 'right', font = 12) {
   const context = canvas.getContext('2d');
   const k = font / 12;

@@ -10,12 +10,16 @@ import { chart, legend } from './charts.js';
 import { $ } from './dom.js';
 import { bound, figure, progress, settingOf, settingText, summaryTexts } from './repetitions.js';
 import { number, refusal, say } from './words.js';
+import { keeper } from './owned.js';
 
 const COLOURS = { a: '#1f4fbf', b: '#e07000' };
 
+/**
+ * @param {{ m: import('../rechtecke').Module, facts: import('../rechtecke').PageFacts, search: { send: (message: import('./messages.js').ToHost) => void, stop: () => void }, workers: boolean, state: () => import('../rechtecke').PageState }} page
+ */
 export function setUpComparison({ m, facts, search, workers, state }) {
   let batch = null; // the runs being made
-  let shown = null; // the comparison shown
+  const shown = keeper((comparison) => [comparison.a, comparison.b]); // the comparison shown
   const line = statusLine('compare-line');
   const button = $('compare-run');
   const [variation, mutate] = [facts.bars[2], facts.bars[3]];
@@ -109,8 +113,7 @@ export function setUpComparison({ m, facts, search, workers, state }) {
     if (made > 0) {
       show(ended);
     } else {
-      ended.a.delete();
-      ended.b.delete();
+      shown.discard(ended);
     }
     line.set(() =>
       cancelled
@@ -120,11 +123,7 @@ export function setUpComparison({ m, facts, search, workers, state }) {
   }
 
   function show(ended) {
-    if (shown !== ended) {
-      shown?.a.delete();
-      shown?.b.delete();
-    }
-    shown = ended;
+    shown.keep(ended);
     const made = ended.a.made() + ended.b.made();
     $('c-caption').textContent = ended.cancelled
       ? say('comparePartial', { made: number(made), total: number(2 * ended.repeat) })
@@ -212,7 +211,7 @@ export function setUpComparison({ m, facts, search, workers, state }) {
     translate() {
       button.textContent = say(batch ? 'repeatCancel' : 'compareRun');
       line.translate();
-      if (shown) show(shown);
+      if (shown.get()) show(shown.get());
     },
   };
 }

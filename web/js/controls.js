@@ -4,10 +4,15 @@
 // state. The bars' rules (steps, keys, wheel, the thumb's way) are the
 // module's.
 
-import { $ } from './dom.js';
+import { $, all } from './dom.js';
 import { number, say } from './words.js';
 import { toHost } from './messages.js';
 
+/**
+ * @param {import('../rechtecke').Module} m
+ * @param {import('../rechtecke').PageFacts} facts
+ * @param {(message: import('./messages.js').ToHost) => void} send
+ */
 export function setUpControls(m, facts, send) {
   let state = null; // the host's latest state
 
@@ -18,7 +23,7 @@ export function setUpControls(m, facts, send) {
   function translate() {
     $('create').textContent = say('create');
     $('delete').textContent = say('remove');
-    document.querySelectorAll('[data-caption]').forEach((el) => {
+    all('[data-caption]').forEach((el) => {
       const which = el.dataset.caption;
       el.textContent = say(which === 'area' ? 'area' : `bar${which}Caption`);
     });
@@ -37,7 +42,7 @@ export function setUpControls(m, facts, send) {
     if (state) show(state);
   }
 
-  const bars = [...document.querySelectorAll('.bar')].map((el) => {
+  const bars = all('.bar').map((el) => {
     const index = Number(el.dataset.bar);
     el.innerHTML =
       '<div class="arrow sub" aria-hidden="true">◀</div>' +
@@ -48,9 +53,11 @@ export function setUpControls(m, facts, send) {
     el.setAttribute('aria-orientation', 'horizontal');
     el.setAttribute('aria-controls', 'picture');
     el.setAttribute('aria-describedby', `bar${index}-description`);
-    el.setAttribute('aria-valuemin', facts.bars[index].min);
-    el.setAttribute('aria-valuemax', facts.bars[index].max);
-    return { el, index, trough: el.querySelector('.trough'), thumb: el.querySelector('.thumb') };
+    el.setAttribute('aria-valuemin', String(facts.bars[index].min));
+    el.setAttribute('aria-valuemax', String(facts.bars[index].max));
+    /** @type {(selector: string) => HTMLElement} */
+    const part = (selector) => el.querySelector(selector);
+    return { el, index, trough: part('.trough'), thumb: part('.thumb') };
   });
 
   orderForTab($('column'), facts);
@@ -110,7 +117,7 @@ export function setUpControls(m, facts, send) {
       if (!touch) event.preventDefault();
       bar.el.focus({ preventScroll: true });
       bar.el.setPointerCapture(event.pointerId);
-      const target = event.target;
+      const target = /** @type {HTMLElement} */ (event.target);
       const press = touch ? touched : (_, step, until) => hold(step, until);
       if (target.classList.contains('sub')) {
         press(event, () => scroll(bar, 'stepSub'));
@@ -214,7 +221,7 @@ export function setUpControls(m, facts, send) {
   return {
     state: () => state,
     enable() {
-      for (const button of document.querySelectorAll('button[disabled]')) button.disabled = false;
+      for (const button of all('button[disabled]')) /** @type {HTMLButtonElement} */ (button).disabled = false;
     },
     show,
     translate,

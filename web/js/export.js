@@ -4,6 +4,10 @@
 import { $ } from './dom.js';
 import { toHost } from './messages.js';
 
+/**
+ * @param {Blob} blob
+ * @param {string} name
+ */
 export function download(blob, name) {
   const a = document.createElement('a');
   a.href = URL.createObjectURL(blob);
@@ -15,6 +19,9 @@ export function download(blob, name) {
 }
 
 // Returns what the host's history message goes to.
+/**
+ * @param {(message: import('./messages.js').ToHost) => void} send
+ */
 export function setUpExports(send) {
   const picture = $('picture');
   $('save-picture').addEventListener('click', () => {
@@ -25,6 +32,10 @@ export function setUpExports(send) {
 }
 
 // The picture enlarged in whole pixels, or as large as the window allows.
+/**
+ * @param {number} width
+ * @param {number} height
+ */
 export function setUpZoom(width, height) {
   $('picture').style.aspectRatio = `${width} / ${height}`;
   const picture = $('picture');

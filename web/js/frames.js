@@ -5,6 +5,9 @@
 
 import { toHost } from './messages.js';
 
+/**
+ * @param {(message: import('./messages.js').ToHost) => void} send
+ */
 export function frameScheduler(send) {
   return {
     // A frame came; while the search runs the next is asked for at the

@@ -8,6 +8,10 @@ import { $ } from './dom.js';
 import { say } from './words.js';
 import { toHost } from './messages.js';
 
+/**
+ * @param {import('../rechtecke').PageFacts} facts
+ * @param {(message: import('./messages.js').ToHost) => void} send
+ */
 export function setUpLesson(facts, send) {
   const steps = facts.lessons.length;
   const panel = $('lesson');

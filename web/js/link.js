@@ -7,6 +7,9 @@ const base = () => location.href.split(/[?#]/)[0];
 
 // The address bar holds the link, so that a bookmark or a copied address
 // replays the page.
+/**
+ * @param {string} query
+ */
 export function followLink(query) {
   const address = `${base()}?${query}`;
   if (address === location.href) return;
@@ -17,6 +20,9 @@ export function followLink(query) {
   }
 }
 
+/**
+ * @param {() => string} currentQuery
+ */
 export function setUpLinkCopy(currentQuery) {
   $('copy-link').addEventListener('click', async () => {
     const link = $('link');

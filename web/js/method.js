@@ -8,6 +8,9 @@ import { $ } from './dom.js';
 import { say } from './words.js';
 import { toHost } from './messages.js';
 
+/**
+ * @param {import('../rechtecke').PageFacts} facts
+ */
 export function setUpMethod(facts) {
   for (const select of document.querySelectorAll('select[data-methods]')) {
     for (const name of facts.methods) {

@@ -12,6 +12,9 @@ import { number, say } from './words.js';
 const SCALE = 1 / 3;
 const COLOURS = { kept: '#ff0000', shifted: '#ff0000', replaced: '#ffd000' };
 
+/**
+ * @param {import('../rechtecke').PageFacts} facts
+ */
 export function setUpPopulation(facts) {
   const list = $('population');
   const width = Math.round(facts.width * SCALE);

@@ -9,10 +9,14 @@ import { chart } from './charts.js';
 import { $ } from './dom.js';
 import { number, refusal, say } from './words.js';
 import { download } from './export.js';
+import { keeper } from './owned.js';
 
+/**
+ * @param {{ m: import('../rechtecke').Module, facts: import('../rechtecke').PageFacts, search: { send: (message: import('./messages.js').ToHost) => void, stop: () => void }, workers: boolean, state: () => import('../rechtecke').PageState }} page
+ */
 export function setUpRepetitions({ m, facts, search, workers, state }) {
   let batch = null; // the runs being made
-  let shown = null; // the runs shown, for their export
+  const shown = keeper((batch) => [batch.results]); // the runs shown, for their export
   const line = statusLine('repeat-line');
   const button = $('repeat-run');
   $('repeat').min = facts.repeatMin;
@@ -49,8 +53,8 @@ export function setUpRepetitions({ m, facts, search, workers, state }) {
   });
 
   $('repeat-export').addEventListener('click', () => {
-    if (shown)
-      download(new Blob([shown.results.iohProfiler()], { type: 'application/zip' }), 'rechtecke-iohprofiler.zip');
+    if (shown.get())
+      download(new Blob([shown.get().results.iohProfiler()], { type: 'application/zip' }), 'rechtecke-iohprofiler.zip');
   });
 
   // Ends the repetitions, all made or cancelled: the runs made are kept and
@@ -61,7 +65,7 @@ export function setUpRepetitions({ m, facts, search, workers, state }) {
     const made = ended.results.made();
     ended.cancelled = cancelled;
     if (made > 0) show(ended);
-    else ended.results.delete();
+    else shown.discard(ended);
     const total = ended.total;
     const finished = made > 0 ? ended.results.summary().finished : 0;
     line.set(() =>
@@ -72,8 +76,7 @@ export function setUpRepetitions({ m, facts, search, workers, state }) {
   }
 
   function show(ended) {
-    if (shown !== ended) shown?.results.delete();
-    shown = ended;
+    shown.keep(ended);
     const s = ended.results.summary();
     $('r-caption').textContent = ended.cancelled
       ? say('resultPartial', { made: number(s.runs), total: number(ended.total) })
@@ -105,15 +108,28 @@ export function setUpRepetitions({ m, facts, search, workers, state }) {
     translate() {
       button.textContent = say(batch ? 'repeatCancel' : 'repeatRun');
       line.translate();
-      if (shown) show(shown);
+      if (shown.get()) show(shown.get());
     },
   };
 }
 
 // The bars' setting as the module takes it: {numbers, size, variation, mutate}.
+/**
+ * @param {import('../rechtecke').PageFacts} facts
+ * @param {import('../rechtecke').PageState} state
+ * @returns {import('../rechtecke').RepetitionSetting}
+ */
 export const settingOf = (facts, state) =>
-  Object.fromEntries(facts.bars.map((bar, i) => [bar.key, state.bars[i].position]));
+  // The bars' keys are the setting's fields.
+  /** @type {import('../rechtecke').RepetitionSetting} */ (
+    /** @type {unknown} */ (Object.fromEntries(facts.bars.map((bar, i) => [bar.key, state.bars[i].position])))
+  );
 
+/**
+ * @param {import('../rechtecke').PageFacts} facts
+ * @param {import('../rechtecke').RepetitionSetting} setting
+ * @param {number} seed
+ */
 export const settingText = (facts, setting, seed) =>
   say('settingValue', {
     // By its parameters' letters, as the tools' files name a setting.
@@ -122,6 +138,11 @@ export const settingText = (facts, setting, seed) =>
   });
 
 // The progress of a batch, with the time left once a run is in.
+/**
+ * @param {number} made
+ * @param {number} total
+ * @param {number} startedAt
+ */
 export function progress(made, total, startedAt) {
   const seconds = (performance.now() - startedAt) / 1000;
   const left = made > 0 ? Math.ceil((seconds / made) * (total - made)) : null;
@@ -135,15 +156,27 @@ const percent = (v) => say('percent', { value: number(v * 100, 1) });
 
 // An infinite figure says why: no run finished at all, or not all of them
 // (a median or a bound past the finished runs).
+/**
+ * @param {number} v
+ * @param {number} finished
+ */
 export const figure = (v, finished) =>
   v === Infinity ? say(finished === 0 ? 'infinityNone' : 'infinitySome') : number(v, 1);
 
 // A bound of an interval: infinite beside an infinite estimate, it says ∞
 // alone, the estimate having said why.
+/**
+ * @param {number} v
+ * @param {number} estimate
+ * @param {number} finished
+ */
 export const bound = (v, estimate, finished) =>
   v === Infinity && estimate === Infinity ? say('infinity') : figure(v, finished);
 
 // A setting's summary as the results' rows say it.
+/**
+ * @param {import('../rechtecke').SummaryRecord} s
+ */
 export function summaryTexts(s) {
   return {
     success: say('successValue', {

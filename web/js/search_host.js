@@ -6,14 +6,20 @@
 // The messages, to the host and from it, are messages.js's.
 
 import { dispatch, fromHost } from './messages.js';
+import { keeper } from './owned.js';
 
+/**
+ * @param {import('../rechtecke').Module} m
+ * @param {(message: import('./messages.js').FromHost, transfer?: Transferable[]) => void} post
+ * @returns {(message: import('./messages.js').ToHost) => void}
+ */
 export function searchHost(m, post) {
   // Generations are made in slices this long; between two slices the host
   // reads its messages.
   const SLICE_MS = 10;
   let searching = false;
   let want = false;
-  let shard = null;
+  const shard = keeper((s) => [s]); // the repetitions' shard being made
   let queued = false;
   let timer = null;
   let populationVersion = -1;
@@ -55,7 +61,7 @@ export function searchHost(m, post) {
   function schedule() {
     clearTimeout(timer);
     timer = null;
-    if (shard) {
+    if (shard.get()) {
       later();
       return;
     }
@@ -67,7 +73,7 @@ export function searchHost(m, post) {
 
   function slice() {
     queued = false;
-    const share = searching && shard ? SLICE_MS / 2 : SLICE_MS;
+    const share = searching && shard.get() ? SLICE_MS / 2 : SLICE_MS;
     if (making()) {
       const made = m.idle(share);
       searching = m.running();
@@ -78,9 +84,9 @@ export function searchHost(m, post) {
         frame();
       }
     }
-    if (shard) {
-      const done = shard.advance(share);
-      const runs = shard.takeRuns();
+    if (shard.get()) {
+      const done = shard.get().advance(share);
+      const runs = shard.get().takeRuns();
       if (runs.length > 0 || done) post(fromHost.runs(runs, done));
       if (done) stopShard();
     }
@@ -89,8 +95,7 @@ export function searchHost(m, post) {
   channel.port1.onmessage = slice;
 
   function stopShard() {
-    if (shard) shard.delete();
-    shard = null;
+    shard.release();
   }
 
   function searchChanged() {
@@ -154,7 +159,7 @@ export function searchHost(m, post) {
     history: () => post(fromHost.history(m.historyCsv())),
     repeat: ({ setting, repeat, seed, index, count }) => {
       stopShard();
-      shard = new m.RepetitionShard(setting, repeat, seed, index, count);
+      shard.keep(new m.RepetitionShard(setting, repeat, seed, index, count));
       schedule();
     },
     stop: () => {
@@ -168,6 +173,10 @@ export function searchHost(m, post) {
 // The options that make RechteckeModule an instance of `wasm`, the module's
 // code compiled once on the page, instead of decoding and compiling the code
 // again.
+/**
+ * @param {WebAssembly.Module} wasm
+ * @returns {import('../rechtecke').ModuleOptions}
+ */
 export function instantiateWith(wasm) {
   return {
     instantiateWasm(imports, receive) {
@@ -182,11 +191,14 @@ export function instantiateWith(wasm) {
 // then the host. Messages that come before the module is ready wait for it.
 export function workerMain() {
   const waiting = [];
-  let handle = (message) => waiting.push(message);
+  /** @type {(message: import('./messages.js').ToHost) => void} */
+  let handle = (message) => {
+    waiting.push(message);
+  };
   self.onmessage = (event) => {
     self.onmessage = (e) => handle(e.data);
     RechteckeModule(instantiateWith(event.data.wasm)).then((m) => {
-      handle = searchHost(m, (message, transfer) => self.postMessage(message, transfer));
+      handle = searchHost(m, (message, transfer) => self.postMessage(message, { transfer }));
       self.postMessage(fromHost.ready());
       waiting.forEach(handle);
     });

@@ -5,6 +5,9 @@
 import { $ } from './dom.js';
 import { say } from './words.js';
 
+/**
+ * @param {import('../rechtecke').PageFacts} facts
+ */
 export function setUpStage(facts) {
   const picture = $('picture');
   const overlay = $('overlay');

@@ -7,6 +7,11 @@ import { $ } from './dom.js';
 import { number, say } from './words.js';
 import { toHost } from './messages.js';
 
+/**
+ * @param {import('../rechtecke').Module} m
+ * @param {import('../rechtecke').PageFacts} facts
+ * @param {(message: import('./messages.js').ToHost) => void} send
+ */
 export function setUpTimeControl(m, facts, send) {
   let state = null;
   const pause = $('pause');
@@ -32,7 +37,7 @@ export function setUpTimeControl(m, facts, send) {
 
   document.addEventListener('keydown', (event) => {
     if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || !state) return;
-    const target = event.target;
+    const target = /** @type {Element} */ (event.target);
     if (target.closest?.('input, select, textarea')) return;
     const action = m.timeKey(event.key);
     // Space on a button presses that button.

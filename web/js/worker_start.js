@@ -13,6 +13,9 @@ let wasm = null; // the module's code, compiled once
 // An instance of the module on the page. Its code, base64 text in the page,
 // is compiled once, at the first call; every worker gets the compiled code
 // (see startWorker).
+/**
+ * @returns {Promise<import('../rechtecke').Module>}
+ */
 export async function loadModule() {
   if (!wasm) {
     const code = await fetch(`data:application/wasm;base64,${$('wasm').textContent.trim()}`);
@@ -24,6 +27,10 @@ export async function loadModule() {
 // A host in a new worker, once its module is ready; null where the browser
 // starts none (some forbid workers from a file) or hands it no compiled
 // code. Needs loadModule first.
+/**
+ * @param {(message: import('./messages.js').FromHost) => void} onMessage
+ * @returns {Promise<{ send: (message: import('./messages.js').ToHost) => void, stop: () => void } | null>}
+ */
 export function startWorker(onMessage) {
   return new Promise((resolve) => {
     let worker;
@@ -57,6 +64,11 @@ export function startWorker(onMessage) {
 }
 
 // The host on the page itself: slices of time between the page's own work.
+/**
+ * @param {import('../rechtecke').Module} m
+ * @param {(message: import('./messages.js').FromHost) => void} onMessage
+ * @returns {{ send: (message: import('./messages.js').ToHost) => void, stop: () => void }}
+ */
 export function pageHost(m, onMessage) {
   const handle = searchHost(m, (message) => queueMicrotask(() => onMessage(message)));
   return {
