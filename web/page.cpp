@@ -283,6 +283,8 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("compareFields", &CompareFields);
   function("compare", &Compare);
   function("wheel", &Wheel);
+  function("thumb", &Thumb);
+  function("dragPlace", &DragPlace);
   class_<TRepetitionShard>("RepetitionShard")
       .constructor<val, std::int32_t, double, std::int32_t, std::int32_t>()
       .function("advance", &TRepetitionShard::Advance)

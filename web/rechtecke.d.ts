@@ -61,6 +61,9 @@ export interface CurveFrame {
   mean: Points;
   worst: Points;
   method: boolean;
+  /** the axes' ends, as the "Verlauf" window's */
+  xMax: number;
+  yMax: number;
 }
 
 /** A layout of the population: squares and overlaps as left, top, right, bottom, ... */
@@ -182,6 +185,8 @@ export interface PageFacts {
   tabIndex: Record<string, number>;
   speeds: number[];
   announceEvery: number;
+  repeatDelay: number;
+  repeatEvery: number;
   methods: string[];
   methodParameters: Record<string, MethodParameter[]>;
   lessons: LessonStep[];
@@ -242,6 +247,8 @@ export interface Module {
   facts(): PageFacts;
   scroll(bar: number, action: BarAction, value: number): boolean;
   wheel(bar: number, delta: number, unit: WheelUnit): boolean;
+  thumb(bar: BarState, way: number, least: number): { width: number; left: number };
+  dragPlace(bar: BarState, x: number, way: number, width: number): number;
   create(): void;
   remove(): void;
   again(): void;

@@ -20,6 +20,9 @@ EMSCRIPTEN_BINDINGS(records) {
       .element(index<1>())
       .element(index<2>())
       .element(index<3>());
+  value_object<TThumbPlace>("ThumbPlace")
+      .field("width", &TThumbPlace::Width)
+      .field("left", &TThumbPlace::Left);
   value_object<TProblemState>("ProblemState")
       .field("key", &TProblemState::Key)
       .field("totalAtLeast", &TProblemState::TotalAtLeast)
@@ -52,7 +55,9 @@ EMSCRIPTEN_BINDINGS(records) {
       .field("falls", &TCurveFrame::Falls)
       .field("mean", &TCurveFrame::Mean)
       .field("worst", &TCurveFrame::Worst)
-      .field("method", &TCurveFrame::Method);
+      .field("method", &TCurveFrame::Method)
+      .field("xMax", &TCurveFrame::XMax)
+      .field("yMax", &TCurveFrame::YMax);
   value_object<TRunRecord>("RunRecord")
       .field("run", &TRunRecord::Run)
       .field("generations", &TRunRecord::Generations)

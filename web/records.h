@@ -25,6 +25,11 @@ struct TBarState {
   std::string Label;                      // the value label beside it
 };
 
+// Where a bar draws its thumb (TScrollPosition::TThumb), in pixels.
+struct TThumbPlace {
+  std::int32_t Width = 0, Left = 0;
+};
+
 // What the bars' problem allows: the words' key that says it, the least
 // total a layout can have, and whether the target is out of reach.
 struct TProblemState {
@@ -61,6 +66,7 @@ struct TPoints {
 struct TCurveFrame {
   TPoints Best, Falls, Mean, Worst;
   bool Method = false;
+  double XMax = 10, YMax = 1000;  // the axes' ends (CurveAxes)
 };
 
 // A run as it crosses from a worker to the page; its history as

@@ -54,6 +54,9 @@ val Facts() {
   // A screen reader hears the search's progress at most this often while
   // it runs (milliseconds), and at once after a step, a pause and the end.
   v.set("announceEvery", 5000);
+  // A press held on an arrow or in the trough repeats as the window's does.
+  v.set("repeatDelay", kRepeatDelayMs);
+  v.set("repeatEvery", kRepeatEveryMs);
   // The methods that the page runs live and compares, the window's search
   // first.
   val methods = val::array();

@@ -127,6 +127,26 @@ val Population(double version) {
   return v;
 }
 
+namespace {
+
+TScrollPosition PositionOf(const TBarState& bar) {
+  TScrollPosition p;
+  p.SetParams(bar.Position, bar.Min, bar.Max);
+  p.SetPageSize(bar.Max - bar.LastThumb + 1);
+  return p;
+}
+
+}  // namespace
+
+TThumbPlace Thumb(const TBarState& bar, std::int32_t way, std::int32_t least) {
+  const TScrollPosition::TThumb thumb = PositionOf(bar).Thumb(way, least);
+  return {thumb.Width, thumb.Left};
+}
+
+std::int32_t DragPlace(const TBarState& bar, double x, std::int32_t way, std::int32_t width) {
+  return PositionOf(bar).DragPlace(x, way, width);
+}
+
 val Pixels() {
   const std::uint8_t* rgba = Page().Rgba();
   if (rgba == nullptr) return val::null();
@@ -147,7 +167,21 @@ TCurveFrame Curve(std::int32_t count) {
   // A method holds one layout: its total beside the best, and no worst.
   c.Method = Page().Form().ShownMethod() != nullptr;
   c.Mean = Sampled(c.Method ? Page().Current() : Page().Population().Means(), count);
-  c.Worst = Sampled(c.Method ? THistory{} : Page().Population().Worsts(), count);
+  static const THistory kNone;
+  const THistory& worst = c.Method ? kNone : Page().Population().Worsts();
+  const std::vector<THistoryPoint> worstShown = worst.Points().empty()
+                                                    ? std::vector<THistoryPoint>{}
+                                                    : worst.Sample(static_cast<std::size_t>(count));
+  c.Worst = Points(worstShown);
+  // The axes as the "Verlauf" window's: to the latest generation, and to
+  // the highest of the best and the worst totals drawn.
+  double highest = 0;
+  for (const auto* line : {&best.Line, &worstShown}) {
+    for (const THistoryPoint& p : *line) highest = std::max<double>(highest, p.BestTotal);
+  }
+  const TCurveAxes axes = CurveAxes(best.Line.empty() ? 0 : best.Line.back().Generation, highest);
+  c.XMax = axes.XMax;
+  c.YMax = axes.YMax;
   return c;
 }
 

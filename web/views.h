@@ -16,6 +16,13 @@ namespace rechtecke::web {
 // its best.
 val Population(double version);
 
+// Where `bar` draws its thumb on a way of `way` pixels, `least` wide at
+// least, and the thumb's place where a drag takes its left edge `x` pixels
+// into that way: the bar's own rules (TScrollPosition), for the bar as the
+// state shows it.
+TThumbPlace Thumb(const TBarState& bar, std::int32_t way, std::int32_t least);
+std::int32_t DragPlace(const TBarState& bar, double x, std::int32_t way, std::int32_t width);
+
 // The picture's RGBA bytes, a copy of its own; null when the picture has
 // not changed since the last call.
 val Pixels();

@@ -1,5 +1,8 @@
 #include "form/history.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rechtecke {
 
 THistory::THistory() {
@@ -59,6 +62,18 @@ TStaircase Staircase(std::span<const THistoryPoint> falls, std::int32_t latest, 
     staircase.Line.push_back({latest, staircase.Line.back().BestTotal});
   }
   return staircase;
+}
+
+TCurveAxes CurveAxes(std::int32_t latest, double highest) {
+  // The least of 1, 2, 5, 10, 20, 50, ... that holds the latest.
+  const double last = std::max(10, latest);
+  double x = 0;
+  for (double step = 1; x == 0; step *= 10) {
+    for (const double f : {1.0, 2.0, 5.0}) {
+      if (x == 0 && f * step >= last) x = f * step;
+    }
+  }
+  return {x, std::pow(10.0, std::ceil(std::log10(std::max(1000.0, highest))))};
 }
 
 }  // namespace rechtecke

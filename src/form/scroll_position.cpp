@@ -1,6 +1,7 @@
 #include "form/scroll_position.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace rechtecke {
@@ -13,6 +14,26 @@ void TScrollPosition::SetParams(std::int32_t position, std::int32_t min, std::in
 
 std::int32_t TScrollPosition::LastThumbPlace() const {
   return std::max(min_, max_ - (pageSize_ - 1));
+}
+
+TScrollPosition::TThumb TScrollPosition::Thumb(std::int32_t way, std::int32_t least) const {
+  // Halves round up, as the page's pixels always have.
+  const auto rounded = [](double v) { return static_cast<std::int32_t>(std::floor(v + 0.5)); };
+  const std::int32_t last = LastThumbPlace();
+  const std::int32_t width =
+      std::min(way, std::max(least, rounded(static_cast<double>(way) * (max_ - last + 1) /
+                                            (static_cast<double>(max_) - min_ + 1))));
+  const std::int32_t left =
+      last > min_
+          ? rounded(static_cast<double>(way - width) * (ThumbPlace() - min_) / (last - min_))
+          : 0;
+  return {width, left};
+}
+
+std::int32_t TScrollPosition::DragPlace(double x, std::int32_t way, std::int32_t width) const {
+  const double span = std::max(1, way - width);
+  const double along = std::min(std::max(x, 0.0), span) / span;
+  return min_ + static_cast<std::int32_t>(std::floor(along * (LastThumbPlace() - min_) + 0.5));
 }
 
 std::int32_t TScrollPosition::ThumbPlace() const {

@@ -33,17 +33,6 @@ double Drawn(std::int32_t total) {
   return std::max(1.0, static_cast<double>(total));
 }
 
-// The least of 1, 2, 5, 10, 20, 50, ... that is at least value.
-double NiceCeiling(double value) {
-  double step = 1;
-  for (;;) {
-    for (const double f : {1.0, 2.0, 5.0}) {
-      if (f * step >= value) return f * step;
-    }
-    step *= 10;
-  }
-}
-
 }  // namespace
 
 THistoryWindow::THistoryWindow(TSearch& search, const TImage& picture, QWidget* parent)
@@ -140,10 +129,11 @@ void THistoryWindow::Redraw() {
   }
   curve_->replace(points);
   const std::int32_t last = sample.empty() ? 0 : sample.back().Generation;
-  // The axes change in steps (1, 2, 5 times a power of ten), not with every
-  // redraw: a new range lays the chart out anew.
-  const double right = NiceCeiling(std::max(10, last));
-  const double top = std::pow(10.0, std::ceil(std::log10(highest)));
+  // The axes change in steps, not with every redraw: a new range lays the
+  // chart out anew.
+  const TCurveAxes axes = CurveAxes(last, highest);
+  const double right = axes.XMax;
+  const double top = axes.YMax;
   if (x_->max() != right || y_->max() != top) {
     x_->setRange(1, right);
     y_->setRange(1, top);

@@ -230,6 +230,24 @@ TEST(History, TheBestIsAStaircaseFromItsFalls) {
   EXPECT_TRUE(Staircase({}, 5, 10).Line.empty());
 }
 
+// The curve's axes end at 1, 2 or 5 times a power of ten past the latest
+// generation (10 at least) and at the power of ten past the highest total
+// (1000 at least), so that they change in steps.
+TEST(History, TheCurvesAxesGrowInSteps) {
+  struct Case {
+    std::int32_t Latest;
+    double Highest, XMax, YMax;
+  };
+  const Case cases[] = {{0, 0, 10, 1000},           {10, 1000, 10, 1000}, {11, 1001, 20, 10000},
+                        {40, 6637, 50, 10000},      {51, 999, 100, 1000}, {100, 10000, 100, 10000},
+                        {100001, 5e9, 200000, 1e10}};
+  for (const Case& c : cases) {
+    const TCurveAxes axes = CurveAxes(c.Latest, c.Highest);
+    EXPECT_EQ(axes.XMax, c.XMax) << c.Latest;
+    EXPECT_EQ(axes.YMax, c.YMax) << c.Highest;
+  }
+}
+
 TEST(Pace, MakesTheGenerationsOfItsSpeedAndNoneWhilePaused) {
   TPace pace;
   pace.Set(10, false, 1000);
@@ -694,6 +712,41 @@ TEST(ScrollPosition, StepsPagesEndsAndTheThumbsShorterWay) {
   EXPECT_EQ(bar.Position(), 98) << "dragging reaches Max - 2 only";
   EXPECT_TRUE(bar.Wheel(2));
   EXPECT_EQ(bar.Position(), 96) << "a notch away from the user moves towards Min";
+}
+
+// The thumb on a way of pixels, and a drag's place from its left edge:
+// the thumb covers PageSize of the positions, never less than the least
+// width, and a drag across the way reaches every place from Min to the
+// last, halves rounding up.
+TEST(ScrollPosition, TheThumbOnItsWayAndADragsPlace) {
+  struct Case {
+    std::int32_t Position, Min, Max, PageSize, Way, Least;
+    std::int32_t Width, Left;
+  };
+  const Case cases[] = {
+      {1, 1, 100, 1, 100, 8, 8, 0},     // one position of a hundred: the least width
+      {100, 1, 100, 1, 100, 8, 8, 92},  // at Max, the thumb at the way's end
+      {45, 0, 99, 10, 100, 8, 10, 45},  // a tenth of the positions: a tenth of the way
+      {99, 0, 99, 10, 100, 8, 10, 90},  // above the last place the thumb stays at the end
+      {5, 5, 5, 1, 100, 8, 100, 0},     // one position: the whole way
+      {3, 1, 100, 3, 50, 44, 44, 0},    // a finger's width on a short way
+  };
+  for (const Case& c : cases) {
+    TScrollPosition bar;
+    bar.SetParams(c.Position, c.Min, c.Max);
+    bar.SetPageSize(c.PageSize);
+    const TScrollPosition::TThumb thumb = bar.Thumb(c.Way, c.Least);
+    EXPECT_EQ(thumb.Width, c.Width) << c.Position << " of " << c.Min << ".." << c.Max;
+    EXPECT_EQ(thumb.Left, c.Left) << c.Position << " of " << c.Min << ".." << c.Max;
+  }
+  TScrollPosition bar;
+  bar.SetParams(1, 1, 100);
+  bar.SetPageSize(3);  // the last place is 98
+  EXPECT_EQ(bar.DragPlace(-20, 100, 8), 1) << "left of the way: Min";
+  EXPECT_EQ(bar.DragPlace(0, 100, 8), 1);
+  EXPECT_EQ(bar.DragPlace(46, 100, 8), 50) << "half the way: 48.5 places on, rounded up";
+  EXPECT_EQ(bar.DragPlace(92, 100, 8), 98) << "the way's end: the last place, not Max";
+  EXPECT_EQ(bar.DragPlace(500, 100, 8), 98);
 }
 
 TEST(SlicedRuns, RunsMadeInSlicesAreTheExperimentsOwnRuns) {

@@ -74,13 +74,6 @@ export function chart(
   }
 }
 
-// The smallest of 1, 2, 5 and 10 times a power of ten that is at least v.
-function niceCeiling(v) {
-  const power = 10 ** Math.floor(Math.log10(v));
-  for (const step of [1, 2, 5, 10]) if (step * power >= v) return step * power;
-  return 10 * power;
-}
-
 const FALL_COLOUR = '#0a2470';
 
 // The search's best total as a staircase that never rises, each fall
@@ -95,7 +88,7 @@ const FALL_COLOUR = '#0a2470';
  * @param {number} target
  * @param {number} [font]
  */
-export function drawCurve(canvas, { best, mean, worst, falls, method }, target, font = 12) {
+export function drawCurve(canvas, { best, mean, worst, falls, method, xMax, yMax }, target, font = 12) {
   const entries = [
     [say('curveBest'), '#1f4fbf'],
     [say('curveFalls'), FALL_COLOUR],
@@ -103,10 +96,6 @@ export function drawCurve(canvas, { best, mean, worst, falls, method }, target, 
     ...(method ? [] : [[say('curveWorst'), '#c0c0c0']]),
   ];
   const beside = font > 12;
-  const last = best.generations.length ? best.generations[best.generations.length - 1] : 0;
-  const xMax = niceCeiling(Math.max(10, last));
-  const highest = Math.max(1000, ...best.totals, ...worst.totals);
-  const yMax = 10 ** Math.ceil(Math.log10(highest));
   chart(canvas, {
     xTitle: say(method ? (beside ? 'curveXStepsShort' : 'curveXSteps') : 'curveX'),
     yTitle: say(beside ? 'curveYShort' : 'curveY'),

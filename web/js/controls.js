@@ -62,16 +62,12 @@ export function setUpControls(m, facts, send) {
 
   orderForTab($('column'), facts);
 
+  // The thumb on the trough's way as the bar's rules place it, at least as
+  // wide as the style makes it (a finger's width on a touch screen).
   function thumbGeometry(bar) {
-    const { min, max, lastThumb: last, thumb: place } = state.bars[bar.index];
     const way = bar.trough.clientWidth;
-    // The thumb covers PageSize of the Max - Min + 1 positions.
-    // At least as wide as the style makes it (a finger's width on a touch
-    // screen).
-    const least = parseFloat(getComputedStyle(bar.thumb).minWidth) || 8;
-    const width = Math.min(way, Math.max(least, Math.round((way * (max - last + 1)) / (max - min + 1))));
-    const left = last > min ? Math.round(((way - width) * (place - min)) / (last - min)) : 0;
-    return { min, last, way, width, left };
+    const least = Math.round(parseFloat(getComputedStyle(bar.thumb).minWidth) || 0);
+    return { way, ...m.thumb(state.bars[bar.index], way, least) };
   }
 
   const scroll = (bar, input, value = 0) => send(toHost.scroll(bar.index, input, value));
@@ -88,9 +84,9 @@ export function setUpControls(m, facts, send) {
       const go = (delay) => {
         if (until && until()) return;
         step();
-        repeat = setTimeout(() => go(50), delay);
+        repeat = setTimeout(() => go(facts.repeatEvery), delay);
       };
-      go(400);
+      go(facts.repeatDelay);
     };
     // A finger: a vertical swipe that starts on the bar scrolls the page
     // (touch-action: pan-y), and the browser then cancels the pointer. So a
@@ -101,7 +97,7 @@ export function setUpControls(m, facts, send) {
       const wait = setTimeout(() => {
         held = true;
         hold(step, until);
-      }, 400);
+      }, facts.repeatDelay);
       const end = (e) => {
         clearTimeout(wait);
         if (e.type === 'pointerup' && !held && !(until && until())) step();
@@ -136,8 +132,7 @@ export function setUpControls(m, facts, send) {
           }
           const g = thumbGeometry(bar);
           const x = e.clientX - bar.trough.getBoundingClientRect().left - grab;
-          const span = Math.max(1, g.way - g.width);
-          scroll(bar, 'drag', g.min + Math.round((Math.min(Math.max(x, 0), span) / span) * (g.last - g.min)));
+          scroll(bar, 'drag', m.dragPlace(state.bars[bar.index], x, g.way, g.width));
         };
         const up = () => {
           bar.el.removeEventListener('pointermove', move);

@@ -53,4 +53,14 @@ struct TStaircase {
 };
 TStaircase Staircase(std::span<const THistoryPoint> falls, std::int32_t latest, std::size_t count);
 
+// The axes of a search's curve, as the "Verlauf" window and the page draw
+// it: generations from 1 to the least of 1, 2, 5 times a power of ten that
+// holds `latest` (10 at least), totals on a log axis from 1 to the power of
+// ten that holds `highest` (1000 at least). They change in steps, not with
+// every generation.
+struct TCurveAxes {
+  double XMax = 10, YMax = 1000;
+};
+TCurveAxes CurveAxes(std::int32_t latest, double highest);
+
 }  // namespace rechtecke

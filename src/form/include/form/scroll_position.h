@@ -49,6 +49,19 @@ class TScrollPosition {
   // Wheel notches: each a small step, a positive count towards Min.
   bool Wheel(std::int32_t notches);
 
+  // Where a bar drawn on a way of `way` pixels shows its thumb: as wide as
+  // PageSize of the Max - Min + 1 positions, `least` pixels at least and
+  // the way at most, its left edge the thumb's place's share of the way
+  // that is left.
+  struct TThumb {
+    std::int32_t Width = 0, Left = 0;
+  };
+  TThumb Thumb(std::int32_t way, std::int32_t least) const;
+  // The thumb's place where a drag takes its left edge: `x` pixels into
+  // the way (clamped to it), on a way of `way` pixels with a thumb `width`
+  // wide, to the nearest place.
+  std::int32_t DragPlace(double x, std::int32_t way, std::int32_t width) const;
+
  private:
   std::int32_t position_ = 0;
   std::int32_t min_ = 0;
@@ -57,6 +70,12 @@ class TScrollPosition {
   std::int32_t largeChange_ = 1;
   std::int32_t pageSize_ = 1;
 };
+
+// A press held on an arrow or in the trough steps once, again after
+// kRepeatDelayMs, and then every kRepeatEveryMs, as the window's bars
+// (Qt's QScrollBar) repeat it.
+inline constexpr std::int32_t kRepeatDelayMs = 500;
+inline constexpr std::int32_t kRepeatEveryMs = 50;
 
 // The keys a focused horizontal bar takes, and what each does: left and up
 // step towards Min, right and down towards Max, Page Up and Page Down by a
