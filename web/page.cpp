@@ -143,7 +143,8 @@ TPageState State() {
   s.Problem = {bounds.OverlapFree         ? "problemFree"
                : bounds.TotalAtLeast <= 0 ? "problemOverlaps"
                                           : "problemAtLeast",
-               static_cast<double>(bounds.TotalAtLeast), bounds.TotalAtLeast > kReached};
+               static_cast<double>(bounds.TotalAtLeast), bounds.TotalAtLeast > kReached,
+               setting.Numbers, setting.Size};
   // The method chosen ("ea": the window's search), the one shown ("" for
   // none) and the layouts scored so far.
   const TMethodRun* shown = Page().Form().ShownMethod();
@@ -236,6 +237,15 @@ val SeedField(const std::string& text) {
   }
   return v;
 }
+// The repetitions' time left and their shards, as the experiment library
+// counts them (in numbers the scripts have).
+double SecondsLeftOf(double made, double left, double elapsed) {
+  return SecondsLeft(static_cast<std::int64_t>(made), static_cast<std::int64_t>(left), elapsed);
+}
+std::int32_t ShardsOf(std::int32_t processors, std::int32_t repeat) {
+  return static_cast<std::int32_t>(ShardsFor(processors, repeat));
+}
+
 std::string HistoryCsvText() {
   return Page().HistoryText();
 }
@@ -285,6 +295,8 @@ EMSCRIPTEN_BINDINGS(rechtecke) {
   function("wheel", &Wheel);
   function("thumb", &Thumb);
   function("dragPlace", &DragPlace);
+  function("secondsLeft", &SecondsLeftOf);
+  function("shardsFor", &ShardsOf);
   class_<TRepetitionShard>("RepetitionShard")
       .constructor<val, std::int32_t, double, std::int32_t, std::int32_t>()
       .function("advance", &TRepetitionShard::Advance)

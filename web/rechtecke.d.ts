@@ -18,6 +18,8 @@ export interface ProblemState {
   key: 'problemFree' | 'problemOverlaps' | 'problemAtLeast';
   totalAtLeast: number;
   unreachable: boolean;
+  numbers: number;
+  size: number;
 }
 
 /** The words' key of the status line. */
@@ -112,6 +114,8 @@ export interface SummaryRecord {
   medianAll: number | null;
   medianAllLow: number | null;
   medianAllHigh: number | null;
+  /** the words' key that says why a figure is infinite */
+  infinityKey: 'infinityNone' | 'infinitySome';
 }
 
 /** Two settings compared (TComparisonRecord). */
@@ -122,9 +126,13 @@ export interface ComparisonRecord {
   a12: number;
   a12Low: number;
   a12High: number;
+  /** p as shown: "p < pShown" where pBelow, else "p = pShown" */
+  pBelow: boolean;
+  pShown: number;
   ratio: number | null;
   ratioLow: number | null;
   ratioHigh: number | null;
+  ratioInfinityKey: 'infinityNone' | 'infinitySome';
   verdict: 'compareApart' | 'compareBFewer' | 'compareAFewer';
 }
 
@@ -192,6 +200,10 @@ export interface PageFacts {
   lessons: LessonStep[];
   repeatMin: number;
   repeatMax: number;
+  populationSize: number;
+  /** the bars that the comparison sets for B */
+  searchBars: number[];
+  commands: { repeat: string; compare: string };
 }
 
 /** The names of a bar's inputs: BarAction's values. */
@@ -221,7 +233,8 @@ export interface RepetitionResults extends Owned {
   add(run: RunRecord): void;
   made(): number;
   summary(): SummaryRecord;
-  ecdf(): { generations: Int32Array; shares: Float64Array };
+  /** the runtime distribution's line, and where its axis ends */
+  ecdf(): { generations: Float64Array; shares: Float64Array; end: number };
   iohProfiler(): Uint8Array;
 }
 
@@ -249,6 +262,9 @@ export interface Module {
   wheel(bar: number, delta: number, unit: WheelUnit): boolean;
   thumb(bar: BarState, way: number, least: number): { width: number; left: number };
   dragPlace(bar: BarState, x: number, way: number, width: number): number;
+  /** -1 before a run is made */
+  secondsLeft(made: number, left: number, elapsed: number): number;
+  shardsFor(processors: number, repeat: number): number;
   create(): void;
   remove(): void;
   again(): void;

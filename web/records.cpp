@@ -26,7 +26,9 @@ EMSCRIPTEN_BINDINGS(records) {
   value_object<TProblemState>("ProblemState")
       .field("key", &TProblemState::Key)
       .field("totalAtLeast", &TProblemState::TotalAtLeast)
-      .field("unreachable", &TProblemState::Unreachable);
+      .field("unreachable", &TProblemState::Unreachable)
+      .field("numbers", &TProblemState::Numbers)
+      .field("size", &TProblemState::Size);
   value_object<TPageState>("PageState")
       .field("bars", &TPageState::Bars)
       .field("area", &TPageState::Area)
@@ -76,7 +78,8 @@ EMSCRIPTEN_BINDINGS(records) {
       .field("ertHigh", &TSummaryRecord::ErtHigh)
       .field("medianAll", &TSummaryRecord::MedianAll)
       .field("medianAllLow", &TSummaryRecord::MedianAllLow)
-      .field("medianAllHigh", &TSummaryRecord::MedianAllHigh);
+      .field("medianAllHigh", &TSummaryRecord::MedianAllHigh)
+      .field("infinityKey", &TSummaryRecord::InfinityKey);
   value_object<TComparisonRecord>("ComparisonRecord")
       .field("summaryA", &TComparisonRecord::SummaryA)
       .field("summaryB", &TComparisonRecord::SummaryB)
@@ -84,9 +87,12 @@ EMSCRIPTEN_BINDINGS(records) {
       .field("a12", &TComparisonRecord::A12)
       .field("a12Low", &TComparisonRecord::A12Low)
       .field("a12High", &TComparisonRecord::A12High)
+      .field("pBelow", &TComparisonRecord::PBelow)
+      .field("pShown", &TComparisonRecord::PShown)
       .field("ratio", &TComparisonRecord::Ratio)
       .field("ratioLow", &TComparisonRecord::RatioLow)
       .field("ratioHigh", &TComparisonRecord::RatioHigh)
+      .field("ratioInfinityKey", &TComparisonRecord::RatioInfinityKey)
       .field("verdict", &TComparisonRecord::Verdict);
   value_object<TFieldError>("FieldError")
       .field("field", &TFieldError::Field)

@@ -36,6 +36,7 @@ struct TProblemState {
   std::string Key;
   double TotalAtLeast = 0;
   bool Unreachable = false;
+  std::int32_t Numbers = 0, Size = 0;  // the problem's N and S, for the words' places
 };
 
 // What the page shows besides the picture.
@@ -86,6 +87,9 @@ struct TSummaryRecord {
   val SuccessRate = val::null(), SuccessLow = val::null(), SuccessHigh = val::null();
   val Ert = val::null(), ErtLow = val::null(), ErtHigh = val::null();
   val MedianAll = val::null(), MedianAllLow = val::null(), MedianAllHigh = val::null();
+  // What an infinite figure says of itself: the words' key of "no run
+  // finished" or of "not all runs finished".
+  std::string InfinityKey;
 };
 
 // Two settings compared as comparison.csv compares them, with the words'
@@ -93,7 +97,10 @@ struct TSummaryRecord {
 struct TComparisonRecord {
   TSummaryRecord SummaryA, SummaryB;
   double P = 1, A12 = 0.5, A12Low = 0, A12High = 1;
+  bool PBelow = false;  // P as shown: "p < PShown", or "p = PShown" (ShownP)
+  double PShown = 1;
   val Ratio = val::null(), RatioLow = val::null(), RatioHigh = val::null();
+  std::string RatioInfinityKey;  // as a summary's InfinityKey, for the ratio
   std::string Verdict;
 };
 

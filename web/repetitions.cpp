@@ -121,6 +121,7 @@ TSummaryRecord SummaryValue(const TSettingSummary& s) {
   r.MedianAll = Optional(s.GenerationsAllMedian);
   r.MedianAllLow = interval(s.GenerationsAllInterval, false);
   r.MedianAllHigh = interval(s.GenerationsAllInterval, true);
+  r.InfinityKey = s.Finished == 0 ? "infinityNone" : "infinitySome";
   return r;
 }
 
@@ -217,6 +218,13 @@ val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
   c.A12 = row->A12;
   c.A12Low = row->A12Bounds.Low;
   c.A12High = row->A12Bounds.High;
+  const TShownP shown = ShownP(row->P);
+  c.PBelow = shown.Below;
+  c.PShown = shown.Value;
+  // An infinite ratio: one side finished no run, or not all.
+  c.RatioInfinityKey = std::min(summaries.front().Finished, summaries[other].Finished) == 0
+                           ? "infinityNone"
+                           : "infinitySome";
   if (row->Ratio) {
     c.Ratio = val(row->Ratio->Ratio);
     c.RatioLow = val(row->Ratio->Interval.Low);

@@ -78,6 +78,7 @@ class TRepetitionResults {
     val v = val::object();
     v.set("generations", Copied(line.Generations));  // or evaluations, as the costs count
     v.set("shares", Copied(line.Shares));
+    v.set("end", line.Generations.empty() ? 10.0 : line.Generations.back());  // the axis's end
     return v;
   }
   const TExperiment& Experiment() const { return experiment_; }

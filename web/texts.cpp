@@ -100,6 +100,23 @@ val Facts() {
     lessons.call<void>("push", entry);
   }
   v.set("lessons", lessons);
+  // The whole population's size, which the population's view lists.
+  v.set("populationSize", kPopulationSize);
+  // The bars that the comparison sets for B: the search's own, V and M.
+  val searchBars = val::array();
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    const TParameter* p = kParameters[i].Parameter;
+    if (p == &kVariation || p == &kMutate)
+      searchBars.call<void>("push", static_cast<std::int32_t>(i));
+  }
+  v.set("searchBars", searchBars);
+  // The tools' commands that the repetitions and the comparison match.
+  val commands = val::object();
+  commands.set("repeat", std::string("rechtecke-experiment --repeat K --seed X"));
+  commands.set(
+      "compare",
+      std::string("rechtecke-experiment --variation VA,VB --mutate MA,MB --repeat K --seed X"));
+  v.set("commands", commands);
   v.set("repeatMin", kPageRepeatMin);
   v.set("repeatMax", kPageRepeatMax);
   return v;

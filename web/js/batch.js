@@ -16,14 +16,13 @@ let current = null; // the batch whose runs come in
 // came in; onEnd(cancelled) once, when all are made or the batch is
 // cancelled. Returns the batch, whose cancel() ends it.
 /**
- * @param {{ jobs: { setting: import('../rechtecke').RepetitionSetting, repeat: number, seed: number, results: import('../rechtecke').RepetitionResults }[], workers: boolean, search: { send: (message: import('./messages.js').ToHost) => void, stop: () => void }, onRuns: (made: number, total: number) => void, onEnd: (cancelled: boolean) => void }} batch
+ * @param {{ m: import('../rechtecke').Module, jobs: { setting: import('../rechtecke').RepetitionSetting, repeat: number, seed: number, results: import('../rechtecke').RepetitionResults }[], workers: boolean, search: { send: (message: import('./messages.js').ToHost) => void, stop: () => void }, onRuns: (made: number, total: number) => void, onEnd: (cancelled: boolean) => void }} batch
  */
-export function runBatch({ jobs, workers, search, onRuns, onEnd }) {
+export function runBatch({ m, jobs, workers, search, onRuns, onEnd }) {
   current?.cancel();
   const total = jobs.reduce((sum, job) => sum + job.repeat, 0);
-  const count = workers
-    ? Math.max(1, Math.min(navigator.hardwareConcurrency || 1, ...jobs.map((job) => job.repeat)))
-    : 1;
+  const fewest = Math.min(...jobs.map((job) => job.repeat));
+  const count = workers ? m.shardsFor(navigator.hardwareConcurrency || 1, fewest) : 1;
   const tasks = jobs.flatMap((job) => Array.from({ length: count }, (_, index) => ({ job, index, count })));
   let made = 0;
   let ended = false;

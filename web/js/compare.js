@@ -22,7 +22,7 @@ export function setUpComparison({ m, facts, search, workers, state }) {
   const shown = keeper((comparison) => [comparison.a, comparison.b]); // the comparison shown
   const line = statusLine('compare-line');
   const button = $('compare-run');
-  const [variation, mutate] = [facts.bars[2], facts.bars[3]];
+  const [variation, mutate] = facts.searchBars.map((i) => facts.bars[i]);
   $('compare-variation').min = variation.min;
   $('compare-variation').max = variation.max;
   $('compare-mutate').min = mutate.min;
@@ -93,13 +93,14 @@ export function setUpComparison({ m, facts, search, workers, state }) {
     line.set(() => say('repeatProgress', { made: number(0), total: number(2 * repeat) }));
     const startedAt = performance.now();
     current.runner = runBatch({
+      m,
       jobs: [
         { setting: settings.a, repeat, seed, results: current.a },
         { setting: settings.b, repeat, seed, results: current.b },
       ],
       workers,
       search,
-      onRuns: (made, total) => line.set(() => progress(made, total, startedAt), false),
+      onRuns: (made, total) => line.set(() => progress(m, made, total, startedAt), false),
       onEnd: (cancelled) => end(current, cancelled),
     });
   });
@@ -154,7 +155,7 @@ export function setUpComparison({ m, facts, search, workers, state }) {
     $('c-ert-name').textContent = say('resultErtCosts', { costs });
     const f = ended.figures;
     if (f) {
-      const p = f.p < 0.001 ? say('pBelow', { value: number(0.001, 3) }) : say('pEquals', { value: number(f.p, 3) });
+      const p = say(f.pBelow ? 'pBelow' : 'pEquals', { value: number(f.pShown, 3) });
       $('c-test').textContent = say('compareTest', {
         costs,
         p,
@@ -166,11 +167,10 @@ export function setUpComparison({ m, facts, search, workers, state }) {
       // both have runs.)
       $('c-ratio').hidden = f.ratio === null;
       if (f.ratio !== null) {
-        const finished = Math.min(summaries.a.finished, summaries.b.finished);
         $('c-ratio').textContent = say('compareRatio', {
-          ratio: figure(f.ratio, finished),
-          low: bound(f.ratioLow, f.ratio, finished),
-          high: bound(f.ratioHigh, f.ratio, finished),
+          ratio: figure(f.ratio, f.ratioInfinityKey),
+          low: bound(f.ratioLow, f.ratio, f.ratioInfinityKey),
+          high: bound(f.ratioHigh, f.ratio, f.ratioInfinityKey),
         });
       }
       $('c-verdict').textContent = say(f.verdict, { p, costs });
@@ -182,7 +182,7 @@ export function setUpComparison({ m, facts, search, workers, state }) {
     $('compare-results').hidden = false;
 
     const canvas = $('compare-ecdf');
-    const longest = Math.max(10, ...[ecdfs.a, ecdfs.b].map((e) => e.generations[e.generations.length - 1] ?? 10));
+    const longest = Math.max(ecdfs.a.end, ecdfs.b.end);
     canvas.setAttribute('aria-label', say('compareEcdfName', { costs }));
     chart(canvas, {
       xTitle: say(ended.settings.a.evaluations ? 'ecdfXEvaluations' : 'ecdfX'),

@@ -172,8 +172,12 @@ export function setUpControls(m, facts, send) {
   }
 
   // What the bars' problem allows: overlaps or none, and the least total.
-  function problemLine({ problem, bars: [n, s] }) {
-    const place = { numbers: number(n.position), size: number(s.position), least: number(problem.totalAtLeast) };
+  function problemLine({ problem }) {
+    const place = {
+      numbers: number(problem.numbers),
+      size: number(problem.size),
+      least: number(problem.totalAtLeast),
+    };
     const line = say(problem.key, place);
     return problem.unreachable ? `${line} ${say('problemUnreachable')}` : line;
   }

@@ -36,8 +36,8 @@ const language = () =>
     budget: number(facts.budget),
     create: say('create'),
     version: facts.version,
-    command: 'rechtecke-experiment --repeat K --seed X',
-    compareCommand: 'rechtecke-experiment --variation VA,VB --mutate MA,MB --repeat K --seed X',
+    command: facts.commands.repeat,
+    compareCommand: facts.commands.compare,
     costs: say('costGenerations'),
   }));
 $('language').value = m.language(address, navigator.language || '');

@@ -19,7 +19,7 @@ export function setUpPopulation(facts) {
   const list = $('population');
   const width = Math.round(facts.width * SCALE);
   const height = Math.round(facts.height * SCALE);
-  const items = Array.from({ length: 10 }, (_, i) => {
+  const items = Array.from({ length: facts.populationSize }, (_, i) => {
     const item = document.createElement('li');
     const canvas = document.createElement('canvas');
     canvas.setAttribute('aria-hidden', 'true');

@@ -44,10 +44,11 @@ export function setUpRepetitions({ m, facts, search, workers, state }) {
     line.set(() => say('repeatProgress', { made: number(0), total: number(repeat) }));
     const startedAt = performance.now();
     current.runner = runBatch({
+      m,
       jobs: [{ setting, repeat, seed, results: current.results }],
       workers,
       search,
-      onRuns: (made, total) => line.set(() => progress(made, total, startedAt), false),
+      onRuns: (made, total) => line.set(() => progress(m, made, total, startedAt), false),
       onEnd: (cancelled) => end(current, cancelled),
     });
   });
@@ -139,39 +140,39 @@ export const settingText = (facts, setting, seed) =>
 
 // The progress of a batch, with the time left once a run is in.
 /**
+ * @param {import('../rechtecke').Module} m
  * @param {number} made
  * @param {number} total
  * @param {number} startedAt
  */
-export function progress(made, total, startedAt) {
-  const seconds = (performance.now() - startedAt) / 1000;
-  const left = made > 0 ? Math.ceil((seconds / made) * (total - made)) : null;
+export function progress(m, made, total, startedAt) {
+  const left = m.secondsLeft(made, total - made, (performance.now() - startedAt) / 1000);
   return (
     say('repeatProgress', { made: number(made), total: number(total) }) +
-    (left !== null ? say('repeatLeft', { seconds: number(left) }) : '')
+    (left >= 0 ? say('repeatLeft', { seconds: number(Math.ceil(left)) }) : '')
   );
 }
 
 const percent = (v) => say('percent', { value: number(v * 100, 1) });
 
-// An infinite figure says why: no run finished at all, or not all of them
-// (a median or a bound past the finished runs).
+// An infinite figure says why, in the words the module names: no run
+// finished at all, or not all of them (a median or a bound past the
+// finished runs).
 /**
  * @param {number} v
- * @param {number} finished
+ * @param {string} infinityKey
  */
-export const figure = (v, finished) =>
-  v === Infinity ? say(finished === 0 ? 'infinityNone' : 'infinitySome') : number(v, 1);
+export const figure = (v, infinityKey) => (v === Infinity ? say(infinityKey) : number(v, 1));
 
 // A bound of an interval: infinite beside an infinite estimate, it says ∞
 // alone, the estimate having said why.
 /**
  * @param {number} v
  * @param {number} estimate
- * @param {number} finished
+ * @param {string} infinityKey
  */
-export const bound = (v, estimate, finished) =>
-  v === Infinity && estimate === Infinity ? say('infinity') : figure(v, finished);
+export const bound = (v, estimate, infinityKey) =>
+  v === Infinity && estimate === Infinity ? say('infinity') : figure(v, infinityKey);
 
 // A setting's summary as the results' rows say it.
 /**
@@ -187,17 +188,17 @@ export function summaryTexts(s) {
       high: percent(s.successHigh),
     }),
     ert: say('ertValue', {
-      ert: figure(s.ert, s.finished),
-      low: bound(s.ertLow, s.ert, s.finished),
-      high: bound(s.ertHigh, s.ert, s.finished),
+      ert: figure(s.ert, s.infinityKey),
+      low: bound(s.ertLow, s.ert, s.infinityKey),
+      high: bound(s.ertHigh, s.ert, s.infinityKey),
     }),
     median:
       s.medianAllLow !== null
         ? say('medianValue', {
-            median: figure(s.medianAll, s.finished),
-            low: bound(s.medianAllLow, s.medianAll, s.finished),
-            high: bound(s.medianAllHigh, s.medianAll, s.finished),
+            median: figure(s.medianAll, s.infinityKey),
+            low: bound(s.medianAllLow, s.medianAll, s.infinityKey),
+            high: bound(s.medianAllHigh, s.medianAll, s.infinityKey),
           })
-        : figure(s.medianAll, s.finished),
+        : figure(s.medianAll, s.infinityKey),
   };
 }

@@ -26,6 +26,10 @@ std::string JsonList(const std::vector<std::int32_t>& values) {
 
 }  // namespace
 
+std::uint32_t ShardsFor(std::int32_t processors, std::int32_t repeat) {
+  return static_cast<std::uint32_t>(std::max(1, std::min(processors, repeat)));
+}
+
 TShard ParseShard(const std::string& text) {
   const auto slash = text.find('/');
   if (slash != std::string::npos) {

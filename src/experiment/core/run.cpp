@@ -13,6 +13,11 @@ std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target
   return hit->Generation;
 }
 
+double SecondsLeft(std::int64_t made, std::int64_t left, double elapsed) {
+  if (made <= 0) return -1;
+  return elapsed / static_cast<double>(made) * static_cast<double>(left);
+}
+
 std::int64_t MaxTotal(const TParameters& setting) {
   const std::int64_t n = setting.Numbers;
   const std::int64_t side = 2 * std::int64_t{setting.Size} + 1;

@@ -132,11 +132,8 @@ void RunExperiment(const TExperiment& experiment, const std::string& dir, int jo
         const std::lock_guard lock(mutex);
         p.Done = kept + madeNow;
         p.Total = total;
-        if (madeNow > 0) {
-          const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-          p.SecondsLeft = elapsed.count() / static_cast<double>(madeNow) *
-                          static_cast<double>(total - kept - madeNow);
-        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        p.SecondsLeft = SecondsLeft(madeNow, total - kept - madeNow, elapsed.count());
       }
       progress(p);
     };

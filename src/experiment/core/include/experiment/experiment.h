@@ -48,6 +48,11 @@ struct TShard {
 // Parses "I/N" with 0 <= I < N; throws std::invalid_argument.
 TShard ParseShard(const std::string& text);
 
+// How many shards a setting's `repeat` runs are cut into on a machine of
+// `processors`, one a processor: as many as there are processors, at most
+// one a run, one at least (the page's repetitions over its workers).
+std::uint32_t ShardsFor(std::int32_t processors, std::int32_t repeat);
+
 // How the settings of a problem are compared: each with the reference, or
 // every pair.
 enum class TCompare { kReference, kAll };

@@ -30,6 +30,11 @@ struct TRunResult {
 // and plot.
 std::optional<std::int32_t> ReachedAt(const TRunResult& run, std::int32_t target);
 
+// The seconds that `left` more runs will take at the pace of the `made`
+// runs that took `elapsed` seconds; -1 before a run is made. What the
+// tool's progress line and the page's say.
+double SecondsLeft(std::int64_t made, std::int64_t left, double elapsed);
+
 // The largest total a layout of the setting can have: every pair of its
 // squares overlapping whole (under 2^31 for every setting the ranges allow).
 std::int64_t MaxTotal(const TParameters& setting);

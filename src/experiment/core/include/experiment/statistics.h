@@ -19,6 +19,17 @@ inline constexpr double kInfinite = std::numeric_limits<double>::infinity();
 // settings apart (after Holm's correction where a family is tested).
 inline constexpr double kLevel = 0.05;
 
+// A p-value as the page shows it: to three places, and below 0.001 as
+// "p < 0.001" (Below, with the bound as Value).
+inline constexpr double kSmallestShownP = 0.001;
+struct TShownP {
+  bool Below = false;
+  double Value = 1;
+};
+inline TShownP ShownP(double p) {
+  return p < kSmallestShownP ? TShownP{true, kSmallestShownP} : TShownP{false, p};
+}
+
 // A share with its 95 % Wilson score interval.
 struct TShare {
   double Rate = 0, Low = 0, High = 0;
