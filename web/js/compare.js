@@ -8,7 +8,7 @@
 import { runBatch, statusLine } from './batch.js';
 import { chart, legend } from './charts.js';
 import { $ } from './dom.js';
-import { bound, figure, progress, settingOf, settingText, summaryTexts } from './repetitions.js';
+import { bound, figure, progress, settingOf, settingText, summaryTexts } from './results.js';
 import { number, refusal, say } from './words.js';
 import { keeper } from './owned.js';
 
