@@ -204,84 +204,121 @@ std::size_t FanIn() {
   return std::clamp<std::size_t>((static_cast<std::size_t>(limit.rlim_cur) - 24) / 8, 2, 64);
 }
 
-}  // namespace
+// The shards' folders, by shard index, and the whole experiment they make.
+using TShardFolders = std::map<std::uint32_t, std::string>;
 
-TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
-                        const std::string& version, const std::vector<std::int32_t>& targets,
-                        std::uint64_t maxOutputBytes) {
+// One shard's experiment.json, read and checked against the program's
+// version; its text goes to `json`.
+TExperiment ReadShard(const std::string& dir, const std::string& version, std::string& json) {
+  const auto text = ReadText(InFolder(dir, kExperimentFile));
+  if (!text) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
+  json = *text;
+  std::string theirs;
+  try {
+    TExperiment shard = ParseExperimentJson(json, &theirs);
+    RequireVersion(theirs, version);
+    return shard;
+  } catch (const std::invalid_argument& e) {
+    throw TExperimentRefused("'" + dir + "/experiment.json': " + e.what());
+  }
+}
+
+// A shard's journal holds exactly the shard's runs, and is its own.
+void RequireComplete(const std::string& dir, const TExperiment& shard, const std::string& json) {
+  const std::string label =
+      std::to_string(shard.Shard.Index) + "/" + std::to_string(shard.Shard.Count);
+  std::int64_t own = 0;
+  if (Readable(InFolder(dir, kJournalFile))) {
+    const TJournalRuns journal(InFolder(dir, kJournalFile), JournalDigest(json), shard);
+    if (const auto& header = journal.Scan().ForeignHeader) {
+      throw TExperimentRefused("'" + dir + "/journal.csv' is from another experiment (digest " +
+                               *header + ", its experiment.json gives " + JournalDigest(json) +
+                               ")");
+    }
+    own = journal.Scan().Kept;
+  }
+  const std::int64_t expected = shard.ShardRunCount();
+  if (own != expected) {
+    throw TExperimentRefused("shard " + label + " in '" + dir + "' is incomplete: " +
+                             std::to_string(own) + " of " + std::to_string(expected) + " runs");
+  }
+}
+
+// Every shard folder of one experiment, each shard once and complete, and
+// none missing. The shards are read one at a time: one journal open, one
+// shard's runs counted, however many shards there are. Returns the whole
+// experiment, its shard still that of the shards' count.
+TExperiment CheckShards(const std::vector<std::string>& shardDirs, const std::string& version,
+                        TShardFolders& folders) {
   if (shardDirs.empty()) throw TExperimentRefused("no shard folders given");
   std::optional<TExperiment> whole;
   std::string wholeJson;
-  // Each shard's folder by shard index. The shards are read one at a time:
-  // one journal open, one shard's runs placed, however many shards there are.
-  std::map<std::uint32_t, std::string> seen;
   for (const std::string& dir : shardDirs) {
-    const auto json = ReadText(InFolder(dir, kExperimentFile));
-    if (!json) throw TExperimentRefused("'" + dir + "' holds no experiment.json");
-    TExperiment shard;
-    std::string theirs;
-    try {
-      shard = ParseExperimentJson(*json, &theirs);
-      RequireVersion(theirs, version);
-    } catch (const std::invalid_argument& e) {
-      throw TExperimentRefused("'" + dir + "/experiment.json': " + e.what());
-    }
-    const std::string shardLabel =
-        std::to_string(shard.Shard.Index) + "/" + std::to_string(shard.Shard.Count);
+    std::string json;
+    const TExperiment shard = ReadShard(dir, version, json);
     if (!whole) {
       whole = shard;
-      wholeJson = JsonWithoutShard(*json);
-    } else if (JsonWithoutShard(*json) != wholeJson || shard.Shard.Count != whole->Shard.Count) {
+      wholeJson = JsonWithoutShard(json);
+    } else if (JsonWithoutShard(json) != wholeJson || shard.Shard.Count != whole->Shard.Count) {
       throw TExperimentRefused(Difference(*whole, shardDirs.front(), shard, dir));
     }
-    if (const auto [at, fresh] = seen.try_emplace(shard.Shard.Index, dir); !fresh) {
-      throw TExperimentRefused("shard " + shardLabel + " given twice: '" + at->second + "' and '" +
-                               dir + "'");
+    if (const auto [at, fresh] = folders.try_emplace(shard.Shard.Index, dir); !fresh) {
+      throw TExperimentRefused("shard " + std::to_string(shard.Shard.Index) + "/" +
+                               std::to_string(shard.Shard.Count) + " given twice: '" + at->second +
+                               "' and '" + dir + "'");
     }
-    std::int64_t own = 0;
-    if (Readable(InFolder(dir, kJournalFile))) {
-      const TJournalRuns journal(InFolder(dir, kJournalFile), JournalDigest(*json), shard);
-      if (const auto& header = journal.Scan().ForeignHeader) {
-        throw TExperimentRefused("'" + dir + "/journal.csv' is from another experiment (digest " +
-                                 *header + ", its experiment.json gives " + JournalDigest(*json) +
-                                 ")");
-      }
-      own = journal.Scan().Kept;
-    }
-    const std::int64_t expected = shard.ShardRunCount();
-    if (own != expected) {
-      throw TExperimentRefused("shard " + shardLabel + " in '" + dir + "' is incomplete: " +
-                               std::to_string(own) + " of " + std::to_string(expected) + " runs");
-    }
+    RequireComplete(dir, shard, json);
   }
   for (std::uint32_t i = 0; i < whole->Shard.Count; ++i) {
-    if (!seen.contains(i)) {
+    if (!folders.contains(i)) {
       throw TExperimentRefused("shard " + std::to_string(i) + "/" +
                                std::to_string(whole->Shard.Count) + " is missing");
     }
   }
-  const std::uint32_t count = whole->Shard.Count;
-  whole->Shard = TShard{};
-  const std::string json = whole->Json(version);
-  CheckFolder(out, json);
-  CheckOutputSize(*whole, targets, out, maxOutputBytes);
-  fs::create_directories(out);
-  const TFolderLock writer(out);
-  CheckFolder(out, json);
-  RemoveStaleTemporaries(out, FolderFiles());
-  // The merged folder is the whole experiment's: its experiment.json and a
-  // journal of every run, shard after shard, so that the experiment's own
-  // command on it resumes with nothing left to make. The results are read
-  // from that journal in run order.
-  const std::string digest = JournalDigest(json);
-  WritePlainFileAtomically(InFolder(out, kExperimentFile), json);
-  writer.Check();
-  // The shards' runs interleave (run r is in shard (r - 1) mod count), and
-  // the journal is written in run order, reading at most FanIn() files at
-  // once: the shards a group at a time into scratch files in run order, and
-  // whenever a level holds FanIn() of them, those merged into one of the
-  // next level. The last group, or the scratch files left, write the journal.
+  return *whole;
+}
+
+// The journal lines of the shards first..last of `whole` (cut into `count`
+// shards), in run order, to `file`; false when a write failed.
+bool WriteShardGroup(const TExperiment& whole, std::uint32_t count,
+                     TShardFolders::const_iterator first, TShardFolders::const_iterator last,
+                     const std::string& digest, std::FILE* file) {
+  std::vector<TExperiment> parts;
+  std::vector<std::unique_ptr<TJournalRuns>> journals;
+  std::int64_t positions = 0;
+  for (auto at = first; at != last; ++at) {
+    TExperiment part = whole;
+    part.Shard = TShard{at->first, count};
+    if (part.ShardRunCount() == 0) continue;  // an empty shard need not keep a journal
+    positions = std::max(positions, part.ShardRunCount());
+    journals.push_back(
+        std::make_unique<TJournalRuns>(InFolder(at->second, kJournalFile), digest, part));
+    parts.push_back(part);
+  }
+  bool written = true;
+  for (std::int64_t position = 0; position < positions; ++position) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (position >= parts[i].ShardRunCount()) continue;
+      const std::string line = JournalLine(journals[i]->Read(parts[i].ShardRun(position)), digest);
+      written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    }
+  }
+  return written;
+}
+
+// The merged folder's journal: every run of the shards in run order. The
+// shards' runs interleave (run r is in shard (r - 1) mod count), and the
+// journal is written reading at most FanIn() files at once: the shards a
+// group at a time into scratch files in run order, and whenever a level
+// holds FanIn() of them, those merged into one of the next level. The last
+// group, or the scratch files left, write the journal.
+void WriteMergedJournal(const std::string& out, const TExperiment& whole, std::uint32_t count,
+                        const TShardFolders& folders, const std::string& digest) {
   const std::size_t fanIn = FanIn();
+  const auto scratchFailed = [&out] {
+    return std::runtime_error("cannot write a temporary file in '" + out +
+                              "': " + std::strerror(errno));
+  };
   std::vector<std::vector<TScratch>> levels;
   const auto keep = [&](TScratch file) {
     for (std::size_t level = 0;; ++level) {
@@ -289,50 +326,23 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
       levels[level].push_back(std::move(file));
       if (levels[level].size() < fanIn) return;
       TScratch merged(out);
-      if (!MergeLines(levels[level], merged.File(), out)) {
-        throw std::runtime_error("cannot write a temporary file in '" + out +
-                                 "': " + std::strerror(errno));
-      }
+      if (!MergeLines(levels[level], merged.File(), out)) throw scratchFailed();
       levels[level].clear();
       file = std::move(merged);
     }
   };
-  const auto writeGroup = [&](auto first, auto last, std::FILE* file) {
-    std::vector<TExperiment> parts;
-    std::vector<std::unique_ptr<TJournalRuns>> journals;
-    std::int64_t positions = 0;
-    for (auto at = first; at != last; ++at) {
-      TExperiment part = *whole;
-      part.Shard = TShard{at->first, count};
-      if (part.ShardRunCount() == 0) continue;  // an empty shard need not keep a journal
-      positions = std::max(positions, part.ShardRunCount());
-      journals.push_back(
-          std::make_unique<TJournalRuns>(InFolder(at->second, kJournalFile), digest, part));
-      parts.push_back(part);
-    }
-    bool written = true;
-    for (std::int64_t position = 0; position < positions; ++position) {
-      for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (position >= parts[i].ShardRunCount()) continue;
-        const std::string line =
-            JournalLine(journals[i]->Read(parts[i].ShardRun(position)), digest);
-        written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-      }
-    }
-    return written;
-  };
-  writer.Check();
   WritePlainFileAtomically(InFolder(out, kJournalFile), [&](std::FILE* file) {
     const std::string header = JournalHeader(digest);
     bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    if (seen.size() <= fanIn) return written && writeGroup(seen.begin(), seen.end(), file);
-    for (auto first = seen.begin(); first != seen.end();) {
+    if (folders.size() <= fanIn) {
+      return written && WriteShardGroup(whole, count, folders.begin(), folders.end(), digest, file);
+    }
+    for (auto first = folders.begin(); first != folders.end();) {
       auto last = first;
-      for (std::size_t n = 0; n < fanIn && last != seen.end(); ++n) ++last;
+      for (std::size_t n = 0; n < fanIn && last != folders.end(); ++n) ++last;
       TScratch scratch(out);
-      if (!writeGroup(first, last, scratch.File())) {
-        throw std::runtime_error("cannot write a temporary file in '" + out +
-                                 "': " + std::strerror(errno));
+      if (!WriteShardGroup(whole, count, first, last, digest, scratch.File())) {
+        throw scratchFailed();
       }
       keep(std::move(scratch));
       first = last;
@@ -344,10 +354,36 @@ TExperiment MergeShards(const std::string& out, const std::vector<std::string>& 
     levels.clear();
     return written && MergeLines(left, file, out);
   });
-  TJournalRuns runs(InFolder(out, kJournalFile), digest, *whole);
+}
+
+}  // namespace
+
+TExperiment MergeShards(const std::string& out, const std::vector<std::string>& shardDirs,
+                        const std::string& version, const std::vector<std::int32_t>& targets,
+                        std::uint64_t maxOutputBytes) {
+  TShardFolders folders;
+  TExperiment whole = CheckShards(shardDirs, version, folders);
+  const std::uint32_t count = whole.Shard.Count;
+  whole.Shard = TShard{};
+  const std::string json = whole.Json(version);
+  CheckFolder(out, json);
+  CheckOutputSize(whole, targets, out, maxOutputBytes);
+  fs::create_directories(out);
+  const TFolderLock writer(out);
+  CheckFolder(out, json);
+  RemoveStaleTemporaries(out, FolderFiles());
+  // The merged folder is the whole experiment's: its experiment.json and a
+  // journal of every run, shard after shard, so that the experiment's own
+  // command on it resumes with nothing left to make. The results are read
+  // from that journal in run order.
+  const std::string digest = JournalDigest(json);
+  WritePlainFileAtomically(InFolder(out, kExperimentFile), json);
   writer.Check();
-  WriteResultFiles(out, *whole, runs, version, targets);
-  return *whole;
+  WriteMergedJournal(out, whole, count, folders, digest);
+  TJournalRuns runs(InFolder(out, kJournalFile), digest, whole);
+  writer.Check();
+  WriteResultFiles(out, whole, runs, version, targets);
+  return whole;
 }
 
 }  // namespace rechtecke
