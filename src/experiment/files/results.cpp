@@ -94,9 +94,45 @@ class TSink {
   bool written_ = true;
 };
 
+// The sinks of a result set, one a file, in the order of its names
+// (ResultSetFiles): a file is reached by its format's name, and one that
+// the set leaves out (the ranking's, for a single problem) takes what is
+// put into it and drops it.
+class TResultSinks {
+ public:
+  TResultSinks(const std::vector<const char*>& names, const std::vector<std::FILE*>& files)
+      : names_(names) {
+    for (std::size_t i = 0; i < names.size(); ++i) sinks_.emplace_back(files[i]);
+  }
+  TSink& operator[](std::string_view name) {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (name == names_[i]) return sinks_[i];
+    }
+    return dropped_;
+  }
+  // checksums.csv's text: every file's CRC-32C, in the order of the names.
+  std::string Checksums() const {
+    std::string list = kChecksumsFormat.Header();
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08x", sinks_[i].Crc());
+      list += TCsvRow(kChecksumsFormat).Set("file", names_[i]).Set("crc32c", hex).Text();
+    }
+    return list;
+  }
+  bool Written() const {
+    return std::all_of(sinks_.begin(), sinks_.end(), [](const TSink& s) { return s.Written(); });
+  }
+
+ private:
+  const std::vector<const char*>& names_;
+  std::vector<TSink> sinks_;
+  TSink dropped_;
+};
+
 // The files that are written problem by problem.
 struct TProblemSinks {
-  TSink Runs, Summary, Comparison, Targets, History, Omnibus, Budgets;
+  TSink &Runs, &Summary, &Comparison, &Targets, &History, &Omnibus, &Budgets;
 };
 
 // What is gathered across problems while they are written: each search
@@ -293,6 +329,41 @@ class TRanking {
   TFriedmanSums friedman_;
 };
 
+// budgets.csv's rows of a setting: the quartiles of its runs' best totals
+// at each budget, which `bestAt` holds (and is emptied of).
+void PutBudgets(TSink& budgetsFile, const TExperiment& experiment, const TSetting& setting,
+                const std::vector<std::int32_t>& budgets,
+                std::vector<std::vector<std::int32_t>>& bestAt) {
+  for (std::size_t b = 0; b < budgets.size(); ++b) {
+    std::sort(bestAt[b].begin(), bestAt[b].end());
+    TCsvRow row(kBudgetsFormat, FileStyle(experiment));
+    SetSetting(row, experiment, setting)
+        .Set("budget", std::to_string(budgets[b]))
+        .Set("runs", std::to_string(bestAt[b].size()))
+        .Set("best_total_median", FormatNumber(Interpolated(bestAt[b], 0.5)))
+        .Set("best_total_q1", FormatNumber(Interpolated(bestAt[b], 0.25)))
+        .Set("best_total_q3", FormatNumber(Interpolated(bestAt[b], 0.75)));
+    budgetsFile.Put(row.Text());
+    bestAt[b].clear();
+  }
+}
+
+// omnibus.csv's row of a problem (its first setting names it): Kruskal and
+// Wallis's test over its settings' generations, which it takes from
+// `samples`.
+std::string OmnibusRow(const TSetting& setting, std::vector<TSettingSample>& samples) {
+  const std::size_t per = samples.size();
+  std::vector<TCountedSample> generations(per);
+  for (std::size_t j = 0; j < per; ++j) generations[j] = std::move(samples[j].Generations);
+  const std::optional<TRankTest> test = per > 1 ? KruskalWallis(generations) : std::nullopt;
+  TCsvRow omnibus(kOmnibusFormat);
+  omnibus.Set("numbers", std::to_string(setting.Numbers))
+      .Set("size", std::to_string(setting.Size))
+      .Set("settings", std::to_string(per));
+  if (test) omnibus.Set("h", FormatNumber(test->Statistic)).Set("p_value", FormatNumber(test->P));
+  return omnibus.Text();
+}
+
 // Reads one problem's runs once, in run order, and writes its rows: its runs
 // and histories as they come, each setting's summary and targets once its
 // runs are in, then its comparisons and its omnibus test. Holds one
@@ -329,18 +400,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
     if (across != nullptr && !shares.empty()) {
       across->Areas[at].AddProblem(
           shares, ((std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting)) + 0xA0Cu);
-      for (std::size_t b = 0; b < budgets.size(); ++b) {
-        std::sort(bestAt[b].begin(), bestAt[b].end());
-        TCsvRow row(kBudgetsFormat, FileStyle(experiment));
-        SetSetting(row, experiment, setting)
-            .Set("budget", std::to_string(budgets[b]))
-            .Set("runs", std::to_string(bestAt[b].size()))
-            .Set("best_total_median", FormatNumber(Interpolated(bestAt[b], 0.5)))
-            .Set("best_total_q1", FormatNumber(Interpolated(bestAt[b], 0.25)))
-            .Set("best_total_q3", FormatNumber(Interpolated(bestAt[b], 0.75)));
-        out.Budgets.Put(row.Text());
-        bestAt[b].clear();
-      }
+      PutBudgets(out.Budgets, experiment, setting, budgets, bestAt);
       shares.clear();
     }
     samples[at] = {Counted(current.GenerationsAll), Counted(current.UnfinishedGenerations)};
@@ -371,16 +431,7 @@ void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t p
       out.Comparison.Put(ComparisonRow(experiment, c));
     }
   }
-  const TSetting setting = experiment.SettingAt(first);
-  std::vector<TCountedSample> generations(per);
-  for (std::size_t j = 0; j < per; ++j) generations[j] = std::move(samples[j].Generations);
-  const std::optional<TRankTest> test = per > 1 ? KruskalWallis(generations) : std::nullopt;
-  TCsvRow omnibus(kOmnibusFormat);
-  omnibus.Set("numbers", std::to_string(setting.Numbers))
-      .Set("size", std::to_string(setting.Size))
-      .Set("settings", std::to_string(per));
-  if (test) omnibus.Set("h", FormatNumber(test->Statistic)).Set("p_value", FormatNumber(test->P));
-  out.Omnibus.Put(omnibus.Text());
+  out.Omnibus.Put(OmnibusRow(experiment.SettingAt(first), samples));
   if (ranking != nullptr) ranking->Add(outcomes);
 }
 
@@ -419,100 +470,82 @@ std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResu
   return csv;
 }
 
+namespace {
+
+// area.csv's rows: each search setting's area under its runtime
+// distribution aggregated over the problems.
+void WriteAreas(TSink& area, const TExperiment& experiment, const TAcross& across) {
+  const TFileStyle style = FileStyle(experiment);
+  area.Put(kAreaFormat.Header(style));
+  for (std::size_t j = 0; j < across.Areas.size(); ++j) {
+    const auto result = across.Areas[j].Area();
+    TCsvRow row(kAreaFormat, style);
+    SetSearch(row, experiment, experiment.SettingAt(j))
+        .Set("problems", std::to_string(across.Areas[j].Problems()))
+        .Set("runs", std::to_string(across.Areas[j].Runs()));
+    if (result) {
+      row.Set("auc", FormatNumber(result->Area))
+          .Set("auc_low", FormatNumber(result->Low))
+          .Set("auc_high", FormatNumber(result->High));
+    }
+    area.Put(row.Text());
+  }
+}
+
+// Every problem's rows, the comparisons of a family over the whole
+// experiment once all are in, and what is gathered across problems.
+void WriteProblems(const TExperiment& experiment, TRunSource& runs,
+                   const std::vector<std::int32_t>& ladder, TResultSinks& sinks) {
+  TProblemSinks out{sinks[kRunsFormat.Name],       sinks[kSummaryFormat.Name],
+                    sinks[kComparisonFormat.Name], sinks[kTargetsFormat.Name],
+                    sinks[kHistoryFormat.Name],    sinks[kOmnibusFormat.Name],
+                    sinks[kBudgetsFormat.Name]};
+  const TFileStyle style = FileStyle(experiment);
+  out.Runs.Put(kRunsFormat.Header(style));
+  out.Summary.Put(kSummaryFormat.Header(style));
+  out.Comparison.Put(kComparisonFormat.Header(style));
+  out.Targets.Put(kTargetsFormat.Header(style));
+  out.History.Put(kHistoryFormat.Header(style));
+  out.Omnibus.Put(kOmnibusFormat.Header(style));
+  out.Budgets.Put(kBudgetsFormat.Header(style));
+  TRanking ranking(experiment.SettingsPerProblem());
+  TAcross across{std::vector<TAreaUnderEcdf>(experiment.SettingsPerProblem()),
+                 ProblemEcdfTargets(experiment, runs, ladder)};
+  std::vector<TComparison> family;
+  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
+    WriteProblem(experiment, runs, problem, ladder, out, &ranking, family, &across);
+  }
+  AdjustFamily(family);
+  for (const TComparison& c : family) out.Comparison.Put(ComparisonRow(experiment, c));
+  WriteAreas(sinks[kAreaFormat.Name], experiment, across);
+  if (experiment.ProblemCount() >= 2) {
+    sinks[kRankingFormat.Name].Put(ranking.RankingCsv(experiment));
+    sinks[kFriedmanFormat.Name].Put(ranking.FriedmanCsv());
+    sinks[kPostHocFormat.Name].Put(ranking.PostHocCsv(experiment));
+  }
+}
+
+}  // namespace
+
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                       const std::string& version, const std::vector<std::int32_t>& targets) {
   const std::vector<std::int32_t> ladder =
       targets.empty() ? DefaultTargets(experiment, runs) : targets;
-  const bool ranked = experiment.ProblemCount() >= 2;
   // All or nothing: a failure leaves the previous result set whole. The
   // checksum list is renamed last: a kill between the renames leaves files
   // that do not match it, which readers refuse until the next start writes
   // the set anew.
-  const std::vector<const char*> names = ResultSetFiles(ranked);
+  const std::vector<const char*> names = ResultSetFiles(experiment.ProblemCount() >= 2);
   std::vector<std::string> paths;
   paths.reserve(names.size() + 1);
   for (const char* name : names) paths.push_back(InFolder(dir, name));
   paths.push_back(InFolder(dir, kChecksumsFormat.Name));
   WritePlainFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
-    const auto file = [&](const char* name) -> std::FILE* {
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::string_view(names[i]) == name) return files[i];
-      }
-      return nullptr;
-    };
-    TProblemSinks out{TSink(file(kRunsFormat.Name)),       TSink(file(kSummaryFormat.Name)),
-                      TSink(file(kComparisonFormat.Name)), TSink(file(kTargetsFormat.Name)),
-                      TSink(file(kHistoryFormat.Name)),    TSink(file(kOmnibusFormat.Name)),
-                      TSink(file(kBudgetsFormat.Name))};
-    TSink json(file(kExperimentFile)), area(file(kAreaFormat.Name));
-    const TFileStyle style = FileStyle(experiment);
-    out.Runs.Put(kRunsFormat.Header(style));
-    out.Summary.Put(kSummaryFormat.Header(style));
-    out.Comparison.Put(kComparisonFormat.Header(style));
-    out.Targets.Put(kTargetsFormat.Header(style));
-    out.History.Put(kHistoryFormat.Header(style));
-    out.Omnibus.Put(kOmnibusFormat.Header(style));
-    out.Budgets.Put(kBudgetsFormat.Header(style));
-    TRanking ranking(experiment.SettingsPerProblem());
-    TAcross across{std::vector<TAreaUnderEcdf>(experiment.SettingsPerProblem()),
-                   ProblemEcdfTargets(experiment, runs, ladder)};
-    std::vector<TComparison> family;
-    for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-      WriteProblem(experiment, runs, problem, ladder, out, &ranking, family, &across);
-    }
-    AdjustFamily(family);
-    for (const TComparison& c : family) out.Comparison.Put(ComparisonRow(experiment, c));
-    json.Put(experiment.Json(version));
-    area.Put(kAreaFormat.Header(style));
-    for (std::size_t j = 0; j < across.Areas.size(); ++j) {
-      const auto result = across.Areas[j].Area();
-      TCsvRow row(kAreaFormat, style);
-      SetSearch(row, experiment, experiment.SettingAt(j))
-          .Set("problems", std::to_string(across.Areas[j].Problems()))
-          .Set("runs", std::to_string(across.Areas[j].Runs()));
-      if (result) {
-        row.Set("auc", FormatNumber(result->Area))
-            .Set("auc_low", FormatNumber(result->Low))
-            .Set("auc_high", FormatNumber(result->High));
-      }
-      area.Put(row.Text());
-    }
-    TSink rankingFile(file(kRankingFormat.Name)), friedmanFile(file(kFriedmanFormat.Name)),
-        postHocFile(file(kPostHocFormat.Name));
-    if (ranked) {
-      rankingFile.Put(ranking.RankingCsv(experiment));
-      friedmanFile.Put(ranking.FriedmanCsv());
-      postHocFile.Put(ranking.PostHocCsv(experiment));
-    }
-    // In the order of the names.
-    const std::pair<const char*, const TSink*> written_by[] = {
-        {kRunsFormat.Name, &out.Runs},
-        {kSummaryFormat.Name, &out.Summary},
-        {kComparisonFormat.Name, &out.Comparison},
-        {kTargetsFormat.Name, &out.Targets},
-        {kHistoryFormat.Name, &out.History},
-        {kExperimentFile, &json},
-        {kOmnibusFormat.Name, &out.Omnibus},
-        {kBudgetsFormat.Name, &out.Budgets},
-        {kAreaFormat.Name, &area},
-        {kRankingFormat.Name, &rankingFile},
-        {kFriedmanFormat.Name, &friedmanFile},
-        {kPostHocFormat.Name, &postHocFile}};
-    std::vector<const TSink*> sinks;
-    for (const char* name : names) {
-      for (const auto& [n, sink] : written_by) {
-        if (std::string_view(n) == name) sinks.push_back(sink);
-      }
-    }
-    bool written = true;
-    std::string list = kChecksumsFormat.Header();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      written = written && sinks[i]->Written();
-      char hex[9];
-      std::snprintf(hex, sizeof hex, "%08x", sinks[i]->Crc());
-      list += TCsvRow(kChecksumsFormat).Set("file", names[i]).Set("crc32c", hex).Text();
-    }
-    return written && std::fwrite(list.data(), 1, list.size(), files.back()) == list.size();
+    TResultSinks sinks(names, files);
+    WriteProblems(experiment, runs, ladder, sinks);
+    sinks[kExperimentFile].Put(experiment.Json(version));
+    const std::string list = sinks.Checksums();
+    return sinks.Written() && std::fwrite(list.data(), 1, list.size(), files.back()) == list.size();
   });
 }
 
