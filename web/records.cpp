@@ -2,7 +2,8 @@
 
 #include <emscripten/bind.h>
 
-EMSCRIPTEN_BINDINGS(records) {
+// The search shown: its bars, its problem, its state and its curve.
+EMSCRIPTEN_BINDINGS(search_records) {
   using namespace rechtecke::web;
   using emscripten::index;
   using emscripten::value_array;
@@ -60,6 +61,13 @@ EMSCRIPTEN_BINDINGS(records) {
       .field("method", &TCurveFrame::Method)
       .field("xMax", &TCurveFrame::XMax)
       .field("yMax", &TCurveFrame::YMax);
+}
+
+// The repetitions and the comparison: runs, their figures, and a field's
+// refusal.
+EMSCRIPTEN_BINDINGS(result_records) {
+  using namespace rechtecke::web;
+  using emscripten::value_object;
   value_object<TRunRecord>("RunRecord")
       .field("run", &TRunRecord::Run)
       .field("generations", &TRunRecord::Generations)

@@ -22,15 +22,8 @@ const char* TabName(TFormControl control) {
   return "mutate";
 }
 
-}  // namespace
-
-val Facts() {
-  val v = val::object();
-  v.set("target", kReached);
-  v.set("budget", kLinkLastGeneration);
-  v.set("version", std::string(RECHTECKE_VERSION));
-  v.set("width", kPictureWidth);
-  v.set("height", kPictureHeight);
+// The bars' link keys, letters and ranges.
+val BarFacts() {
   val bars = val::array();
   for (std::size_t i = 0; i < kParameters.size(); ++i) {
     const TParameter& p = *kParameters[i].Parameter;
@@ -41,13 +34,82 @@ val Facts() {
     bar.set("max", p.Max);
     bars.call<void>("push", bar);
   }
-  v.set("bars", bars);
-  // Tab's order as tabindex values: the place in kTabOrder, from 1.
+  return bars;
+}
+
+// Tab's order as tabindex values: the place in kTabOrder, from 1.
+val TabIndex() {
   val tab = val::object();
   for (std::size_t i = 0; i < kTabOrder.size(); ++i) {
     tab.set(std::string(TabName(kTabOrder[i])), static_cast<std::int32_t>(i + 1));
   }
-  v.set("tabIndex", tab);
+  return tab;
+}
+
+// The methods' parameters, as the comparison's fields take them: {name:
+// [{key, min, max, start}]}, the start as its text.
+val MethodParameters() {
+  val parameters = val::object();
+  for (const std::string_view method : kLinkMethods) {
+    const TAlgorithmKind& kind = ParseAlgorithm(method).Kind();
+    val list = val::array();
+    for (const TAlgorithmParameter& p : kind.Parameters) {
+      val parameter = val::object();
+      parameter.set("key", std::string(p.Key));
+      parameter.set("min", static_cast<double>(p.Min));
+      parameter.set("max", static_cast<double>(p.Max));
+      parameter.set("start", p.Text(p.Start));
+      list.call<void>("push", parameter);
+    }
+    parameters.set(std::string(method), list);
+  }
+  return parameters;
+}
+
+// The lesson's steps: {link, the query that sets the step up, compare,
+// the comparison it runs ({variation, mutate, repeat, seed} of B and the
+// runs) or null}. (Their words are the words' table's lessonN keys.)
+val LessonSteps() {
+  val lessons = val::array();
+  for (const TLessonStep& step : kLessonSteps) {
+    val compare = val::null();
+    if (step.CompareRepeat > 0) {
+      compare = val::object();
+      compare.set("variation", step.CompareVariation);
+      compare.set("mutate", step.CompareMutate);
+      compare.set("repeat", step.CompareRepeat);
+      compare.set("seed", static_cast<double>(step.CompareSeed));
+    }
+    val entry = val::object();
+    entry.set("link", std::string(step.Link));
+    entry.set("compare", compare);
+    lessons.call<void>("push", entry);
+  }
+  return lessons;
+}
+
+// The bars that the comparison sets for B: the search's own, V and M.
+val SearchBars() {
+  val searchBars = val::array();
+  for (std::size_t i = 0; i < kParameters.size(); ++i) {
+    const TParameter* p = kParameters[i].Parameter;
+    if (p == &kVariation || p == &kMutate)
+      searchBars.call<void>("push", static_cast<std::int32_t>(i));
+  }
+  return searchBars;
+}
+
+}  // namespace
+
+val Facts() {
+  val v = val::object();
+  v.set("target", kReached);
+  v.set("budget", kLinkLastGeneration);
+  v.set("version", std::string(RECHTECKE_VERSION));
+  v.set("width", kPictureWidth);
+  v.set("height", kPictureHeight);
+  v.set("bars", BarFacts());
+  v.set("tabIndex", TabIndex());
   val speeds = val::array();
   for (const std::int32_t speed : kLinkSpeeds) speeds.call<void>("push", speed);
   v.set("speeds", speeds);
@@ -64,52 +126,11 @@ val Facts() {
   for (const std::string_view method : kLinkMethods)
     methods.call<void>("push", std::string(method));
   v.set("methods", methods);
-  // Their parameters, as the comparison's fields take them: {name: [{key,
-  // min, max, start}]}, the start as its text.
-  val parameters = val::object();
-  for (const std::string_view method : kLinkMethods) {
-    const TAlgorithmKind& kind = ParseAlgorithm(method).Kind();
-    val list = val::array();
-    for (const TAlgorithmParameter& p : kind.Parameters) {
-      val parameter = val::object();
-      parameter.set("key", std::string(p.Key));
-      parameter.set("min", static_cast<double>(p.Min));
-      parameter.set("max", static_cast<double>(p.Max));
-      parameter.set("start", p.Text(p.Start));
-      list.call<void>("push", parameter);
-    }
-    parameters.set(std::string(method), list);
-  }
-  v.set("methodParameters", parameters);
-  // The lesson's steps: {link, the query that sets the step up, compare,
-  // the comparison it runs ({variation, mutate, repeat, seed} of B and the
-  // runs) or null}. (Their words are the words' table's lessonN keys.)
-  val lessons = val::array();
-  for (const TLessonStep& step : kLessonSteps) {
-    val compare = val::null();
-    if (step.CompareRepeat > 0) {
-      compare = val::object();
-      compare.set("variation", step.CompareVariation);
-      compare.set("mutate", step.CompareMutate);
-      compare.set("repeat", step.CompareRepeat);
-      compare.set("seed", static_cast<double>(step.CompareSeed));
-    }
-    val entry = val::object();
-    entry.set("link", std::string(step.Link));
-    entry.set("compare", compare);
-    lessons.call<void>("push", entry);
-  }
-  v.set("lessons", lessons);
+  v.set("methodParameters", MethodParameters());
+  v.set("lessons", LessonSteps());
   // The whole population's size, which the population's view lists.
   v.set("populationSize", kPopulationSize);
-  // The bars that the comparison sets for B: the search's own, V and M.
-  val searchBars = val::array();
-  for (std::size_t i = 0; i < kParameters.size(); ++i) {
-    const TParameter* p = kParameters[i].Parameter;
-    if (p == &kVariation || p == &kMutate)
-      searchBars.call<void>("push", static_cast<std::int32_t>(i));
-  }
-  v.set("searchBars", searchBars);
+  v.set("searchBars", SearchBars());
   // The tools' commands that the repetitions and the comparison match.
   val commands = val::object();
   commands.set("repeat", std::string("rechtecke-experiment --repeat K --seed X"));

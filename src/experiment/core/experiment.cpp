@@ -191,6 +191,85 @@ std::string JsonWithoutShard(const std::string& json) {
   return json.substr(0, at) + (end == std::string::npos ? "" : json.substr(end + 1));
 }
 
+namespace {
+
+std::invalid_argument Foreign() {
+  return std::invalid_argument("not an experiment of this program");
+}
+
+// A number of experiment.json in its one form.
+template <typename Int>
+Int JsonNumber(const std::string& text) {
+  const std::optional<Int> parsed = ParseInteger<Int>(text);
+  if (!parsed) throw Foreign();
+  return *parsed;
+}
+
+// A list of numbers: [a, b, ...].
+std::vector<std::int32_t> JsonNumbers(const std::string& text, const char* name) {
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+    throw std::invalid_argument("\"" + std::string(name) + "\" is not a list");
+  }
+  std::vector<std::int32_t> values;
+  const std::string_view items = std::string_view(text).substr(1, text.size() - 2);
+  for (std::size_t begin = 0; begin < items.size();) {
+    const std::size_t end = std::min(items.find(", ", begin), items.size());
+    values.push_back(JsonNumber<std::int32_t>(std::string(items.substr(begin, end - begin))));
+    begin = end + 2;
+  }
+  return values;
+}
+
+// The algorithms' list ["a", "b:x=1", ...] as --algorithm gives it: a,b:x=1.
+std::string JsonAlgorithms(const std::string& text) {
+  if (text.size() < 4 || text.front() != '[' || text.back() != ']') throw Foreign();
+  std::string names;
+  for (const std::string& item : Split(text.substr(1, text.size() - 2), ',')) {
+    const std::string name = item.starts_with(' ') ? item.substr(1) : item;
+    if (name.size() < 2 || name.front() != '"' || name.back() != '"') throw Foreign();
+    if (!names.empty()) names += ',';
+    names += name.substr(1, name.size() - 2);
+  }
+  return names;
+}
+
+// The reference, {"variation": V, "mutate": M}, after "algorithm": "NAME"
+// where the experiment names its algorithms, into e.
+void ReadReference(std::string reference, TExperiment& e) {
+  namespace key = experiment_json;
+  // {"key": , and ", "key": ": appended piece by piece, as GCC 12 warns
+  // falsely of overlap (-Wrestrict) for "{" + a string here.
+  const auto opening = [](const char* before, const char* name, const char* after) {
+    std::string text = before;
+    text += key::Quoted(name);
+    text += after;
+    return text;
+  };
+  const std::string algorithmKey = opening("{", key::kReferenceAlgorithm, ": \"");
+  if (reference.starts_with(algorithmKey)) {
+    const auto end = reference.find("\", ", algorithmKey.size());
+    if (end == std::string::npos) throw Foreign();
+    e.ReferenceAlgorithm =
+        FindAlgorithm(e, reference.substr(algorithmKey.size(), end - algorithmKey.size()));
+    if (!e.ReferenceAlgorithm) throw Foreign();
+    reference.erase(1, end + 3 - 1);  // "{" and what follows the algorithm
+  }
+  const std::string variationKey = opening("{", key::kVariation, ": "),
+                    mutateKey = opening(", ", key::kMutate, ": ");
+  const auto comma = reference.find(mutateKey);
+  if (!reference.starts_with(variationKey) || comma == std::string::npos ||
+      !reference.ends_with('}')) {
+    throw Foreign();
+  }
+  e.ReferenceVariation =
+      JsonNumber<std::int32_t>(reference.substr(variationKey.size(), comma - variationKey.size()));
+  const auto mutateAt = comma + mutateKey.size();
+  e.ReferenceMutate =
+      JsonNumber<std::int32_t>(reference.substr(mutateAt, reference.size() - 1 - mutateAt));
+}
+
+}  // namespace
+
 TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
   namespace key = experiment_json;
   const auto value = [&json](const char* name) {
@@ -198,27 +277,11 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     if (!text) throw std::invalid_argument("no \"" + std::string(name) + "\"");
     return *text;
   };
-  const auto foreign = [] { return std::invalid_argument("not an experiment of this program"); };
-  const auto number = [&]<typename Int>(const std::string& text, Int) {
-    const std::optional<Int> parsed = ParseInteger<Int>(text);
-    if (!parsed) throw foreign();
-    return *parsed;
+  const auto has = [&json](const char* name) {
+    return experiment_json::LineOf(json, name) != std::string::npos;
   };
-  const auto integer = [&](const char* name) { return number(value(name), std::int32_t{}); };
-  const auto list = [&](const char* name) {
-    const std::string text = value(name);
-    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
-      throw std::invalid_argument("\"" + std::string(name) + "\" is not a list");
-    }
-    std::vector<std::int32_t> values;
-    const std::string_view items = std::string_view(text).substr(1, text.size() - 2);
-    for (std::size_t begin = 0; begin < items.size();) {
-      const std::size_t end = std::min(items.find(", ", begin), items.size());
-      values.push_back(number(std::string(items.substr(begin, end - begin)), std::int32_t{}));
-      begin = end + 2;
-    }
-    return values;
-  };
+  const auto integer = [&](const char* name) { return JsonNumber<std::int32_t>(value(name)); };
+  const auto list = [&](const char* name) { return JsonNumbers(value(name), name); };
   std::string v = value(key::kVersion);
   if (v.size() < 2) throw std::invalid_argument("no version");
   *version = v.substr(1, v.size() - 2);
@@ -231,22 +294,8 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     e.Width = integer(key::kWidth);
     e.Height = integer(key::kHeight);
     e.Repeat = integer(key::kRepeat);
-    e.Seed = number(value(key::kSeed), std::uint32_t{});
-    const auto has = [&json](const char* name) {
-      return experiment_json::LineOf(json, name) != std::string::npos;
-    };
-    if (has(key::kAlgorithms)) {
-      const std::string text = value(key::kAlgorithms);
-      if (text.size() < 4 || text.front() != '[' || text.back() != ']') throw foreign();
-      std::string names;
-      for (const std::string& item : Split(text.substr(1, text.size() - 2), ',')) {
-        const std::string name = item.starts_with(' ') ? item.substr(1) : item;
-        if (name.size() < 2 || name.front() != '"' || name.back() != '"') throw foreign();
-        if (!names.empty()) names += ',';
-        names += name.substr(1, name.size() - 2);
-      }
-      SetAlgorithms(e, names);
-    }
+    e.Seed = JsonNumber<std::uint32_t>(value(key::kSeed));
+    if (has(key::kAlgorithms)) SetAlgorithms(e, JsonAlgorithms(value(key::kAlgorithms)));
     if (has(key::kMaxEvaluations)) {
       e.MaxEvaluations = integer(key::kMaxEvaluations);
     } else {
@@ -254,43 +303,20 @@ TExperiment ParseExperimentJson(const std::string& json, std::string* version) {
     }
     if (has(key::kTarget)) e.Target = integer(key::kTarget);
     const std::string compare = value(key::kCompare);
-    if (compare != "\"reference\"" && compare != "\"all\"") throw foreign();
+    if (compare != "\"reference\"" && compare != "\"all\"") throw Foreign();
     e.Compare = compare == "\"all\"" ? TCompare::kAll : TCompare::kReference;
     if (has(key::kHolm)) {
-      if (value(key::kHolm) != "\"experiment\"") throw foreign();
+      if (value(key::kHolm) != "\"experiment\"") throw Foreign();
       e.Holm = THolm::kExperiment;
     }
-    // {"variation": V, "mutate": M}, after "algorithm": "NAME", where the
-    // experiment names its algorithms
-    std::string reference = value(key::kReference);
-    const std::string algorithmKey = "{" + key::Quoted(key::kReferenceAlgorithm) + ": \"";
-    if (reference.starts_with(algorithmKey)) {
-      const auto end = reference.find("\", ", algorithmKey.size());
-      if (end == std::string::npos) throw foreign();
-      e.ReferenceAlgorithm =
-          FindAlgorithm(e, reference.substr(algorithmKey.size(), end - algorithmKey.size()));
-      if (!e.ReferenceAlgorithm) throw foreign();
-      reference.erase(1, end + 3 - 1);  // "{" and what follows the algorithm
-    }
-    const std::string variationKey = "{" + key::Quoted(key::kVariation) + ": ",
-                      mutateKey = ", " + key::Quoted(key::kMutate) + ": ";
-    const auto comma = reference.find(mutateKey);
-    if (!reference.starts_with(variationKey) || comma == std::string::npos ||
-        !reference.ends_with('}')) {
-      throw foreign();
-    }
-    e.ReferenceVariation =
-        number(reference.substr(variationKey.size(), comma - variationKey.size()), std::int32_t{});
-    const auto mutateAt = comma + mutateKey.size();
-    e.ReferenceMutate =
-        number(reference.substr(mutateAt, reference.size() - 1 - mutateAt), std::int32_t{});
+    ReadReference(value(key::kReference), e);
   } catch (const std::invalid_argument&) {
-    throw foreign();
+    throw Foreign();
   }
   e.Shard = ShardOfJson(json);
   CheckExperiment(e);
   // Only the program's own canonical text is accepted.
-  if (e.Json(*version) != json) throw foreign();
+  if (e.Json(*version) != json) throw Foreign();
   return e;
 }
 
