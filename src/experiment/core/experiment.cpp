@@ -377,20 +377,13 @@ void CheckAlgorithms(const TExperiment& e, const Name& name, const Range& range)
 
 }  // namespace
 
-void CheckExperiment(const TExperiment& e, TLimitNames names) {
+namespace {
+
+// The four lists' part of CheckExperiment: each in its parameter's range,
+// no value twice.
+template <typename Name, typename Range>
+void CheckLists(const TExperiment& e, const Name& name, const Range& range) {
   namespace key = experiment_json;
-  // A limit's name: the field of experiment.json, or the option.
-  const auto name = [names](const char* field, const char* option) {
-    return names == TLimitNames::kJson ? '"' + std::string(field) + '"' : std::string(option);
-  };
-  const auto range = [&name](const char* field, const char* option, std::int64_t value,
-                             std::int64_t lo, std::int64_t hi, const std::string& why = {}) {
-    if (value < lo || value > hi) {
-      throw std::invalid_argument(name(field, option) + ": " + std::to_string(value) +
-                                  " is not from " + std::to_string(lo) + " to " +
-                                  std::to_string(hi) + why);
-    }
-  };
   const std::pair<const char*, const std::vector<std::int32_t>*> lists[] = {
       {key::kNumbers, &e.Numbers},
       {key::kSize, &e.Sizes},
@@ -408,7 +401,13 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
       }
     }
   }
-  // The reference is one of the settings: its values among the lists.
+}
+
+// The reference's part of CheckExperiment: one of the settings, its values
+// among the lists; a pinned reference runs its own V and M.
+template <typename Name>
+void CheckReference(const TExperiment& e, const Name& name) {
+  namespace key = experiment_json;
   const auto among = [&name](const char* field, const char* option, std::int32_t value,
                              const std::vector<std::int32_t>& list) {
     if (std::find(list.begin(), list.end(), value) != list.end()) return;
@@ -420,7 +419,7 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
     }
     throw std::invalid_argument(message + ')');
   };
-  // A pinned reference runs its own V and M; any given are those.
+  // A pinned reference: any V and M given are its own.
   const std::optional<TPinnedMoves> pinned =
       e.ReferenceAlgorithm && *e.ReferenceAlgorithm < e.Algorithms.size()
           ? e.PinnedMoves(*e.ReferenceAlgorithm)
@@ -438,6 +437,26 @@ void CheckExperiment(const TExperiment& e, TLimitNames names) {
       among(key::kVariation, "--variation", *e.ReferenceVariation, e.Variations);
     if (e.ReferenceMutate) among(key::kMutate, "--mutate", *e.ReferenceMutate, e.Mutates);
   }
+}
+
+}  // namespace
+
+void CheckExperiment(const TExperiment& e, TLimitNames names) {
+  namespace key = experiment_json;
+  // A limit's name: the field of experiment.json, or the option.
+  const auto name = [names](const char* field, const char* option) {
+    return names == TLimitNames::kJson ? '"' + std::string(field) + '"' : std::string(option);
+  };
+  const auto range = [&name](const char* field, const char* option, std::int64_t value,
+                             std::int64_t lo, std::int64_t hi, const std::string& why = {}) {
+    if (value < lo || value > hi) {
+      throw std::invalid_argument(name(field, option) + ": " + std::to_string(value) +
+                                  " is not from " + std::to_string(lo) + " to " +
+                                  std::to_string(hi) + why);
+    }
+  };
+  CheckLists(e, name, range);
+  CheckReference(e, name);
   if (e.Compare == TCompare::kAll && e.SettingsPerProblem() > kMaxPairwiseSettings) {
     throw std::invalid_argument(name(key::kCompare, "--compare all") + ": all pairs of " +
                                 std::to_string(e.SettingsPerProblem()) +
