@@ -422,7 +422,7 @@ class ChartsTest : public QObject {
     e.Sizes = {20};
     e.Mutates = {0, 2, 4};
     e.Repeat = 3;
-    RunExperiment(e, dir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    RunExperiment(e, dir.path().toStdString(), {.Jobs = 2, .Version = "test"});
     const std::vector<TRunResult> runs = ReadExperimentFolder(dir.path().toStdString()).Runs;
     WriteExperimentPlots(dir.path().toStdString(), e, runs);
     for (const char* name : {"convergence", "fixed-budget", "ecdf", "ecdf-100", "sweep"}) {
@@ -527,7 +527,7 @@ class ChartsTest : public QObject {
     g.Numbers = {6, 8};
     g.Mutates = {0, 2, 4};
     g.Repeat = 2;
-    RunExperiment(g, gridDir.path().toStdString(), 2, "test", [](const TProgress&) {});
+    RunExperiment(g, gridDir.path().toStdString(), {.Jobs = 2, .Version = "test"});
     const std::vector<TRunResult> gridRuns =
         ReadExperimentFolder(gridDir.path().toStdString()).Runs;
     const auto grid = Grid(g, gridRuns);
@@ -561,7 +561,7 @@ class ChartsTest : public QObject {
     h.MaxGenerations = 300;
     h.ReferenceVariation = 3;
     h.ReferenceMutate = 2;
-    RunExperiment(h, endless.path().toStdString(), 2, "test", [](const TProgress&) {});
+    RunExperiment(h, endless.path().toStdString(), {.Jobs = 2, .Version = "test"});
     const std::vector<TRunResult> endlessRuns =
         ReadExperimentFolder(endless.path().toStdString()).Runs;
     const auto hGrid = Grid(h, endlessRuns);

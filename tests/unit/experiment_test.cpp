@@ -375,7 +375,7 @@ TEST(Journal, RunsAreReadBackInRunOrderWhateverTheOrderOfTheLines) {
   small.Mutates = {0, 5};
   small.Repeat = 40;
   small.MaxGenerations = 300;
-  RunExperiment(small, made, 4, "test", [](const TProgress&) {});
+  RunExperiment(small, made, {.Jobs = 4, .Version = "test"});
   const TJournalRuns ordered(made + "/journal.csv", JournalDigest(small.Json("test")), small);
   EXPECT_EQ(ordered.Scan().Kept, 160);
   EXPECT_EQ(ordered.LateLines(), 0u);
@@ -485,7 +485,7 @@ TEST(Experiment, AnExperimentFileOutsideTheCommandLinesLimitsIsRefusedByField) {
 
 TEST(Experiment, RunningWithoutAJobIsRefusedBeforeAnythingIsWritten) {
   const std::string dir = ::testing::TempDir() + "rechtecke-no-jobs";
-  EXPECT_THROW(RunExperiment(TExperiment{}, dir, 0, "test", [](const TProgress&) {}),
+  EXPECT_THROW(RunExperiment(TExperiment{}, dir, {.Jobs = 0, .Version = "test"}),
                std::invalid_argument);
   EXPECT_FALSE(std::ifstream(dir + "/experiment.json").good());
 }
@@ -501,7 +501,7 @@ TEST(Experiment, ResultFilesOfTwoWritesAreRefusedUntilTheNextStart) {
   TExperiment e;
   e.Numbers = {8};
   e.Repeat = 3;
-  const auto run = [&] { RunExperiment(e, dir, 1, "test", [](const TProgress&) {}); };
+  const auto run = [&] { RunExperiment(e, dir, {.Jobs = 1, .Version = "test"}); };
   run();
   EXPECT_EQ(ReadExperimentFolder(dir).Runs.size(), 3u);
   // The summary of another write (its seconds differ) beside the old list.

@@ -759,7 +759,7 @@ TEST(SlicedRuns, RunsMadeInSlicesAreTheExperimentsOwnRuns) {
   e.Shard = {1, 2};
   const std::string dir = ::testing::TempDir() + "rechtecke-sliced";
   std::filesystem::remove_all(dir);
-  RunExperiment(e, dir, 1, "test", [](const TProgress&) {});
+  RunExperiment(e, dir, {.Jobs = 1, .Version = "test"});
   const std::vector<TRunResult> expected = ReadExperimentFolder(dir).Runs;
   std::filesystem::remove_all(dir);
 

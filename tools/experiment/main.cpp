@@ -107,12 +107,16 @@ int main(int argc, char** argv) {
       case TExperimentOptions::TMode::kRun: {
         const bool terminal = isatty(STDERR_FILENO) == 1;
         RunExperiment(
-            options.Experiment, options.Out, options.Jobs, kRechteckeVersion,
-            [&](const TProgress& p) {
-              if (terminal) ShowProgress(p, options.Jobs);
-            },
-            options.Targets, options.MaxOutputBytes,
-            [](const std::string& line) { std::cerr << Escaped(line) << '\n'; });
+            options.Experiment, options.Out,
+            {.Jobs = options.Jobs,
+             .Version = kRechteckeVersion,
+             .Targets = options.Targets,
+             .MaxOutputBytes = options.MaxOutputBytes,
+             .Progress =
+                 [&](const TProgress& p) {
+                   if (terminal) ShowProgress(p, options.Jobs);
+                 },
+             .Notice = [](const std::string& line) { std::cerr << Escaped(line) << '\n'; }});
         if (terminal) std::fputc('\n', stderr);
         return options.Plot ? Plot(options.Out, options.Targets) : 0;
       }

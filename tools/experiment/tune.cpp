@@ -526,7 +526,7 @@ void Tune(const TTuning& tuning, const std::string& folder, int jobs, const std:
     return true;
   };
   while (!clear()) ++confirmation.Seed;
-  RunExperiment(confirmation, (dir / "confirm").string(), jobs, version, [](const TProgress&) {});
+  RunExperiment(confirmation, (dir / "confirm").string(), {.Jobs = jobs, .Version = version});
   Report(t, dir, elites, confirmation, out);
 }
 

@@ -75,88 +75,98 @@ void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32
   }
 }
 
-void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
-                   const std::string& version,
-                   const std::function<void(const TProgress&)>& progress,
-                   const std::vector<std::int32_t>& targets, std::uint64_t maxOutputBytes,
-                   const std::function<void(const std::string&)>& notice) {
-  if (jobs < 1) throw std::invalid_argument("RunExperiment: jobs must be at least 1");
-  const std::string json = experiment.Json(version);
+namespace {
+
+// The runs still to make, a bit a run of the shard, from the journal at
+// `path`: the good lines of the journal are kept whatever else it holds;
+// when it held anything else, it is written anew without it, and only the
+// runs of the lines skipped are made again. `kept` counts the runs kept.
+std::vector<bool> RunsToMake(const TExperiment& experiment, const std::string& path,
+                             const std::string& digest, const TFolderLock& writer,
+                             const TRunSettings& settings, std::int64_t& kept) {
+  std::vector<bool> todo(static_cast<std::size_t>(experiment.ShardRunCount()), true);
+  kept = 0;
+  if (!Readable(path)) {
+    writer.Check();
+    RewriteJournal(path, digest, experiment);
+    return todo;
+  }
+  TJournalRuns journal(path, digest, experiment);
+  // Another experiment's journal is someone's only record of its runs:
+  // refused like a foreign folder, and nothing of it discarded.
+  if (journal.Scan().Foreign()) {
+    throw TExperimentRefused("'" + path + "' is another experiment's journal (digest " +
+                             *journal.Scan().ForeignHeader + "; this experiment's is " + digest +
+                             "); put it back in its own folder, or choose another folder");
+  }
+  if (journal.Scan().Skipped > 0 && settings.Notice) settings.Notice(SkippedLine(journal.Scan()));
+  writer.Check();
+  if (!journal.Scan().Canonical) RewriteJournal(path, digest, experiment);
+  kept = journal.Scan().Kept;
+  for (std::size_t place = 0; place < todo.size(); ++place) {
+    todo[place] = !journal.Has(experiment.ShardRun(static_cast<std::int64_t>(place)));
+  }
+  return todo;
+}
+
+// Makes the runs of `todo`, Jobs at a time, each appended to the journal as
+// it ends, telling the progress now and then.
+void MakeRuns(const TExperiment& experiment, const std::string& path, const std::string& digest,
+              const std::vector<bool>& todo, std::int64_t kept, const TRunSettings& settings) {
+  TJournalWriter journal(path, digest);
+  const auto start = std::chrono::steady_clock::now();
+  const std::int64_t total = experiment.ShardRunCount();
+  std::int64_t madeNow = 0;
+  std::mutex mutex;
+  const auto report = [&] {
+    TProgress p;
+    {
+      const std::lock_guard lock(mutex);
+      p.Done = kept + madeNow;
+      p.Total = total;
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      p.SecondsLeft = SecondsLeft(madeNow, total - kept - madeNow, elapsed.count());
+    }
+    if (settings.Progress) settings.Progress(p);
+  };
+  report();
+  RunInParallel(
+      experiment, todo, settings.Jobs,
+      [&](TRunResult&& result) {
+        journal.Append(result);
+        const std::lock_guard lock(mutex);
+        ++madeNow;
+      },
+      report);
+  report();
+}
+
+}  // namespace
+
+void RunExperiment(const TExperiment& experiment, const std::string& dir,
+                   const TRunSettings& settings) {
+  if (settings.Jobs < 1) throw std::invalid_argument("RunExperiment: jobs must be at least 1");
+  const std::string json = experiment.Json(settings.Version);
   CheckFolder(dir, json);
-  CheckOutputSize(experiment, targets, dir, maxOutputBytes);
+  CheckOutputSize(experiment, settings.Targets, dir, settings.MaxOutputBytes);
   fs::create_directories(dir);
   const TFolderLock writer(dir);
   CheckFolder(dir, json);  // again, now that no other writer can change it
   RemoveStaleTemporaries(dir, FolderFiles());
   if (!ReadText(InFolder(dir, kExperimentFile)))
     WritePlainFileAtomically(InFolder(dir, kExperimentFile), json);  // else it is this one
-
-  // The good lines of the journal are kept whatever else it holds; when it
-  // held anything else, it is written anew without it, and only the runs of
-  // the lines skipped are made again. A bit a run marks what is left to
-  // make; no run's history is held.
   const std::string digest = JournalDigest(json);
   const std::string journalPath = InFolder(dir, kJournalFile);
-  std::vector<bool> todo(static_cast<std::size_t>(experiment.ShardRunCount()), true);
   std::int64_t kept = 0;
-  if (Readable(journalPath)) {
-    TJournalRuns journal(journalPath, digest, experiment);
-    // Another experiment's journal is someone's only record of its runs:
-    // refused like a foreign folder, and nothing of it discarded.
-    if (journal.Scan().Foreign()) {
-      throw TExperimentRefused("'" + journalPath + "' is another experiment's journal (digest " +
-                               *journal.Scan().ForeignHeader + "; this experiment's is " + digest +
-                               "); put it back in its own folder, or choose another folder");
-    }
-    if (journal.Scan().Skipped > 0 && notice) notice(SkippedLine(journal.Scan()));
-    writer.Check();
-    if (!journal.Scan().Canonical) RewriteJournal(journalPath, digest, experiment);
-    kept = journal.Scan().Kept;
-    for (std::size_t place = 0; place < todo.size(); ++place) {
-      todo[place] = !journal.Has(experiment.ShardRun(static_cast<std::int64_t>(place)));
-    }
-  } else {
-    writer.Check();
-    RewriteJournal(journalPath, digest, experiment);
-  }
-
-  {
-    TJournalWriter journal(journalPath, digest);
-    const auto start = std::chrono::steady_clock::now();
-    const std::int64_t total = experiment.ShardRunCount();
-    std::int64_t madeNow = 0;
-    std::mutex mutex;
-    const auto report = [&] {
-      TProgress p;
-      {
-        const std::lock_guard lock(mutex);
-        p.Done = kept + madeNow;
-        p.Total = total;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        p.SecondsLeft = SecondsLeft(madeNow, total - kept - madeNow, elapsed.count());
-      }
-      progress(p);
-    };
-    report();
-    RunInParallel(
-        experiment, todo, jobs,
-        [&](TRunResult&& result) {
-          journal.Append(result);
-          const std::lock_guard lock(mutex);
-          ++madeNow;
-        },
-        report);
-    report();
-  }
-  std::vector<bool>().swap(todo);
-
+  MakeRuns(experiment, journalPath, digest,
+           RunsToMake(experiment, journalPath, digest, writer, settings, kept), kept, settings);
   // The results come from the journal alone, read back in run order.
   TJournalRuns runs(journalPath, digest, experiment);
   if (runs.Scan().Kept != experiment.ShardRunCount()) {
     throw std::runtime_error("'" + journalPath + "' changed while the experiment ran");
   }
   writer.Check();
-  WriteResultFiles(dir, experiment, runs, version, targets);
+  WriteResultFiles(dir, experiment, runs, settings.Version, settings.Targets);
 }
 
 }  // namespace rechtecke

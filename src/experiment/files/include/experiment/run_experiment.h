@@ -24,23 +24,30 @@ struct TProgress {
 void CheckOutputSize(const TExperiment& experiment, const std::vector<std::int32_t>& targets,
                      const std::string& dir, std::uint64_t maxBytes);
 
+// How RunExperiment runs an experiment and tells of it.
+struct TRunSettings {
+  int Jobs = 1;           // runs at a time, at least 1
+  std::string Version{};  // the program's, which experiment.json names
+  // targets.csv's targets; empty: the default ladder.
+  std::vector<std::int32_t> Targets{};
+  // What the output's estimate is held to before the first run
+  // (CheckOutputSize).
+  std::uint64_t MaxOutputBytes = kDefaultMaxOutputBytes;
+  // Called now and then from this thread while runs go on; may be empty.
+  std::function<void(const TProgress&)> Progress{};
+  // What a user should read (lines of the journal that were skipped), one
+  // line each without its newline; may be empty. The library writes to no
+  // stream of its own.
+  std::function<void(const std::string&)> Notice{};
+};
+
 // Runs the experiment's shard into dir: dir is created when missing, and
 // refused when it holds another experiment. Runs finished earlier (read from
-// the journal) are kept; the missing ones run `jobs` at a time, each
-// appended to the journal as it ends. Then the result set is written from
-// the journal (WriteResultFiles: every result file and checksums.csv), with
-// targets.csv for the given targets or the default ladder. `progress` is
-// called now and then from this thread while runs go on. Memory holds the
-// place of each run in the journal, never all their histories. jobs >= 1.
-// Before the first run, the output's estimate is held to maxOutputBytes
-// (CheckOutputSize). What a user should read (lines of the journal that
-// were skipped) goes to `notice`, one line each, without its newline; the
-// library writes to no stream of its own.
-void RunExperiment(const TExperiment& experiment, const std::string& dir, int jobs,
-                   const std::string& version,
-                   const std::function<void(const TProgress&)>& progress,
-                   const std::vector<std::int32_t>& targets = {},
-                   std::uint64_t maxOutputBytes = kDefaultMaxOutputBytes,
-                   const std::function<void(const std::string&)>& notice = nullptr);
+// the journal) are kept; the missing ones run Jobs at a time, each appended
+// to the journal as it ends. Then the result set is written from the
+// journal (WriteResultFiles: every result file and checksums.csv). Memory
+// holds the place of each run in the journal, never all their histories.
+void RunExperiment(const TExperiment& experiment, const std::string& dir,
+                   const TRunSettings& settings);
 
 }  // namespace rechtecke
