@@ -34,21 +34,9 @@ export function searchHost(m, post) {
   };
 
   function frame() {
-    const state = m.state();
-    const pixels = m.pixels(); // null: the picture is as last posted
-    const curve = m.curve(600);
-    const population = m.population(populationVersion); // null: as last posted
-    const transfer = [];
-    for (const line of [curve.best, curve.mean, curve.worst]) {
-      transfer.push(line.generations.buffer, line.totals.buffer);
-    }
-    if (pixels) transfer.push(pixels.buffer);
-    if (population) {
-      populationVersion = population.version;
-      for (const layout of population.layouts) transfer.push(layout.squares.buffer, layout.moves.buffer);
-      transfer.push(population.overlaps.buffer);
-    }
-    post(fromHost.frame(state, pixels, curve, population), transfer);
+    const { message, transfer, version } = frameMessage(m, populationVersion);
+    populationVersion = version;
+    post(message, transfer);
   }
 
   // Whether generations are being made: a search runs and its time control
@@ -88,15 +76,11 @@ export function searchHost(m, post) {
       const done = shard.get().advance(share);
       const runs = shard.get().takeRuns();
       if (runs.length > 0 || done) post(fromHost.runs(runs, done));
-      if (done) stopShard();
+      if (done) shard.release();
     }
     schedule();
   }
   channel.port1.onmessage = slice;
-
-  function stopShard() {
-    shard.release();
-  }
 
   function searchChanged() {
     searching = m.running();
@@ -104,70 +88,108 @@ export function searchHost(m, post) {
     schedule();
   }
 
-  const handlers = {
-    open: ({ address }) => {
-      post(fromHost.opened(m.open(address)));
-      searchChanged();
-    },
-    scroll: ({ bar, input, value }) => {
-      if (m.scroll(bar, m.BarAction[input], value)) frame();
-    },
-    wheel: ({ bar, delta, mode }) => {
-      // The unit by the browser's deltaMode, which WheelUnit's values follow.
-      if (m.wheel(bar, delta, m.WheelUnit.values[mode])) frame();
-    },
-    create: () => {
-      m.create();
-      searchChanged();
-    },
-    remove: () => {
-      m.remove();
-      searchChanged();
-    },
-    again: () => {
-      m.again();
-      searchChanged();
-    },
-    seed: ({ seed }) => {
-      m.createFrom(seed);
-      searchChanged();
-    },
-    method: ({ method }) => {
-      m.chooseMethod(method);
-      searchChanged();
-    },
-    lesson: ({ step }) => {
-      m.lesson(step);
-      searchChanged();
-    },
-    time: ({ speed, paused }) => {
-      m.setTimeControl(speed, paused);
-      searchChanged();
-    },
-    step: () => {
-      m.step();
-      searchChanged();
-    },
-    language: ({ language }) => {
-      m.setLanguage(language);
-      frame();
-    },
-    want: () => {
+  const handlers = handlersFor(m, {
+    post,
+    frame,
+    searchChanged,
+    schedule,
+    shard,
+    // The page can draw a frame: the next slice's, or one at once while no
+    // generations are being made.
+    wantFrame() {
       want = true;
       if (!making()) frame();
     },
-    history: () => post(fromHost.history(m.historyCsv())),
+  });
+  return (message) => dispatch(message, handlers);
+}
+
+// What the host does with each message from the page: the module's call,
+// then a frame or a new schedule.
+function handlersFor(m, host) {
+  return {
+    open: ({ address }) => {
+      host.post(fromHost.opened(m.open(address)));
+      host.searchChanged();
+    },
+    scroll: ({ bar, input, value }) => {
+      if (m.scroll(bar, m.BarAction[input], value)) host.frame();
+    },
+    wheel: ({ bar, delta, mode }) => {
+      // The unit by the browser's deltaMode, which WheelUnit's values follow.
+      if (m.wheel(bar, delta, m.WheelUnit.values[mode])) host.frame();
+    },
+    create: () => {
+      m.create();
+      host.searchChanged();
+    },
+    remove: () => {
+      m.remove();
+      host.searchChanged();
+    },
+    again: () => {
+      m.again();
+      host.searchChanged();
+    },
+    seed: ({ seed }) => {
+      m.createFrom(seed);
+      host.searchChanged();
+    },
+    method: ({ method }) => {
+      m.chooseMethod(method);
+      host.searchChanged();
+    },
+    lesson: ({ step }) => {
+      m.lesson(step);
+      host.searchChanged();
+    },
+    time: ({ speed, paused }) => {
+      m.setTimeControl(speed, paused);
+      host.searchChanged();
+    },
+    step: () => {
+      m.step();
+      host.searchChanged();
+    },
+    language: ({ language }) => {
+      m.setLanguage(language);
+      host.frame();
+    },
+    want: () => host.wantFrame(),
+    history: () => host.post(fromHost.history(m.historyCsv())),
     repeat: ({ setting, repeat, seed, index, count }) => {
-      stopShard();
-      shard.keep(new m.RepetitionShard(setting, repeat, seed, index, count));
-      schedule();
+      host.shard.keep(new m.RepetitionShard(setting, repeat, seed, index, count));
+      host.schedule();
     },
     stop: () => {
-      stopShard();
-      schedule();
+      host.shard.release();
+      host.schedule();
     },
   };
-  return (message) => dispatch(message, handlers);
+}
+
+// A frame of the search for the page: its state, the picture (null: as
+// last posted), the curve and the population (null: unchanged since
+// `since`), with the buffers to transfer and the population's version.
+function frameMessage(m, since) {
+  const state = m.state();
+  const pixels = m.pixels();
+  const curve = m.curve(600);
+  const population = m.population(since);
+  const transfer = [];
+  for (const line of [curve.best, curve.mean, curve.worst]) {
+    transfer.push(line.generations.buffer, line.totals.buffer);
+  }
+  if (pixels) transfer.push(pixels.buffer);
+  if (population) {
+    for (const layout of population.layouts) transfer.push(layout.squares.buffer, layout.moves.buffer);
+    transfer.push(population.overlaps.buffer);
+  }
+  return {
+    message: fromHost.frame(state, pixels, curve, population),
+    transfer,
+    version: population ? population.version : since,
+  };
 }
 
 // The options that make RechteckeModule an instance of `wasm`, the module's
