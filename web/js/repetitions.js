@@ -79,30 +79,7 @@ export function setUpRepetitions({ m, facts, search, workers, state }) {
 
   function show(ended) {
     shown.keep(ended);
-    const s = ended.results.summary();
-    $('r-caption').textContent = ended.cancelled
-      ? say('resultPartial', { made: number(s.runs), total: number(ended.total) })
-      : say('resultAll', { made: number(s.runs) });
-    const t = summaryTexts(s);
-    $('r-setting').textContent = settingText(facts, ended.setting, ended.seed);
-    $('r-success').textContent = t.success;
-    $('r-ert').textContent = t.ert;
-    $('r-median').textContent = t.median;
-    $('repeat-table').hidden = false;
-    $('repeat-export').hidden = false;
-
-    const { generations, shares } = ended.results.ecdf();
-    const ecdf = $('ecdf');
-    ecdf.hidden = false;
-    chart(ecdf, {
-      xTitle: say('ecdfX'),
-      yTitle: say('ecdfY'),
-      xMax: generations[generations.length - 1],
-      xLog: true,
-      yMax: 1,
-      yLog: false,
-      lines: [[generations, shares, '#1f4fbf', false]],
-    });
+    showResults(facts, ended);
   }
 
   return {
@@ -113,4 +90,32 @@ export function setUpRepetitions({ m, facts, search, workers, state }) {
       if (shown.get()) show(shown.get());
     },
   };
+}
+
+// A batch's runs as the table and the runtime distribution show them.
+function showResults(facts, ended) {
+  const s = ended.results.summary();
+  $('r-caption').textContent = ended.cancelled
+    ? say('resultPartial', { made: number(s.runs), total: number(ended.total) })
+    : say('resultAll', { made: number(s.runs) });
+  const t = summaryTexts(s);
+  $('r-setting').textContent = settingText(facts, ended.setting, ended.seed);
+  $('r-success').textContent = t.success;
+  $('r-ert').textContent = t.ert;
+  $('r-median').textContent = t.median;
+  $('repeat-table').hidden = false;
+  $('repeat-export').hidden = false;
+
+  const { generations, shares } = ended.results.ecdf();
+  const ecdf = $('ecdf');
+  ecdf.hidden = false;
+  chart(ecdf, {
+    xTitle: say('ecdfX'),
+    yTitle: say('ecdfY'),
+    xMax: generations[generations.length - 1],
+    xLog: true,
+    yMax: 1,
+    yLog: false,
+    lines: [[generations, shares, '#1f4fbf', false]],
+  });
 }

@@ -20,18 +20,9 @@ export function searchHost(m, post) {
   let searching = false;
   let want = false;
   const shard = keeper((s) => [s]); // the repetitions' shard being made
-  let queued = false;
   let timer = null;
   let populationVersion = -1;
-  const channel = new MessageChannel();
-  // A message to itself goes after the messages already waiting, without
-  // the delay of a timer: the next slice.
-  const later = () => {
-    if (!queued) {
-      queued = true;
-      channel.port2.postMessage(0);
-    }
-  };
+  const later = soon(() => slice());
 
   function frame() {
     const { message, transfer, version } = frameMessage(m, populationVersion);
@@ -60,7 +51,6 @@ export function searchHost(m, post) {
   }
 
   function slice() {
-    queued = false;
     const share = searching && shard.get() ? SLICE_MS / 2 : SLICE_MS;
     if (making()) {
       const made = m.idle(share);
@@ -80,7 +70,6 @@ export function searchHost(m, post) {
     }
     schedule();
   }
-  channel.port1.onmessage = slice;
 
   function searchChanged() {
     searching = m.running();
@@ -102,6 +91,24 @@ export function searchHost(m, post) {
     },
   });
   return (message) => dispatch(message, handlers);
+}
+
+// A function that calls `run` once soon: after the messages already
+// waiting, without the delay of a timer (a message to itself); calls before
+// it ran ask for that one call.
+function soon(run) {
+  const channel = new MessageChannel();
+  let queued = false;
+  channel.port1.onmessage = () => {
+    queued = false;
+    run();
+  };
+  return () => {
+    if (!queued) {
+      queued = true;
+      channel.port2.postMessage(0);
+    }
+  };
 }
 
 // What the host does with each message from the page: the module's call,
