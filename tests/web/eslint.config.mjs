@@ -1,5 +1,5 @@
-// ESLint for the project's JavaScript: the page's modules (web/js), its
-// bundler, the browser tests and the page's benchmark. Run by
+// ESLint for the project's JavaScript: the page's modules (web/js), the
+// page's build scripts, the browser tests and the page's benchmark. Run by
 // scripts/format.sh with the ESLint that tests/web's lockfile pins.
 import js from '@eslint/js';
 import globals from 'globals';
@@ -14,12 +14,12 @@ export default [
     },
   },
   {
-    files: ['web/*.mjs', 'tests/web/*.mjs', 'bench/*.mjs'],
+    files: ['web/*.mjs', 'tests/web/*.mjs', 'tests/web/page/*.mjs', 'bench/*.mjs'],
     languageOptions: { sourceType: 'module', globals: { ...globals.node } },
   },
   {
     // The tests' page functions run in the browser.
-    files: ['tests/web/*.mjs', 'bench/*.mjs'],
-    languageOptions: { globals: { ...globals.browser, RechteckeModule: 'readonly' } },
+    files: ['tests/web/*.mjs', 'tests/web/page/*.mjs', 'bench/*.mjs'],
+    languageOptions: { globals: { ...globals.browser, RechteckeModule: 'readonly', RechteckeHost: 'readonly' } },
   },
 ];

@@ -1,5 +1,3 @@
-#include "experiment/experiment.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "experiment/curves.h"
+#include "experiment/experiment.h"
 #include "experiment/experiment_format.h"
 #include "experiment/folder_reader.h"
 #include "experiment/journal_format.h"
@@ -38,7 +37,7 @@ TEST(Journal, LinesCarryAChecksumOverTheExperimentAndThemselves) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->History, r.History);
   EXPECT_EQ(back->Microseconds, 4321);
-  EXPECT_FALSE(ParseJournalLine(bare, "0a1b2c3e"));                 // another experiment's line
+  EXPECT_FALSE(ParseJournalLine(bare, "0a1b2c3e"));  // another experiment's line
   EXPECT_FALSE(ParseJournalLine(std::string("0").append(bare), digest));  // a leading zero
   std::string changed(bare);
   changed[5] = changed[5] == '0' ? '1' : '0';

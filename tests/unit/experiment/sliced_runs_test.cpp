@@ -1,3 +1,5 @@
+#include "experiment/sliced_runs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "experiment/folder_reader.h"
 #include "experiment/run.h"
 #include "experiment/run_experiment.h"
-#include "experiment/sliced_runs.h"
 #include "form/form_rules.h"
 #include "form/history.h"
 #include "form/lesson.h"

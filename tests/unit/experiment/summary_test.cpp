@@ -1,5 +1,3 @@
-#include "experiment/experiment.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "experiment/curves.h"
+#include "experiment/experiment.h"
 #include "experiment/experiment_format.h"
 #include "experiment/folder_reader.h"
 #include "experiment/journal_format.h"

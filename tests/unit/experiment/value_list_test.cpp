@@ -1,4 +1,4 @@
-#include "experiment/experiment.h"
+#include "experiment/value_list.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "experiment/curves.h"
+#include "experiment/experiment.h"
 #include "experiment/experiment_format.h"
 #include "experiment/folder_reader.h"
 #include "experiment/journal_format.h"
@@ -19,7 +20,6 @@
 #include "experiment/results.h"
 #include "experiment/run.h"
 #include "experiment/run_experiment.h"
-#include "experiment/value_list.h"
 #include "support/journal_text.h"
 #include "support/result_texts.h"
 #include "toolkit/crc.h"

@@ -1,3 +1,5 @@
+#include "form/form_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "experiment/run.h"
 #include "experiment/run_experiment.h"
 #include "experiment/sliced_runs.h"
-#include "form/form_rules.h"
 #include "form/history.h"
 #include "form/lesson.h"
 #include "form/link.h"

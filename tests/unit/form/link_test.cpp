@@ -1,3 +1,5 @@
+#include "form/link.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "form/form_rules.h"
 #include "form/history.h"
 #include "form/lesson.h"
-#include "form/link.h"
 #include "form/pace.h"
 #include "form/population_model.h"
 #include "form/recorded_form.h"

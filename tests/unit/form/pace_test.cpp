@@ -1,3 +1,5 @@
+#include "form/pace.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "form/history.h"
 #include "form/lesson.h"
 #include "form/link.h"
-#include "form/pace.h"
 #include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"

@@ -1,3 +1,5 @@
+#include "form/population_model.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "form/lesson.h"
 #include "form/link.h"
 #include "form/pace.h"
-#include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
 #include "form/words.h"

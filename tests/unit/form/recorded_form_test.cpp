@@ -1,3 +1,5 @@
+#include "form/recorded_form.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,6 @@
 #include "form/link.h"
 #include "form/pace.h"
 #include "form/population_model.h"
-#include "form/recorded_form.h"
 #include "form/scroll_position.h"
 #include "form/words.h"
 #include "support/overlap_records.h"

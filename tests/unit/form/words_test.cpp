@@ -1,3 +1,5 @@
+#include "form/words.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +23,6 @@
 #include "form/population_model.h"
 #include "form/recorded_form.h"
 #include "form/scroll_position.h"
-#include "form/words.h"
 #include "support/overlap_records.h"
 #include "support/recording_view.h"
 #include "toolkit/raster/tbitmap.h"
