@@ -4,27 +4,34 @@
 // 70 % of the pool unfinished, each sample's interval checked against the
 // pool's own figure at that budget.
 //
-//   rechtecke-coverage FOLDER [SAMPLES] [RESAMPLES]
+//   rechtecke-coverage FOLDER [SAMPLES] [RESAMPLES] [INNER]
 //
 // Prints one table a method: for the ERT of the folder's first setting, the
-// percentile bootstrap and the studentized bootstrap on the log scale; when
-// the folder holds a second setting (the other of comparison.csv), also
-// A12's interval and the ERT ratio's, the first setting against the second.
+// percentile bootstrap, the studentized bootstrap on the log scale that
+// summary.csv holds, and the intervals tried against it (BCa, the delta
+// method with a skewness correction, the double bootstrap with INNER inner
+// resamples, 200 unless told); when the folder holds a second setting (the
+// other of comparison.csv), also A12's interval and the ERT ratio's, the
+// first setting against the second, the ratio by the same four methods.
 // Rows for R 20, 50, 100 and 200. Then, without a folder's runs, A12's
 // interval where Brunner and Munzel's variance is often 0: samples that lie
 // apart, and rare successes that leave every run of both unfinished.
 // Asserts nothing.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "experiment/folder_reader.h"
+#include "experiment/interval_trials.h"
 #include "experiment/statistics.h"
 
 using namespace rechtecke;
@@ -65,7 +72,7 @@ double PoolErt(const TPool& pool, double budget) {
 // A method: the truth at a budget, and a sample's interval (from samples of
 // the first pool and the second, censored at the budget).
 struct TMethod {
-  const char* Name;
+  std::string Name;
   std::function<double(double budget)> Truth;
   std::function<TInterval(const TSample& a, const TSample& b, double budget, std::uint64_t seed)>
       Interval;
@@ -76,10 +83,23 @@ struct TCensoring {
   double Unfinished;  // the share of the pools past the budget
 };
 
+// work(i) for every i below n, on as many threads as the machine has.
+void ForEachSideBySide(std::size_t n, const std::function<void(std::size_t)>& work) {
+  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> taken{0};
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      for (std::size_t i = taken++; i < n; i = taken++) work(i);
+    });
+  for (std::thread& w : workers) w.join();
+}
+
 void PrintTable(const TMethod& method, const TPool& a, const TPool& b, const TPool& both,
                 int samples) {
   const TCensoring censorings[] = {{"none", 0}, {"~30 %", 0.3}, {"~70 %", 0.7}};
-  std::printf("\n%s: coverage (below, above: misses on each side; the share cut)\n", method.Name);
+  std::printf("\n%s: coverage (below, above: misses on each side; the share cut)\n",
+              method.Name.c_str());
   std::printf("%5s", "R");
   for (const TCensoring& c : censorings) std::printf(" | %-24s", c.Name);
   std::printf("\n");
@@ -103,16 +123,23 @@ void PrintTable(const TMethod& method, const TPool& a, const TPool& b, const TPo
         for (double& g : runs) g = pool[draw() % pool.size()];
         return Censored(runs, budget);
       };
+      // The samples are drawn in turn, their intervals made side by side.
+      std::vector<std::pair<TSample, TSample>> drawn;
+      for (int s = 0; s < samples; ++s) {
+        TSample x = sample(a);
+        drawn.emplace_back(std::move(x), b.empty() ? TSample() : sample(b));
+      }
+      std::vector<TInterval> intervals(drawn.size());
+      ForEachSideBySide(drawn.size(), [&](std::size_t s) {
+        intervals[s] = method.Interval(drawn[s].first, drawn[s].second, budget,
+                                       static_cast<std::uint64_t>(s) * 7919u);
+      });
       int below = 0, above = 0;
       double cut = 0;
-      for (int s = 0; s < samples; ++s) {
-        const TSample x = sample(a);
-        const TSample y = b.empty() ? TSample() : sample(b);
-        cut += static_cast<double>(x.Unfinished.size()) / r;
-        const TInterval interval =
-            method.Interval(x, y, budget, static_cast<std::uint64_t>(s) * 7919u);
-        if (interval.High < truth) ++below;
-        if (interval.Low > truth) ++above;
+      for (std::size_t s = 0; s < drawn.size(); ++s) {
+        cut += static_cast<double>(drawn[s].first.Unfinished.size()) / r;
+        if (intervals[s].High < truth) ++below;
+        if (intervals[s].Low > truth) ++above;
       }
       char cell[64];
       std::snprintf(cell, sizeof cell, "%5.1f %% (%d, %d; %2.0f %% cut)",
@@ -192,16 +219,24 @@ void PrintDegenerateTable(int samples) {
   }
 }
 
+constexpr TIntervalTrial kTrials[] = {TIntervalTrial::Bca, TIntervalTrial::DeltaSkew,
+                                      TIntervalTrial::DoubleBootstrapT};
+
+std::string TrialTitle(const char* what, TIntervalTrial trial, const char* tail) {
+  return std::string(what).append(IntervalTrialName(trial)).append(tail);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: rechtecke-coverage FOLDER [SAMPLES] [RESAMPLES]\n");
+  if (argc < 2 || argc > 5) {
+    std::fprintf(stderr, "usage: rechtecke-coverage FOLDER [SAMPLES] [RESAMPLES] [INNER]\n");
     return 2;
   }
   try {
     const int samples = argc > 2 ? std::stoi(argv[2]) : 2000;
     const int resamples = argc > 3 ? std::stoi(argv[3]) : 1000;
+    const int inner = argc > 4 ? std::stoi(argv[4]) : 200;
     const TFolderContents folder = ReadExperimentFolder(argv[1]);
     const TExperiment& e = folder.Experiment;
     TPool a, b;
@@ -228,6 +263,13 @@ int main(int argc, char** argv) {
          [resamples](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
            return BootstrapErtT(x.Finished, x.Unfinished, budget, seed, resamples);
          }}};
+    for (const TIntervalTrial trial : kTrials)
+      methods.push_back({TrialTitle("ERT, ", trial, ""),
+                         [&a](double budget) { return PoolErt(a, budget); },
+                         [=](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
+                           return TrialErtInterval(trial, x.Finished, x.Unfinished, budget, seed,
+                                                   resamples, inner);
+                         }});
     if (!b.empty()) {
       methods.push_back(
           {"A12 of the first setting against the second, Brunner-Munzel (comparison.csv)",
@@ -248,6 +290,15 @@ int main(int argc, char** argv) {
              // Neither finished: the ratio is unknown, the interval all.
              return ratio ? ratio->Interval : TInterval{0, kInfinite};
            }});
+      for (const TIntervalTrial trial : kTrials)
+        methods.push_back(
+            {TrialTitle("ERT ratio, first setting over second, ", trial, " (tried)"),
+             [&a, &b](double budget) { return PoolErt(a, budget) / PoolErt(b, budget); },
+             [=](const TSample& x, const TSample& y, double budget, std::uint64_t seed) {
+               const auto ratio = TrialErtRatio(trial, x.Finished, x.Unfinished, y.Finished,
+                                                y.Unfinished, budget, seed, resamples, inner);
+               return ratio ? ratio->Interval : TInterval{0, kInfinite};
+             }});
     }
     for (const TMethod& method : methods) PrintTable(method, a, b, both, samples);
     PrintDegenerateTable(samples);

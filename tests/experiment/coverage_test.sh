@@ -40,9 +40,9 @@ grep -q ", 3 post-hoc rows" "$work/out" || fail "no post-hoc comparison was chec
 
 "$experiment" --out "$work/pool" --numbers 22 --mutate 1,3 --repeat 2000 --max-generations 1000000 \
   >/dev/null 2>"$work/err" || fail "pool: $(cat "$work/err")"
-"$coverage" "$work/pool" 300 300 >"$work/table" 2>"$work/err" || fail "coverage: $(cat "$work/err")"
+"$coverage" "$work/pool" 300 300 40 >"$work/table" 2>"$work/err" || fail "coverage: $(cat "$work/err")"
 cat "$work/table"
-# Four tables of the folder's runs and two of A12 where its variance is
-# often 0, four rows each.
-[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 24 ] || fail "the coverage tables are not whole"
+# Ten tables of the folder's runs (the ERT by five methods, A12, the ratio
+# by four) and two of A12 where its variance is often 0, four rows each.
+[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 48 ] || fail "the coverage tables are not whole"
 finish "ERT interval, effects and their coverage"

@@ -30,15 +30,18 @@ struct TSplitMix {
   }
 };
 
+// The value share of the way through sorted values: the ceil(share n)-th,
+// the first for a share of 0.
+inline double SortedAt(const std::vector<double>& sorted, double share) {
+  const double place = std::ceil(share * static_cast<double>(sorted.size()));
+  const auto i = static_cast<std::size_t>(std::max(1.0, place)) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
+}
+
 // The values at 2.5 % and 97.5 % of the way through values, which it sorts.
 inline std::pair<double, double> Percentiles95(std::vector<double>& values) {
   std::sort(values.begin(), values.end());
-  const auto at = [&values](double share) {
-    const auto i =
-        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
-    return values[std::min(i, values.size() - 1)];
-  };
-  return {at(0.025), at(0.975)};
+  return {SortedAt(values, 0.025), SortedAt(values, 0.975)};
 }
 
 }  // namespace rechtecke
