@@ -203,15 +203,16 @@ val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
     r.Run += static_cast<std::int64_t>(other) * pair.Repeat;
     runs.push_back(std::move(r));
   }
-  const std::vector<TComparison> rows = CompareRuns(pair, runs);
+  // Both settings' figures as the pair's summary.csv and comparison.csv
+  // hold them: a setting's bootstrap is seeded by its place in the pair.
+  const TSummariesAndComparisons results = SummariesAndComparisons(pair, runs);
+  const std::vector<TComparison>& rows = results.Comparisons;
   const auto row = std::find_if(rows.begin(), rows.end(), [other](const TComparison& c) {
     return c.Setting == other && c.Other == 0;
   });
   if (row == rows.end()) return val::null();
   TComparisonRecord c;
-  // Both settings' figures as the pair's summary.csv holds them: a
-  // setting's bootstrap is seeded by its place in the pair.
-  const std::vector<TSettingSummary> summaries = SettingSummaries(pair, runs);
+  const std::vector<TSettingSummary>& summaries = results.Summaries;
   c.SummaryA = SummaryValue(summaries.front());
   c.SummaryB = SummaryValue(summaries[other]);
   c.P = row->P;

@@ -3,6 +3,7 @@
 // does, and the fields that set them.
 #pragma once
 
+#include "experiment/result_rows.h"
 #include "experiment/sliced_runs.h"
 #include "page_window.h"
 

@@ -131,20 +131,6 @@ std::vector<TSettingSample> ProblemSamples(
 
 }  // namespace
 
-std::vector<TComparison> CompareRuns(const TExperiment& experiment,
-                                     const std::vector<TRunResult>& runs) {
-  TRunsInMemory source(runs);
-  std::vector<TComparison> rows;
-  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-    const std::vector<TComparison> comparisons = CompareProblem(
-        experiment, problem,
-        ProblemSamples(experiment, source, problem, [](std::size_t, const TSettingRuns&) {}));
-    rows.insert(rows.end(), comparisons.begin(), comparisons.end());
-  }
-  if (experiment.Holm == THolm::kExperiment) AdjustFamily(rows);
-  return rows;
-}
-
 std::vector<TSettingComparison> CompareSettings(const TExperiment& experiment, TRunSource& runs,
                                                 bool effects) {
   std::vector<TSettingComparison> rows(experiment.SettingCount());

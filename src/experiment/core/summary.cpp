@@ -45,26 +45,6 @@ TSettingSummary Summarize(const TExperiment& experiment, const TSetting& setting
   return s;
 }
 
-std::vector<TSettingSummary> SettingSummaries(const TExperiment& experiment,
-                                              const std::vector<TRunResult>& runs) {
-  std::vector<TSettingSummary> summaries;
-  summaries.reserve(experiment.SettingCount());
-  TSettingRuns current;
-  auto next = runs.begin();
-  for (std::size_t index = 0; index < experiment.SettingCount(); ++index) {
-    for (; next != runs.end() &&
-           experiment.SettingIndex(next->Run) == static_cast<std::int64_t>(index);
-         ++next) {
-      current.Add(*next);
-    }
-    current.Sort();
-    summaries.push_back(
-        Summarize(experiment, experiment.SettingAt(index), current, Outcome(current)));
-    current = TSettingRuns();
-  }
-  return summaries;
-}
-
 TInterval SettingErtInterval(const TExperiment& experiment, const TSetting& setting,
                              std::span<const double> finished, std::span<const double> unfinished) {
   return BootstrapErtT(finished, unfinished, experiment.SpentBudget(setting),

@@ -9,13 +9,9 @@
 #include <utility>
 
 #include "engine/scoring.h"
-#include "experiment/across.h"
-#include "experiment/comparison.h"
-#include "experiment/curves.h"
 #include "experiment/folder_format.h"
 #include "experiment/numbers.h"
-#include "experiment/setting_runs.h"
-#include "experiment/statistics.h"
+#include "experiment/result_rows.h"
 #include "toolkit/crc.h"
 #include "toolkit/files/atomic_file.h"
 #include "toolkit/files/plain_file.h"
@@ -130,18 +126,6 @@ class TResultSinks {
   TSink dropped_;
 };
 
-// The files that are written problem by problem.
-struct TProblemSinks {
-  TSink &Runs, &Summary, &Comparison, &Targets, &History, &Omnibus, &Budgets;
-};
-
-// What is gathered across problems while they are written: each search
-// setting's area under its aggregated runtime distribution.
-struct TAcross {
-  std::vector<TAreaUnderEcdf> Areas;                   // per search setting
-  std::vector<std::vector<std::int32_t>> EcdfTargets;  // per problem
-};
-
 // A row of summary.csv.
 std::string SummaryRow(const TExperiment& experiment, const TSettingSummary& s) {
   TCsvRow row(kSummaryFormat, FileStyle(experiment));
@@ -194,246 +178,131 @@ std::string ComparisonRow(const TExperiment& experiment, const TComparison& c) {
   return row.Text();
 }
 
-// One setting's runs against each target: how many reached it, and the
-// generations spent on it (up to reaching it, or the whole run).
-class TTargetCounts {
+// The result files as a receiver of the rows: each kind of row formatted
+// into its file's sink.
+class TCsvRows final : public TResultRows {
  public:
-  TTargetCounts(const TExperiment& experiment, const std::vector<std::int32_t>& targets)
+  TCsvRows(const TExperiment& experiment, TResultSinks& sinks)
       : experiment_(experiment),
-        targets_(targets),
-        reached_(targets.size(), 0),
-        spent_(targets.size(), 0) {}
-
-  void Add(const TRunResult& r) {
-    for (std::size_t t = 0; t < targets_.size(); ++t) {
-      if (const auto at = ReachedAt(r, targets_[t])) {
-        ++reached_[t];
-        spent_[t] += *at;
-      } else {
-        spent_[t] += r.Generations;
-      }
-    }
+        style_(FileStyle(experiment)),
+        runs_(sinks[kRunsFormat.Name]),
+        history_(sinks[kHistoryFormat.Name]),
+        summary_(sinks[kSummaryFormat.Name]),
+        targets_(sinks[kTargetsFormat.Name]),
+        budgets_(sinks[kBudgetsFormat.Name]),
+        comparison_(sinks[kComparisonFormat.Name]),
+        omnibus_(sinks[kOmnibusFormat.Name]),
+        area_(sinks[kAreaFormat.Name]),
+        ranking_(sinks[kRankingFormat.Name]),
+        friedman_(sinks[kFriedmanFormat.Name]),
+        postHoc_(sinks[kPostHocFormat.Name]) {
+    const auto header = [this](TSink& sink, const auto& format) {
+      sink.Put(format.Header(style_));
+    };
+    header(runs_, kRunsFormat);
+    header(history_, kHistoryFormat);
+    header(summary_, kSummaryFormat);
+    header(targets_, kTargetsFormat);
+    header(budgets_, kBudgetsFormat);
+    header(comparison_, kComparisonFormat);
+    header(omnibus_, kOmnibusFormat);
+    header(area_, kAreaFormat);
+    header(ranking_, kRankingFormat);
+    header(postHoc_, kPostHocFormat);
+    friedman_.Put(kFriedmanFormat.Header());
   }
 
-  // The setting's rows, and a fresh count for the next one.
-  std::string TakeRows(const TSetting& setting) {
-    std::string rows;
-    for (std::size_t t = 0; t < targets_.size(); ++t) {
-      TCsvRow row(kTargetsFormat, FileStyle(experiment_));
-      SetSetting(row, experiment_, setting)
-          .Set("target", std::to_string(targets_[t]))
-          .Set("reached", std::to_string(reached_[t]))
-          .Set("ert", FormatNumber(ExpectedRunningTime(spent_[t], reached_[t])));
-      rows += row.Text();
+  void Run(const TRunResult& r) override {
+    runs_.Put(RunsRow(experiment_, r));
+    history_.Put(HistoryRows(r));
+  }
+  void Summary(const TSettingSummary& s) override { summary_.Put(SummaryRow(experiment_, s)); }
+  void Comparison(const TComparison& c) override { comparison_.Put(ComparisonRow(experiment_, c)); }
+
+  void Target(const TTargetRow& t) override {
+    TCsvRow row(kTargetsFormat, style_);
+    SetSetting(row, experiment_, t.Setting)
+        .Set("target", std::to_string(t.Target))
+        .Set("reached", std::to_string(t.Reached))
+        .Set("ert", FormatNumber(t.Ert));
+    targets_.Put(row.Text());
+  }
+
+  void Budget(const TBudgetRow& b) override {
+    TCsvRow row(kBudgetsFormat, style_);
+    SetSetting(row, experiment_, b.Setting)
+        .Set("budget", std::to_string(b.Budget))
+        .Set("runs", std::to_string(b.Runs))
+        .Set("best_total_median", FormatNumber(b.Median))
+        .Set("best_total_q1", FormatNumber(b.Q1))
+        .Set("best_total_q3", FormatNumber(b.Q3));
+    budgets_.Put(row.Text());
+  }
+
+  void Omnibus(const TOmnibusRow& o) override {
+    TCsvRow row(kOmnibusFormat);
+    row.Set("numbers", std::to_string(o.Problem.Numbers))
+        .Set("size", std::to_string(o.Problem.Size))
+        .Set("settings", std::to_string(o.Settings));
+    if (o.Test)
+      row.Set("h", FormatNumber(o.Test->Statistic)).Set("p_value", FormatNumber(o.Test->P));
+    omnibus_.Put(row.Text());
+  }
+
+  void Area(const TAreaRow& a) override {
+    TCsvRow row(kAreaFormat, style_);
+    SetSearch(row, experiment_, a.Search)
+        .Set("problems", std::to_string(a.Problems))
+        .Set("runs", std::to_string(a.Runs));
+    if (a.Area) {
+      row.Set("auc", FormatNumber(a.Area->Area))
+          .Set("auc_low", FormatNumber(a.Area->Low))
+          .Set("auc_high", FormatNumber(a.Area->High));
     }
-    std::fill(reached_.begin(), reached_.end(), 0);
-    std::fill(spent_.begin(), spent_.end(), 0);
-    return rows;
+    area_.Put(row.Text());
+  }
+
+  void Ranking(const TRankingRow& r) override {
+    TCsvRow row(kRankingFormat, style_);
+    ranking_.Put(SetSearch(row, experiment_, r.Search)
+                     .Set("mean_rank", Optional(r.MeanRank))
+                     .Set("problems", std::to_string(r.Problems))
+                     .Text());
+  }
+
+  void Friedman(const TFriedmanRow& f) override {
+    TCsvRow row(kFriedmanFormat);
+    row.Set("settings", std::to_string(f.Settings)).Set("problems", std::to_string(f.Problems));
+    if (f.Test) {
+      row.Set("chi2", FormatNumber(f.Test->Statistic))
+          .Set("p_value", FormatNumber(f.Test->P))
+          .Set("critical_difference", FormatNumber(f.CriticalDifference))
+          .Set("chi2_f", FormatNumber(f.Test->ChiSquareF))
+          .Set("f_f", FormatNumber(f.Test->FF))
+          .Set("df1", FormatNumber(f.Test->Df1))
+          .Set("df2", FormatNumber(f.Test->Df2))
+          .Set("p_value_f", FormatNumber(f.Test->PF));
+    }
+    friedman_.Put(row.Text());
+  }
+
+  void PostHoc(const TPostHocRow& h) override {
+    TCsvRow row(kPostHocFormat, style_);
+    SetSearch(row, experiment_, h.Search);
+    postHoc_.Put(SetSearch(row, experiment_, h.Other, 1, "other_variation", "other_mutate")
+                     .Set("mean_rank", FormatNumber(h.MeanRank))
+                     .Set("other_mean_rank", FormatNumber(h.OtherMeanRank))
+                     .Set("p_nemenyi", FormatNumber(h.P))
+                     .Set("told_apart", h.ToldApart ? "1" : "0")
+                     .Text());
   }
 
  private:
   const TExperiment& experiment_;
-  const std::vector<std::int32_t>& targets_;
-  std::vector<std::int64_t> reached_;
-  std::vector<double> spent_;
+  const TFileStyle style_;
+  TSink &runs_, &history_, &summary_, &targets_, &budgets_, &comparison_, &omnibus_, &area_,
+      &ranking_, &friedman_, &postHoc_;
 };
-
-// ranking.csv and friedman.csv, gathered a problem at a time: each search
-// setting's rank sum of its ERT, and the Friedman sums over the problems
-// where every setting has runs.
-class TRanking {
- public:
-  explicit TRanking(std::size_t settings) : rankSum_(settings, 0), counted_(settings, 0) {}
-
-  // One problem's outcomes, in the order of its settings.
-  void Add(const std::vector<TSettingComparison>& outcomes) {
-    std::vector<double> erts;
-    std::vector<std::size_t> which;
-    for (std::size_t j = 0; j < outcomes.size(); ++j) {
-      if (!outcomes[j].HasRuns) continue;
-      erts.push_back(outcomes[j].Ert);
-      which.push_back(j);
-    }
-    const std::vector<double> ranks = MidRanks(erts);
-    for (std::size_t k = 0; k < which.size(); ++k) {
-      rankSum_[which[k]] += ranks[k];
-      ++counted_[which[k]];
-    }
-    if (which.size() == outcomes.size()) friedman_.Add(erts);
-  }
-
-  std::string RankingCsv(const TExperiment& experiment) const {
-    std::string csv = kRankingFormat.Header(FileStyle(experiment));
-    for (std::size_t j = 0; j < rankSum_.size(); ++j) {
-      TCsvRow row(kRankingFormat, FileStyle(experiment));
-      csv += SetSearch(row, experiment, experiment.SettingAt(j))
-                 .Set("mean_rank",
-                      counted_[j] > 0 ? FormatNumber(rankSum_[j] / static_cast<double>(counted_[j]))
-                                      : "")
-                 .Set("problems", std::to_string(counted_[j]))
-                 .Text();
-    }
-    return csv;
-  }
-
-  std::string FriedmanCsv() const {
-    const std::optional<TFriedmanTest> test = friedman_.Test();
-    const auto k = static_cast<int>(rankSum_.size());
-    const auto n = static_cast<std::int64_t>(friedman_.Blocks());
-    TCsvRow row(kFriedmanFormat);
-    row.Set("settings", std::to_string(k)).Set("problems", std::to_string(n));
-    if (test) {
-      row.Set("chi2", FormatNumber(test->Statistic))
-          .Set("p_value", FormatNumber(test->P))
-          .Set("critical_difference", FormatNumber(CriticalDifference(k, n)))
-          .Set("chi2_f", FormatNumber(test->ChiSquareF))
-          .Set("f_f", FormatNumber(test->FF))
-          .Set("df1", FormatNumber(test->Df1))
-          .Set("df2", FormatNumber(test->Df2))
-          .Set("p_value_f", FormatNumber(test->PF));
-    }
-    return kFriedmanFormat.Header() + row.Text();
-  }
-
-  // Nemenyi's comparison of every pair of search settings, by their mean
-  // ranks over the Friedman test's problems; only after a significant test
-  // of at most kMaxPairwiseSettings settings.
-  std::string PostHocCsv(const TExperiment& experiment) const {
-    std::string csv = kPostHocFormat.Header(FileStyle(experiment));
-    const std::optional<TFriedmanTest> test = friedman_.Test();
-    const std::size_t k = rankSum_.size();
-    if (!test || test->P >= kLevel || k > kMaxPairwiseSettings) return csv;
-    const auto n = static_cast<std::int64_t>(friedman_.Blocks());
-    const std::vector<double>& sums = friedman_.RankSums();
-    for (std::size_t i = 0; i < k; ++i) {
-      for (std::size_t j = i + 1; j < k; ++j) {
-        const double ri = sums[i] / static_cast<double>(n), rj = sums[j] / static_cast<double>(n);
-        const double p = NemenyiP(ri, rj, static_cast<int>(k), n);
-        TCsvRow row(kPostHocFormat, FileStyle(experiment));
-        SetSearch(row, experiment, experiment.SettingAt(i));
-        csv += SetSearch(row, experiment, experiment.SettingAt(j), 1, "other_variation",
-                         "other_mutate")
-                   .Set("mean_rank", FormatNumber(ri))
-                   .Set("other_mean_rank", FormatNumber(rj))
-                   .Set("p_nemenyi", FormatNumber(p))
-                   .Set("told_apart", p < kLevel ? "1" : "0")
-                   .Text();
-      }
-    }
-    return csv;
-  }
-
- private:
-  std::vector<double> rankSum_;
-  std::vector<std::int64_t> counted_;
-  TFriedmanSums friedman_;
-};
-
-// budgets.csv's rows of a setting: the quartiles of its runs' best totals
-// at each budget, which `bestAt` holds (and is emptied of).
-void PutBudgets(TSink& budgetsFile, const TExperiment& experiment, const TSetting& setting,
-                const std::vector<std::int32_t>& budgets,
-                std::vector<std::vector<std::int32_t>>& bestAt) {
-  for (std::size_t b = 0; b < budgets.size(); ++b) {
-    std::sort(bestAt[b].begin(), bestAt[b].end());
-    TCsvRow row(kBudgetsFormat, FileStyle(experiment));
-    SetSetting(row, experiment, setting)
-        .Set("budget", std::to_string(budgets[b]))
-        .Set("runs", std::to_string(bestAt[b].size()))
-        .Set("best_total_median", FormatNumber(Interpolated(bestAt[b], 0.5)))
-        .Set("best_total_q1", FormatNumber(Interpolated(bestAt[b], 0.25)))
-        .Set("best_total_q3", FormatNumber(Interpolated(bestAt[b], 0.75)));
-    budgetsFile.Put(row.Text());
-    bestAt[b].clear();
-  }
-}
-
-// omnibus.csv's row of a problem (its first setting names it): Kruskal and
-// Wallis's test over its settings' generations, which it takes from
-// `samples`.
-std::string OmnibusRow(const TSetting& setting, std::vector<TSettingSample>& samples) {
-  const std::size_t per = samples.size();
-  std::vector<TCountedSample> generations(per);
-  for (std::size_t j = 0; j < per; ++j) generations[j] = std::move(samples[j].Generations);
-  const std::optional<TRankTest> test = per > 1 ? KruskalWallis(generations) : std::nullopt;
-  TCsvRow omnibus(kOmnibusFormat);
-  omnibus.Set("numbers", std::to_string(setting.Numbers))
-      .Set("size", std::to_string(setting.Size))
-      .Set("settings", std::to_string(per));
-  if (test) omnibus.Set("h", FormatNumber(test->Statistic)).Set("p_value", FormatNumber(test->P));
-  return omnibus.Text();
-}
-
-// Reads one problem's runs once, in run order, and writes its rows: its runs
-// and histories as they come, each setting's summary and targets once its
-// runs are in, then its comparisons and its omnibus test. Holds one
-// setting's outcomes and the problem's generations, nothing more.
-// With THolm::kExperiment the comparisons wait in `family` until every
-// problem's are in.
-void WriteProblem(const TExperiment& experiment, TRunSource& runs, std::size_t problem,
-                  const std::vector<std::int32_t>& targets, TProblemSinks& out, TRanking* ranking,
-                  std::vector<TComparison>& family, TAcross* across) {
-  const std::size_t per = experiment.SettingsPerProblem();
-  const std::size_t first = problem * per;
-  // The problem's own targets for the aggregated runtime distribution, and
-  // each run's share of its area; the best totals at the budgets.
-  static const std::vector<std::int32_t> kNone;
-  const std::vector<std::int32_t>& ecdfTargets =
-      across != nullptr ? across->EcdfTargets[problem] : kNone;
-  const std::vector<std::int32_t> budgets =
-      across != nullptr ? BudgetLadder(experiment.Budget()) : std::vector<std::int32_t>();
-  std::vector<double> shares;
-  std::vector<std::vector<std::int32_t>> bestAt(budgets.size());
-  // Each setting's generations as counts of their distinct values: what the
-  // rank tests and the effects need, however many runs there are.
-  std::vector<TSettingSample> samples(per);
-  std::vector<TSettingComparison> outcomes(per);
-  TSettingRuns current;
-  TTargetCounts counts(experiment, targets);
-  std::size_t at = 0;  // the setting whose runs come in, within the problem
-  const auto finish = [&] {
-    const TSetting setting = experiment.SettingAt(first + at);
-    current.Sort();
-    outcomes[at] = Outcome(current);
-    out.Summary.Put(SummaryRow(experiment, Summarize(experiment, setting, current, outcomes[at])));
-    if (!current.GenerationsAll.empty()) out.Targets.Put(counts.TakeRows(setting));
-    if (across != nullptr && !shares.empty()) {
-      across->Areas[at].AddProblem(
-          shares, ((std::uint64_t{experiment.Seed} << 32) ^ SettingKey(setting)) + 0xA0Cu);
-      PutBudgets(out.Budgets, experiment, setting, budgets, bestAt);
-      shares.clear();
-    }
-    samples[at] = {Counted(current.GenerationsAll), Counted(current.UnfinishedGenerations)};
-    current = TSettingRuns();
-    ++at;
-  };
-  const auto repeat = static_cast<std::int64_t>(experiment.Repeat);
-  runs.Visit(static_cast<std::int64_t>(first) * repeat + 1,
-             static_cast<std::int64_t>(first + per) * repeat, [&](const TRunResult& r) {
-               const auto s = static_cast<std::size_t>(experiment.SettingIndex(r.Run)) - first;
-               while (at < s) finish();
-               current.Add(r);
-               counts.Add(r);
-               if (across != nullptr) {
-                 shares.push_back(AreaShare(r, ecdfTargets, experiment.Budget()));
-                 for (std::size_t b = 0; b < budgets.size(); ++b) {
-                   bestAt[b].push_back(BestAt(r, budgets[b]));
-                 }
-               }
-               out.Runs.Put(RunsRow(experiment, r));
-               out.History.Put(HistoryRows(r));
-             });
-  while (at < per) finish();
-  for (const TComparison& c : CompareProblem(experiment, problem, samples)) {
-    if (experiment.Holm == THolm::kExperiment) {
-      family.push_back(c);
-    } else {
-      out.Comparison.Put(ComparisonRow(experiment, c));
-    }
-  }
-  out.Omnibus.Put(OmnibusRow(experiment.SettingAt(first), samples));
-  if (ranking != nullptr) ranking->Add(outcomes);
-}
 
 }  // namespace
 
@@ -470,67 +339,8 @@ std::string SummaryCsv(const TExperiment& experiment, const std::vector<TRunResu
   return csv;
 }
 
-namespace {
-
-// area.csv's rows: each search setting's area under its runtime
-// distribution aggregated over the problems.
-void WriteAreas(TSink& area, const TExperiment& experiment, const TAcross& across) {
-  const TFileStyle style = FileStyle(experiment);
-  area.Put(kAreaFormat.Header(style));
-  for (std::size_t j = 0; j < across.Areas.size(); ++j) {
-    const auto result = across.Areas[j].Area();
-    TCsvRow row(kAreaFormat, style);
-    SetSearch(row, experiment, experiment.SettingAt(j))
-        .Set("problems", std::to_string(across.Areas[j].Problems()))
-        .Set("runs", std::to_string(across.Areas[j].Runs()));
-    if (result) {
-      row.Set("auc", FormatNumber(result->Area))
-          .Set("auc_low", FormatNumber(result->Low))
-          .Set("auc_high", FormatNumber(result->High));
-    }
-    area.Put(row.Text());
-  }
-}
-
-// Every problem's rows, the comparisons of a family over the whole
-// experiment once all are in, and what is gathered across problems.
-void WriteProblems(const TExperiment& experiment, TRunSource& runs,
-                   const std::vector<std::int32_t>& ladder, TResultSinks& sinks) {
-  TProblemSinks out{sinks[kRunsFormat.Name],       sinks[kSummaryFormat.Name],
-                    sinks[kComparisonFormat.Name], sinks[kTargetsFormat.Name],
-                    sinks[kHistoryFormat.Name],    sinks[kOmnibusFormat.Name],
-                    sinks[kBudgetsFormat.Name]};
-  const TFileStyle style = FileStyle(experiment);
-  out.Runs.Put(kRunsFormat.Header(style));
-  out.Summary.Put(kSummaryFormat.Header(style));
-  out.Comparison.Put(kComparisonFormat.Header(style));
-  out.Targets.Put(kTargetsFormat.Header(style));
-  out.History.Put(kHistoryFormat.Header(style));
-  out.Omnibus.Put(kOmnibusFormat.Header(style));
-  out.Budgets.Put(kBudgetsFormat.Header(style));
-  TRanking ranking(experiment.SettingsPerProblem());
-  TAcross across{std::vector<TAreaUnderEcdf>(experiment.SettingsPerProblem()),
-                 ProblemEcdfTargets(experiment, runs, ladder)};
-  std::vector<TComparison> family;
-  for (std::size_t problem = 0; problem < experiment.ProblemCount(); ++problem) {
-    WriteProblem(experiment, runs, problem, ladder, out, &ranking, family, &across);
-  }
-  AdjustFamily(family);
-  for (const TComparison& c : family) out.Comparison.Put(ComparisonRow(experiment, c));
-  WriteAreas(sinks[kAreaFormat.Name], experiment, across);
-  if (experiment.ProblemCount() >= 2) {
-    sinks[kRankingFormat.Name].Put(ranking.RankingCsv(experiment));
-    sinks[kFriedmanFormat.Name].Put(ranking.FriedmanCsv());
-    sinks[kPostHocFormat.Name].Put(ranking.PostHocCsv(experiment));
-  }
-}
-
-}  // namespace
-
 void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRunSource& runs,
                       const std::string& version, const std::vector<std::int32_t>& targets) {
-  const std::vector<std::int32_t> ladder =
-      targets.empty() ? DefaultTargets(experiment, runs) : targets;
   // All or nothing: a failure leaves the previous result set whole. The
   // checksum list is renamed last: a kill between the renames leaves files
   // that do not match it, which readers refuse until the next start writes
@@ -542,7 +352,8 @@ void WriteResultFiles(const std::string& dir, const TExperiment& experiment, TRu
   paths.push_back(InFolder(dir, kChecksumsFormat.Name));
   WritePlainFilesAtomically(paths, [&](const std::vector<std::FILE*>& files) {
     TResultSinks sinks(names, files);
-    WriteProblems(experiment, runs, ladder, sinks);
+    TCsvRows rows(experiment, sinks);
+    BuildResults(experiment, runs, targets, rows);
     sinks[kExperimentFile].Put(experiment.Json(version));
     const std::string list = sinks.Checksums();
     return sinks.Written() && std::fwrite(list.data(), 1, list.size(), files.back()) == list.size();

@@ -17,6 +17,7 @@
 #include "experiment/curves.h"
 #include "experiment/experiment.h"
 #include "experiment/numbers.h"
+#include "experiment/result_rows.h"
 #include "experiment/results.h"
 #include "experiment/run.h"
 #include "support/result_texts.h"

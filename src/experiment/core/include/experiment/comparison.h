@@ -52,12 +52,6 @@ std::vector<TComparison> CompareProblem(const TExperiment& experiment, std::size
                                         const std::vector<TSettingSample>& samples,
                                         bool effects = true);
 
-// Every comparison of the experiment from its runs in memory, in run order,
-// with the effects: comparison.csv's rows, problem by problem. Settings
-// without runs take no part.
-std::vector<TComparison> CompareRuns(const TExperiment& experiment,
-                                     const std::vector<TRunResult>& runs);
-
 // Holm's adjustment and the power over a family of comparisons (a
 // problem's, or the whole experiment's with THolm::kExperiment).
 void AdjustFamily(std::span<TComparison> family);

@@ -31,11 +31,6 @@ struct TSettingSummary {
   std::optional<TInterval> GenerationsAllInterval, ErtInterval;
 };
 
-// Every setting's summary of runs in memory, in run order (a setting
-// without runs has only its setting and zero counts).
-std::vector<TSettingSummary> SettingSummaries(const TExperiment& experiment,
-                                              const std::vector<TRunResult>& runs);
-
 // One setting's summary from its runs p, added and sorted, and its outcome.
 TSettingSummary Summarize(const TExperiment& experiment, const TSetting& setting,
                           const TSettingRuns& p, const TSettingComparison& outcome);
