@@ -257,6 +257,9 @@ std::string HistoryCsvText() {
 EMSCRIPTEN_BINDINGS(rechtecke) {
   using namespace rechtecke::web;
   using namespace emscripten;
+  enum_<rechtecke::TTimeKey>("TimeKey")
+      .value("pauseOrGoOn", rechtecke::TTimeKey::kPauseOrGoOn)
+      .value("step", rechtecke::TTimeKey::kStep);
   enum_<TWheelUnit>("WheelUnit")
       .value("pixel", TWheelUnit::kPixel)
       .value("line", TWheelUnit::kLine)

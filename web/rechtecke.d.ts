@@ -133,7 +133,7 @@ export interface ComparisonRecord {
   ratioLow: number | null;
   ratioHigh: number | null;
   ratioInfinityKey: 'infinityNone' | 'infinitySome';
-  verdict: 'compareApart' | 'compareBFewer' | 'compareAFewer';
+  verdict: Verdict;
 }
 
 /** Why a field's text is refused (TFieldError). */
@@ -216,6 +216,8 @@ export interface EnumValue<Name extends string> {
 }
 export type BarAction = EnumValue<'BarAction'>;
 export type WheelUnit = EnumValue<'WheelUnit'>;
+export type TimeKey = EnumValue<'TimeKey'>;
+export type Verdict = EnumValue<'Verdict'>;
 
 /** What a class of the module holds lives in the module's memory until delete. */
 export interface Owned {
@@ -283,7 +285,7 @@ export interface Module {
   wait(): number;
   historyCsv(): string;
   barKey(name: string): BarActionName | null;
-  timeKey(name: string): 'pause' | 'step' | null;
+  timeKey(name: string): TimeKey | null;
   words(language: string): Record<string, string>;
   language(address: string, browserLanguage: string): string;
   setLanguage(language: string): void;
@@ -300,6 +302,8 @@ export interface Module {
   compare(a: RepetitionResults, b: RepetitionResults): ComparisonRecord | null;
   BarAction: Record<BarActionName, BarAction>;
   WheelUnit: { pixel: WheelUnit; line: WheelUnit; page: WheelUnit; values: Record<number, WheelUnit> };
+  TimeKey: { pauseOrGoOn: TimeKey; step: TimeKey };
+  Verdict: { apart: Verdict; aFewer: Verdict; bFewer: Verdict };
   RepetitionShard: new (setting: RepetitionSetting, repeat: number, seed: number, index: number, count: number) => RepetitionShard;
   RepetitionResults: new (setting: RepetitionSetting, repeat: number, seed: number) => RepetitionResults;
 }

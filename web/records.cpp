@@ -88,6 +88,10 @@ EMSCRIPTEN_BINDINGS(result_records) {
       .field("medianAllLow", &TSummaryRecord::MedianAllLow)
       .field("medianAllHigh", &TSummaryRecord::MedianAllHigh)
       .field("infinityKey", &TSummaryRecord::InfinityKey);
+  emscripten::enum_<TVerdict>("Verdict")
+      .value("apart", TVerdict::kApart)
+      .value("aFewer", TVerdict::kAFewer)
+      .value("bFewer", TVerdict::kBFewer);
   value_object<TComparisonRecord>("ComparisonRecord")
       .field("summaryA", &TComparisonRecord::SummaryA)
       .field("summaryB", &TComparisonRecord::SummaryB)

@@ -92,8 +92,11 @@ struct TSummaryRecord {
   std::string InfinityKey;
 };
 
-// Two settings compared as comparison.csv compares them, with the words'
-// key of the verdict.
+// What a comparison of A and B says: they cannot be told apart, or the
+// runs of one tend to need fewer generations (or evaluations).
+enum class TVerdict { kApart, kAFewer, kBFewer };
+
+// Two settings compared as comparison.csv compares them, and the verdict.
 struct TComparisonRecord {
   TSummaryRecord SummaryA, SummaryB;
   double P = 1, A12 = 0.5, A12Low = 0, A12High = 1;
@@ -101,7 +104,7 @@ struct TComparisonRecord {
   double PShown = 1;
   val Ratio = val::null(), RatioLow = val::null(), RatioHigh = val::null();
   std::string RatioInfinityKey;  // as a summary's InfinityKey, for the ratio
-  std::string Verdict;
+  TVerdict Verdict = TVerdict::kApart;
 };
 
 // Why a field's text is refused, for the page to say in its language: the

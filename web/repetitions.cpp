@@ -231,9 +231,10 @@ val Compare(const TRepetitionResults& a, const TRepetitionResults& b) {
     c.RatioLow = val(row->Ratio->Interval.Low);
     c.RatioHigh = val(row->Ratio->Interval.High);
   }
-  c.Verdict = row->Indistinguishable ? "compareApart"
-              : row->A12 < 0.5       ? "compareBFewer"
-                                     : "compareAFewer";
+  // A12 is the chance that a run of A (the other) needs fewer than one of B.
+  c.Verdict = row->Indistinguishable ? TVerdict::kApart
+              : row->A12 < 0.5       ? TVerdict::kBFewer
+                                     : TVerdict::kAFewer;
   return val(c);
 }
 

@@ -174,8 +174,7 @@ std::string Language(const std::string& address, const std::string& browserLangu
 
 val TimeKey(const std::string& name) {
   const std::optional<TTimeKey> key = TimeKeyNamed(name);
-  if (!key) return val::null();
-  return val(std::string(*key == TTimeKey::kStep ? "step" : "pause"));
+  return key ? val(*key) : val::null();
 }
 
 }  // namespace rechtecke::web

@@ -22,6 +22,12 @@ export function setUpComparison({ m, facts, search, workers, state }) {
   const shown = keeper((comparison) => [comparison.a, comparison.b]); // the comparison shown
   const line = statusLine('compare-line');
   const button = $('compare-run');
+  // The words of each verdict.
+  const verdictWords = new Map([
+    [m.Verdict.apart, 'compareApart'],
+    [m.Verdict.aFewer, 'compareAFewer'],
+    [m.Verdict.bFewer, 'compareBFewer'],
+  ]);
   const [variation, mutate] = facts.searchBars.map((i) => facts.bars[i]);
   $('compare-variation').min = variation.min;
   $('compare-variation').max = variation.max;
@@ -173,7 +179,7 @@ export function setUpComparison({ m, facts, search, workers, state }) {
           high: bound(f.ratioHigh, f.ratio, f.ratioInfinityKey),
         });
       }
-      $('c-verdict').textContent = say(f.verdict, { p, costs });
+      $('c-verdict').textContent = say(verdictWords.get(f.verdict), { p, costs });
     } else {
       $('c-test').textContent = '';
       $('c-ratio').hidden = true;

@@ -40,10 +40,11 @@ export function setUpTimeControl(m, facts, send) {
     const target = /** @type {Element} */ (event.target);
     if (target.closest?.('input, select, textarea')) return;
     const action = m.timeKey(event.key);
+    const pauses = action === m.TimeKey.pauseOrGoOn;
     // Space on a button presses that button.
-    if (action === null || (action === 'pause' && target.closest?.('button, summary'))) return;
+    if (action === null || (pauses && target.closest?.('button, summary'))) return;
     event.preventDefault();
-    if (action === 'pause') pause.click();
+    if (pauses) pause.click();
     else step.click();
   });
 

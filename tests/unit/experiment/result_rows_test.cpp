@@ -84,7 +84,9 @@ TEST(ResultRows, OnePassInTheFilesOrder) {
     EXPECT_EQ(rows.Shape(), c.Shape) << rows.Kinds;
     // Each setting its two targets and each budget of the ladder; an area a
     // search setting; a run, a summary each.
-    const auto count = [&rows](char kind) { return std::count(rows.Kinds.begin(), rows.Kinds.end(), kind); };
+    const auto count = [&rows](char kind) {
+      return std::count(rows.Kinds.begin(), rows.Kinds.end(), kind);
+    };
     EXPECT_EQ(count('R'), 12);
     EXPECT_EQ(count('S'), 4);
     EXPECT_EQ(count('T'), c.Distributions ? 4 * 2 : 0);
