@@ -1,12 +1,13 @@
 // How often the 95 % intervals hold the truth: samples of R runs drawn from
 // a large pool of real runs (an experiment folder, every run given a budget
-// far beyond its need), each censored at a budget that leaves about 0, 30 or
-// 70 % of the pool unfinished, each sample's interval checked against the
-// pool's own figure at that budget.
+// far beyond its need), each censored at a budget that leaves about 0, 30,
+// 70 or 97 % of the pool unfinished (the last: rare successes), each sample's interval checked
+// against the pool's own figure at that budget.
 //
 //   rechtecke-coverage FOLDER [SAMPLES] [RESAMPLES] [INNER]
 //
-// Prints one table a method: for the ERT of the folder's first setting, the
+// Prints one table a method: for the folder's first setting, the success
+// rate's Wilson interval and the median's over all runs; for its ERT, the
 // percentile bootstrap, the studentized bootstrap on the log scale that
 // summary.csv holds, and the intervals tried against it (BCa, the delta
 // method with a skewness correction, the double bootstrap with INNER inner
@@ -50,6 +51,11 @@ struct TSample {
     return all;
   }
 };
+
+std::vector<double> Sorted(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values;
+}
 
 TSample Censored(const TPool& pool, double budget) {
   TSample s;
@@ -97,7 +103,8 @@ void ForEachSideBySide(std::size_t n, const std::function<void(std::size_t)>& wo
 
 void PrintTable(const TMethod& method, const TPool& a, const TPool& b, const TPool& both,
                 int samples) {
-  const TCensoring censorings[] = {{"none", 0}, {"~30 %", 0.3}, {"~70 %", 0.7}};
+  // The last: rare successes, about 3 % of the pools finished.
+  const TCensoring censorings[] = {{"none", 0}, {"~30 %", 0.3}, {"~70 %", 0.7}, {"~97 %", 0.97}};
   std::printf("\n%s: coverage (below, above: misses on each side; the share cut)\n",
               method.Name.c_str());
   std::printf("%5s", "R");
@@ -253,6 +260,21 @@ int main(int argc, char** argv) {
                 b.size(), argv[1], samples, resamples);
 
     std::vector<TMethod> methods = {
+        {"success rate, Wilson's score interval (summary.csv)",
+         [&a](double budget) {
+           return static_cast<double>(Censored(a, budget).Finished.size()) /
+                  static_cast<double>(a.size());
+         },
+         [](const TSample& x, const TSample&, double, std::uint64_t) {
+           const TShare rate = WilsonInterval(static_cast<std::int64_t>(x.Finished.size()),
+                                              static_cast<std::int64_t>(x.All().size()));
+           return TInterval{rate.Low, rate.High};
+         }},
+        {"median generations over all runs, order statistics (summary.csv)",
+         [&a](double budget) { return CensoredMedian(Sorted(Censored(a, budget).All())); },
+         [](const TSample& x, const TSample&, double, std::uint64_t) {
+           return MedianInterval(Sorted(x.All())).value_or(TInterval{0, kInfinite});
+         }},
         {"ERT, percentile bootstrap (before 1.5.0)",
          [&a](double budget) { return PoolErt(a, budget); },
          [resamples](const TSample& x, const TSample&, double, std::uint64_t seed) {

@@ -42,7 +42,8 @@ grep -q ", 3 post-hoc rows" "$work/out" || fail "no post-hoc comparison was chec
   >/dev/null 2>"$work/err" || fail "pool: $(cat "$work/err")"
 "$coverage" "$work/pool" 300 300 40 >"$work/table" 2>"$work/err" || fail "coverage: $(cat "$work/err")"
 cat "$work/table"
-# Ten tables of the folder's runs (the ERT by five methods, A12, the ratio
-# by four) and two of A12 where its variance is often 0, four rows each.
-[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 48 ] || fail "the coverage tables are not whole"
+# Twelve tables of the folder's runs (the success rate, the median, the ERT
+# by five methods, A12, the ratio by four) and two of A12 where its variance
+# is often 0, four rows each.
+[ "$(grep -c '^ *[0-9]* |' "$work/table")" -eq 56 ] || fail "the coverage tables are not whole"
 finish "ERT interval, effects and their coverage"
