@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "experiment/ert_intervals.h"
 #include "experiment/folder_reader.h"
 #include "experiment/interval_trials.h"
 #include "experiment/statistics.h"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "experiment/ert_intervals.h"
 #include "experiment/setting_runs.h"
 #include "experiment/statistics.h"
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "experiment/comparison.h"
+#include "experiment/ert_intervals.h"
 #include "experiment/folder_format.h"
 #include "experiment/numbers.h"
 

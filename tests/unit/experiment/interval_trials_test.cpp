@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "experiment/ert_intervals.h"
+
 using namespace rechtecke;
 
 namespace {

@@ -15,6 +15,7 @@
 #include "experiment/across.h"
 #include "experiment/comparison.h"
 #include "experiment/curves.h"
+#include "experiment/ert_intervals.h"
 #include "experiment/experiment.h"
 #include "experiment/numbers.h"
 #include "experiment/result_rows.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "experiment/comparison.h"
+#include "experiment/ert_intervals.h"
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 #include "experiment/statistics.h"

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 
+#include "experiment/ert_intervals.h"
 #include "experiment/statistics.h"
 
 namespace rechtecke {

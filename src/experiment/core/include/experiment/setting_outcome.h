@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "experiment/ert_intervals.h"
 #include "experiment/statistics.h"
 
 namespace rechtecke {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/ert_intervals.h"
 #include "experiment/experiment.h"
 #include "experiment/run.h"
 #include "experiment/setting_runs.h"
