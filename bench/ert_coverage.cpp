@@ -95,10 +95,11 @@ void ForEachSideBySide(std::size_t n, const std::function<void(std::size_t)>& wo
   const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
   std::atomic<std::size_t> taken{0};
   std::vector<std::thread> workers;
-  for (std::size_t t = 0; t < threads; ++t)
+  for (std::size_t t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
       for (std::size_t i = taken++; i < n; i = taken++) work(i);
     });
+  }
   for (std::thread& w : workers) w.join();
 }
 
@@ -286,13 +287,14 @@ int main(int argc, char** argv) {
          [resamples](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
            return BootstrapErtT(x.Finished, x.Unfinished, budget, seed, resamples);
          }}};
-    for (const TIntervalTrial trial : kTrials)
+    for (const TIntervalTrial trial : kTrials) {
       methods.push_back({TrialTitle("ERT, ", trial, ""),
                          [&a](double budget) { return PoolErt(a, budget); },
                          [=](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
                            return TrialErtInterval(trial, x.Finished, x.Unfinished, budget, seed,
                                                    resamples, inner);
                          }});
+    }
     if (!b.empty()) {
       methods.push_back(
           {"A12 of the first setting against the second, Brunner-Munzel (comparison.csv)",
@@ -313,7 +315,7 @@ int main(int argc, char** argv) {
              // Neither finished: the ratio is unknown, the interval all.
              return ratio ? ratio->Interval : TInterval{0, kInfinite};
            }});
-      for (const TIntervalTrial trial : kTrials)
+      for (const TIntervalTrial trial : kTrials) {
         methods.push_back(
             {TrialTitle("ERT ratio, first setting over second, ", trial, " (tried)"),
              [&a, &b](double budget) { return PoolErt(a, budget) / PoolErt(b, budget); },
@@ -322,6 +324,7 @@ int main(int argc, char** argv) {
                                                 y.Unfinished, budget, seed, resamples, inner);
                return ratio ? ratio->Interval : TInterval{0, kInfinite};
              }});
+      }
     }
     for (const TMethod& method : methods) PrintTable(method, a, b, both, samples);
     PrintDegenerateTable(samples);

@@ -237,9 +237,10 @@ std::optional<TErtRatio> TrialErtRatio(TIntervalTrial trial, std::span<const dou
   assert(resamples > 0 && inner > 0);
   const TGroups groups{RunTimes(finishedA, unfinishedA), RunTimes(finishedB, unfinishedB)};
   const TErtSums a = SumsOf(groups[0]), b = SumsOf(groups[1]);
-  if (a.Reached == 0 || b.Reached == 0 || !std::isfinite(std::hypot(a.LogSe(), b.LogSe())))
+  if (a.Reached == 0 || b.Reached == 0 || !std::isfinite(std::hypot(a.LogSe(), b.LogSe()))) {
     return BootstrapErtRatio(finishedA, unfinishedA, finishedB, unfinishedB, budget, seed,
                              resamples);
+  }
   const TInterval boundsA = RateBounds(a, budget), boundsB = RateBounds(b, budget);
   return TErtRatio{
       a.Ert() / b.Ert(),
