@@ -24,8 +24,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -235,6 +237,88 @@ std::string TrialTitle(const char* what, TIntervalTrial trial, const char* tail)
   return std::string(what).append(IntervalTrialName(trial)).append(tail);
 }
 
+// The methods that read the first setting's runs alone.
+std::vector<TMethod> SettingMethods(const TPool& a, int resamples, int inner) {
+  std::vector<TMethod> methods = {
+      {"success rate, Wilson's score interval (summary.csv)",
+       [&a](double budget) {
+         return static_cast<double>(Censored(a, budget).Finished.size()) /
+                static_cast<double>(a.size());
+       },
+       [](const TSample& x, const TSample&, double, std::uint64_t) {
+         const TShare rate = WilsonInterval(static_cast<std::int64_t>(x.Finished.size()),
+                                            static_cast<std::int64_t>(x.All().size()));
+         return TInterval{rate.Low, rate.High};
+       }},
+      {"median generations over all runs, order statistics (summary.csv)",
+       [&a](double budget) { return CensoredMedian(Sorted(Censored(a, budget).All())); },
+       [](const TSample& x, const TSample&, double, std::uint64_t) {
+         return MedianInterval(Sorted(x.All())).value_or(TInterval{0, kInfinite});
+       }},
+      {"ERT, percentile bootstrap (before 1.5.0)",
+       [&a](double budget) { return PoolErt(a, budget); },
+       [resamples](const TSample& x, const TSample&, double, std::uint64_t seed) {
+         return BootstrapErt(x.Finished, x.Unfinished, seed, resamples);
+       }},
+      {"ERT, studentized bootstrap on the log scale (summary.csv since 1.5.0)",
+       [&a](double budget) { return PoolErt(a, budget); },
+       [resamples](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
+         return BootstrapErtT(x.Finished, x.Unfinished, budget, seed, resamples);
+       }}};
+  for (const TIntervalTrial trial : kTrials) {
+    methods.push_back(
+        {TrialTitle("ERT, ", trial, ""), [&a](double budget) { return PoolErt(a, budget); },
+         [=](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
+           return TrialErtInterval(trial, x.Finished, x.Unfinished, budget, seed, resamples, inner);
+         }});
+  }
+  return methods;
+}
+
+// The methods that compare the first setting with the second.
+void AddPairMethods(std::vector<TMethod>& methods, const TPool& a, const TPool& b, int resamples,
+                    int inner) {
+  methods.push_back({"A12 of the first setting against the second, Brunner-Munzel (comparison.csv)",
+                     [&a, &b](double budget) {
+                       return VarghaDelaneyA(Counted(Censored(b, budget).All()),
+                                             Counted(Censored(a, budget).All()));
+                     },
+                     [](const TSample& x, const TSample& y, double, std::uint64_t) {
+                       return A12Interval(Counted(y.All()), Counted(x.All()));
+                     }});
+  methods.push_back(
+      {"ERT ratio, first setting over second, joint bootstrap-t on the log scale "
+       "(comparison.csv)",
+       [&a, &b](double budget) { return PoolErt(a, budget) / PoolErt(b, budget); },
+       [resamples](const TSample& x, const TSample& y, double budget, std::uint64_t seed) {
+         const auto ratio = BootstrapErtRatio(x.Finished, x.Unfinished, y.Finished, y.Unfinished,
+                                              budget, seed, resamples);
+         // Neither finished: the ratio is unknown, the interval all.
+         return ratio ? ratio->Interval : TInterval{0, kInfinite};
+       }});
+  for (const TIntervalTrial trial : kTrials) {
+    methods.push_back({TrialTitle("ERT ratio, first setting over second, ", trial, " (tried)"),
+                       [&a, &b](double budget) { return PoolErt(a, budget) / PoolErt(b, budget); },
+                       [=](const TSample& x, const TSample& y, double budget, std::uint64_t seed) {
+                         const auto ratio =
+                             TrialErtRatio(trial, x.Finished, x.Unfinished, y.Finished,
+                                           y.Unfinished, budget, seed, resamples, inner);
+                         return ratio ? ratio->Interval : TInterval{0, kInfinite};
+                       }});
+  }
+}
+
+// A count from the command line: a whole number from 1 up.
+int CountArgument(const char* text, const char* name) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 1 || value > 1000000) {
+    throw std::invalid_argument(std::string(name) +
+                                " must be a whole number from 1 to 1000000, got '" + text + "'");
+  }
+  return static_cast<int>(value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,9 +327,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const int samples = argc > 2 ? std::stoi(argv[2]) : 2000;
-    const int resamples = argc > 3 ? std::stoi(argv[3]) : 1000;
-    const int inner = argc > 4 ? std::stoi(argv[4]) : 200;
+    const int samples = argc > 2 ? CountArgument(argv[2], "SAMPLES") : 2000;
+    const int resamples = argc > 3 ? CountArgument(argv[3], "RESAMPLES") : 1000;
+    const int inner = argc > 4 ? CountArgument(argv[4], "INNER") : 200;
     const TFolderContents folder = ReadExperimentFolder(argv[1]);
     const TExperiment& e = folder.Experiment;
     TPool a, b;
@@ -261,71 +345,8 @@ int main(int argc, char** argv) {
     std::printf("pool: %zu + %zu runs from '%s'; %d samples a row, %d resamples each\n", a.size(),
                 b.size(), argv[1], samples, resamples);
 
-    std::vector<TMethod> methods = {
-        {"success rate, Wilson's score interval (summary.csv)",
-         [&a](double budget) {
-           return static_cast<double>(Censored(a, budget).Finished.size()) /
-                  static_cast<double>(a.size());
-         },
-         [](const TSample& x, const TSample&, double, std::uint64_t) {
-           const TShare rate = WilsonInterval(static_cast<std::int64_t>(x.Finished.size()),
-                                              static_cast<std::int64_t>(x.All().size()));
-           return TInterval{rate.Low, rate.High};
-         }},
-        {"median generations over all runs, order statistics (summary.csv)",
-         [&a](double budget) { return CensoredMedian(Sorted(Censored(a, budget).All())); },
-         [](const TSample& x, const TSample&, double, std::uint64_t) {
-           return MedianInterval(Sorted(x.All())).value_or(TInterval{0, kInfinite});
-         }},
-        {"ERT, percentile bootstrap (before 1.5.0)",
-         [&a](double budget) { return PoolErt(a, budget); },
-         [resamples](const TSample& x, const TSample&, double, std::uint64_t seed) {
-           return BootstrapErt(x.Finished, x.Unfinished, seed, resamples);
-         }},
-        {"ERT, studentized bootstrap on the log scale (summary.csv since 1.5.0)",
-         [&a](double budget) { return PoolErt(a, budget); },
-         [resamples](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
-           return BootstrapErtT(x.Finished, x.Unfinished, budget, seed, resamples);
-         }}};
-    for (const TIntervalTrial trial : kTrials) {
-      methods.push_back({TrialTitle("ERT, ", trial, ""),
-                         [&a](double budget) { return PoolErt(a, budget); },
-                         [=](const TSample& x, const TSample&, double budget, std::uint64_t seed) {
-                           return TrialErtInterval(trial, x.Finished, x.Unfinished, budget, seed,
-                                                   resamples, inner);
-                         }});
-    }
-    if (!b.empty()) {
-      methods.push_back(
-          {"A12 of the first setting against the second, Brunner-Munzel (comparison.csv)",
-           [&a, &b](double budget) {
-             return VarghaDelaneyA(Counted(Censored(b, budget).All()),
-                                   Counted(Censored(a, budget).All()));
-           },
-           [](const TSample& x, const TSample& y, double, std::uint64_t) {
-             return A12Interval(Counted(y.All()), Counted(x.All()));
-           }});
-      methods.push_back(
-          {"ERT ratio, first setting over second, joint bootstrap-t on the log scale "
-           "(comparison.csv)",
-           [&a, &b](double budget) { return PoolErt(a, budget) / PoolErt(b, budget); },
-           [resamples](const TSample& x, const TSample& y, double budget, std::uint64_t seed) {
-             const auto ratio = BootstrapErtRatio(x.Finished, x.Unfinished, y.Finished,
-                                                  y.Unfinished, budget, seed, resamples);
-             // Neither finished: the ratio is unknown, the interval all.
-             return ratio ? ratio->Interval : TInterval{0, kInfinite};
-           }});
-      for (const TIntervalTrial trial : kTrials) {
-        methods.push_back(
-            {TrialTitle("ERT ratio, first setting over second, ", trial, " (tried)"),
-             [&a, &b](double budget) { return PoolErt(a, budget) / PoolErt(b, budget); },
-             [=](const TSample& x, const TSample& y, double budget, std::uint64_t seed) {
-               const auto ratio = TrialErtRatio(trial, x.Finished, x.Unfinished, y.Finished,
-                                                y.Unfinished, budget, seed, resamples, inner);
-               return ratio ? ratio->Interval : TInterval{0, kInfinite};
-             }});
-      }
-    }
+    std::vector<TMethod> methods = SettingMethods(a, resamples, inner);
+    if (!b.empty()) AddPairMethods(methods, a, b, resamples, inner);
     for (const TMethod& method : methods) PrintTable(method, a, b, both, samples);
     PrintDegenerateTable(samples);
     return 0;
